@@ -1,0 +1,102 @@
+#include "TableFile.h"
+
+#include "CharacterSelectTable.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string quoted(const std::filesystem::path& path)
+{
+    return "\"" + path.string() + "\"";
+}
+
+} // namespace
+
+TableFile::~TableFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+LayoutResult TableFile::systemFailure(const char* what, int error) const
+{
+    return LayoutResult::failure(std::string(what) + " " + quoted(m_path) + ": " + std::strerror(error) + ".");
+}
+
+LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
+{
+    m_path = path;
+    // No O_CREAT, no O_TRUNC: the file must already be there and keeps its length. O_NONBLOCK keeps a FIFO
+    // from hanging the editor before the regular-file check below turns it away.
+    const int access = mode == Mode::Read ? O_RDONLY : O_RDWR;
+    m_fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_fd < 0) {
+        if (errno == EISDIR)
+            return LayoutResult::failure(quoted(path) + " is a folder, not a ROM file.");
+        return systemFailure("Cannot open", errno);
+    }
+
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        return systemFailure("Cannot examine", errno);
+    if (S_ISDIR(info.st_mode))
+        return LayoutResult::failure(quoted(path) + " is a folder, not a ROM file.");
+    if (!S_ISREG(info.st_mode))
+        return LayoutResult::failure(quoted(path) + " is not a regular file.");
+    if (info.st_size < CharacterSelectTable::End)
+        return LayoutResult::failure(quoted(path) + " is too short to hold the character select table: it is " +
+                                     std::to_string(info.st_size) + " bytes long, the table needs " +
+                                     std::to_string(CharacterSelectTable::End) + " bytes.");
+    return LayoutResult::success();
+}
+
+LayoutResult TableFile::readByte(std::int64_t offset, std::uint8_t& byte)
+{
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, &byte, 1, static_cast<off_t>(offset));
+        if (n == 1)
+            return LayoutResult::success();
+        if (n == 0)
+            return LayoutResult::failure(quoted(m_path) + " ended before byte " + std::to_string(offset) +
+                                         " of the character select table.");
+        if (errno != EINTR)
+            return systemFailure(("Cannot read byte " + std::to_string(offset) + " of").c_str(), errno);
+    }
+}
+
+LayoutResult TableFile::writeByte(std::int64_t offset, std::uint8_t byte)
+{
+    for (;;) {
+        const ssize_t n = ::pwrite(m_fd, &byte, 1, static_cast<off_t>(offset));
+        if (n == 1)
+            return LayoutResult::success();
+        if (n == 0)
+            return LayoutResult::failure("Cannot write byte " + std::to_string(offset) + " of " + quoted(m_path) +
+                                         ": nothing was written.");
+        if (errno != EINTR)
+            return systemFailure(("Cannot write byte " + std::to_string(offset) + " of").c_str(), errno);
+    }
+}
+
+LayoutResult TableFile::sync()
+{
+    if (::fsync(m_fd) != 0)
+        return systemFailure("Cannot write to disk", errno);
+    return LayoutResult::success();
+}
+
+LayoutResult TableFile::close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    // On Linux the descriptor is gone even when close fails, so it is never retried.
+    if (::close(fd) != 0)
+        return systemFailure("Cannot close", errno);
+    return LayoutResult::success();
+}

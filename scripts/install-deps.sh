@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing, and nothing else. Works as root or through sudo.
+# Usage: scripts/install-deps.sh build|test
+set -euo pipefail
+
+build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core)
+# Xvfb and xdotool drive the real window in the end-to-end test; the validators check the desktop files.
+test_packages=(xvfb xauth xdotool x11-utils desktop-file-utils appstream)
+
+packages=("${build_packages[@]}")
+if [[ "${1:-build}" == test ]]; then
+    packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]]; then
+        missing+=("$p")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+else
+    echo "These Debian packages are missing and neither root nor sudo is at hand: ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,80 @@
+#pragma once
+
+// Fixture files for the reader and writer tests: ROM-sized files of arbitrary bytes made on the spot.
+
+#include "CharacterSelectTable.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace fixture {
+
+inline constexpr qsizetype RomSize = 262160; // 16-byte header, 256 KiB of PRG, no CHR
+
+inline QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(generator.bounded(256));
+    return bytes;
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+inline std::filesystem::path nativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+inline void putByte(QByteArray& rom, std::int64_t offset, int value)
+{
+    rom[qsizetype(offset)] = char(value);
+}
+
+// Runs the probe as the user "nobody" when the tests run as root, where file permissions stop nothing.
+struct ProbeRun
+{
+    int exitCode = -1;
+    QString output;
+};
+
+inline ProbeRun runProbe(const QStringList& arguments, bool unprivileged)
+{
+    QProcess process;
+    QString program = QStringLiteral(LAYOUT_PROBE);
+    QStringList args = arguments;
+    if (unprivileged && ::geteuid() == 0) {
+        args.prepend(program);
+        args = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                           QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+               args;
+        program = QStringLiteral("setpriv");
+    }
+    process.start(program, args);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput())};
+}
+
+} // namespace fixture

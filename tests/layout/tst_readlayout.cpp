@@ -1,0 +1,249 @@
+// Reading the table out of real files, and the files the reader must turn away.
+#include "RomFixture.h"
+
+#include "ReadLayout.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace fixture;
+
+Q_DECLARE_METATYPE(std::optional<CharacterClass>)
+
+namespace {
+
+// The game's own table: four records of 16 bytes.
+const unsigned char GameTable[64] = {
+    0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x0C, 0x05, 0x06, 0x40, 0x40, 0x04, 0x04, 0x30, 0x40,
+    0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0x0C, 0x13, 0x06, 0xB0, 0x40, 0x12, 0x04, 0xA0, 0x40,
+    0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x18, 0x05, 0x12, 0x40, 0xA0, 0x04, 0x10, 0x30, 0xA0,
+    0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0x18, 0x13, 0x12, 0xB0, 0xA0, 0x12, 0x10, 0xA0, 0xA0,
+};
+
+QByteArray romWithGameTable()
+{
+    QByteArray rom(RomSize, '\0');
+    for (int i = 0; i < 64; ++i)
+        putByte(rom, CharacterSelectTable::Offset + i, GameTable[i]);
+    return rom;
+}
+
+} // namespace
+
+class TestReadLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void readsTheGameTable();
+    void readsFieldsAtTheirOffsets();
+    void classBytes_data();
+    void classBytes();
+    void secondFileReplacesEveryPosition();
+    void leavesTheFileAlone();
+    void pathsWithSpacesAndNonAscii();
+    void refusesFiles_data();
+    void refusesFiles();
+    void refusesFileWithoutReadPermission();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestReadLayout::readsTheGameTable()
+{
+    QVERIFY(writeFile(path(QStringLiteral("game.nes")), romWithGameTable()));
+    ScreenLayout layout;
+    const LayoutResult result = ReadLayout(nativePath(path(QStringLiteral("game.nes"))), layout);
+    QVERIFY2(result.ok(), result.error().c_str());
+
+    const CanvasPosition expected[20] = {
+        {64, 64},   {176, 64},  {64, 160},  {176, 160}, // sprites, pixels
+        {48, 64},   {160, 64},  {48, 160},  {160, 160}, // cursors, pixels
+        {32, 32},   {144, 32},  {32, 128},  {144, 128}, // boxes, tiles
+        {40, 48},   {152, 48},  {40, 144},  {152, 144}, // class titles, tiles
+        {56, 96},   {168, 96},  {56, 192},  {168, 192}, // name fields, tiles
+    };
+    for (int i = 0; i < 20; ++i) {
+        QCOMPARE(layout.positions[i].x, expected[i].x);
+        QCOMPARE(layout.positions[i].y, expected[i].y);
+    }
+    QCOMPARE(layout.classes[0], std::optional(CharacterClass::Fighter));
+    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif));
+    QCOMPARE(layout.classes[2], std::optional(CharacterClass::BlackBelt));
+    QCOMPARE(layout.classes[3], std::optional(CharacterClass::RedMage));
+}
+
+// Each object gets the two bytes of its own fields, converted with its own unit: a file whose every field
+// holds a different value shows any mix-up of offsets or units.
+void TestReadLayout::readsFieldsAtTheirOffsets()
+{
+    QByteArray rom = randomBytes(RomSize, 7);
+    for (int i = 0; i < 20; ++i) {
+        putByte(rom, ScreenObject(i).xOffset(), 10 + i);
+        putByte(rom, ScreenObject(i).yOffset(), 100 + i);
+    }
+    putByte(rom, CharacterSelectTable::recordStart(0), 3);
+    putByte(rom, ScreenObject(0).xOffset(), 40);
+    putByte(rom, ScreenObject(0).yOffset(), 72);
+    putByte(rom, ScreenObject(8).xOffset(), 2);
+    putByte(rom, ScreenObject(8).yOffset(), 3);
+    putByte(rom, ScreenObject(19).xOffset(), 255);
+    QVERIFY(writeFile(path(QStringLiteral("fields.nes")), rom));
+
+    ScreenLayout layout;
+    QVERIFY(ReadLayout(nativePath(path(QStringLiteral("fields.nes"))), layout).ok());
+    QCOMPARE(layout.classes[0], std::optional(CharacterClass::RedMage));
+    QCOMPARE(layout.positions[0], (CanvasPosition{40, 72}));
+    QCOMPARE(layout.positions[8], (CanvasPosition{16, 24}));
+    QCOMPARE(layout.positions[19].x, 2040.0f);
+    for (int i = 1; i < 20; ++i) {
+        if (i == 8)
+            continue;
+        const float factor = i < 8 ? 1.0f : 8.0f;
+        if (i != 19)
+            QCOMPARE(layout.positions[i].x, factor * float(10 + i));
+        QCOMPARE(layout.positions[i].y, factor * float(100 + i));
+    }
+}
+
+void TestReadLayout::classBytes_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<std::optional<CharacterClass>>("before");
+    QTest::addColumn<std::optional<CharacterClass>>("after");
+    const std::optional<CharacterClass> none;
+    QTest::newRow("0 Fighter") << 0 << none << std::optional(CharacterClass::Fighter);
+    QTest::newRow("1 Theif") << 1 << none << std::optional(CharacterClass::Theif);
+    QTest::newRow("4 replaces a class") << 4 << std::optional(CharacterClass::BlackMage)
+                                        << std::optional(CharacterClass::WhiteMage);
+    QTest::newRow("5 Black Mage") << 5 << none << std::optional(CharacterClass::BlackMage);
+    QTest::newRow("6 keeps empty") << 6 << none << none;
+    QTest::newRow("7 keeps Fighter") << 7 << std::optional(CharacterClass::Fighter)
+                                     << std::optional(CharacterClass::Fighter);
+    QTest::newRow("9 keeps Black Mage") << 9 << std::optional(CharacterClass::BlackMage)
+                                        << std::optional(CharacterClass::BlackMage);
+    QTest::newRow("255 keeps empty") << 255 << none << none;
+}
+
+void TestReadLayout::classBytes()
+{
+    QFETCH(int, byte);
+    QFETCH(std::optional<CharacterClass>, before);
+    QFETCH(std::optional<CharacterClass>, after);
+    QByteArray rom = romWithGameTable();
+    putByte(rom, CharacterSelectTable::recordStart(2), byte);
+    QVERIFY(writeFile(path(QStringLiteral("class.nes")), rom));
+
+    ScreenLayout layout;
+    layout.classes[2] = before;
+    layout.classes[1] = CharacterClass::WhiteMage;
+    QVERIFY(ReadLayout(nativePath(path(QStringLiteral("class.nes"))), layout).ok());
+    QCOMPARE(layout.classes[2], after);
+    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif)); // its neighbour is read as usual
+}
+
+void TestReadLayout::secondFileReplacesEveryPosition()
+{
+    QVERIFY(writeFile(path(QStringLiteral("a.nes")), romWithGameTable()));
+    ScreenLayout layout;
+    for (int i = 0; i < 20; ++i)
+        layout.positions[i] = {-1000.5f, 5000.25f}; // what the user dragged around before the second load
+    QVERIFY(ReadLayout(nativePath(path(QStringLiteral("a.nes"))), layout).ok());
+    ScreenLayout fromFresh;
+    QVERIFY(ReadLayout(nativePath(path(QStringLiteral("a.nes"))), fromFresh).ok());
+    QCOMPARE(layout.positions, fromFresh.positions);
+}
+
+void TestReadLayout::leavesTheFileAlone()
+{
+    const QString file = path(QStringLiteral("not-a-rom.bin"));
+    const QByteArray bytes = randomBytes(CharacterSelectTable::End, 11); // just long enough, no iNES header
+    QVERIFY(writeFile(file, bytes));
+    const QDateTime oldTime = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(oldTime, QFileDevice::FileModificationTime));
+    }
+    ScreenLayout layout;
+    QVERIFY(ReadLayout(nativePath(file), layout).ok());
+    QCOMPARE(readFile(file), bytes);
+    QCOMPARE(QFileInfo(file).lastModified().toSecsSinceEpoch(), oldTime.toSecsSinceEpoch());
+}
+
+void TestReadLayout::pathsWithSpacesAndNonAscii()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Mes ROMs à moi")));
+    const QString file = path(QStringLiteral("Mes ROMs à moi/ファイナル ファンタジー (J).nes"));
+    QVERIFY(writeFile(file, romWithGameTable()));
+    ScreenLayout layout;
+    const LayoutResult result = ReadLayout(nativePath(file), layout);
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(layout.positions[1], (CanvasPosition{176, 64}));
+}
+
+void TestReadLayout::refusesFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size"); // -1: missing, -2: a folder, -3: a FIFO
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("gone.nes") << -1 << QStringLiteral("No such file or directory");
+    QTest::newRow("folder") << QStringLiteral("roms.nes") << -2 << QStringLiteral("is a folder");
+    QTest::newRow("fifo") << QStringLiteral("pipe.nes") << -3 << QStringLiteral("is not a regular file");
+    QTest::newRow("empty") << QStringLiteral("empty.nes") << 0
+                           << QStringLiteral("it is 0 bytes long, the table needs 237822 bytes");
+    QTest::newRow("one byte short") << QStringLiteral("short.nes") << 237821
+                                    << QStringLiteral("it is 237821 bytes long, the table needs 237822 bytes");
+}
+
+void TestReadLayout::refusesFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(QString, reason);
+    const QString file = path(name);
+    if (size == -2)
+        QVERIFY(QDir(m_dir.path()).mkdir(name));
+    else if (size == -3)
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (size >= 0)
+        QVERIFY(writeFile(file, randomBytes(size, 3)));
+
+    ScreenLayout layout;
+    layout.positions[5] = {12.25f, -3.5f};
+    layout.classes[3] = CharacterClass::WhiteMage;
+    const ScreenLayout before = layout;
+    const LayoutResult result = ReadLayout(nativePath(file), layout);
+    QVERIFY(!result.ok());
+    const QString message = QString::fromStdString(result.error());
+    QVERIFY2(message.contains(file), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY(layout == before);
+    if (size == -1)
+        QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestReadLayout::refusesFileWithoutReadPermission()
+{
+    // The probe runs as an unprivileged user when the tests run as root; the folder stays open to it.
+    QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                    QFileDevice::ExeOther));
+    const QString file = path(QStringLiteral("locked.nes"));
+    QVERIFY(writeFile(file, romWithGameTable()));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+
+    const ProbeRun run = runProbe({QStringLiteral("read"), file}, true);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains(QStringLiteral("Permission denied")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(file), qPrintable(run.output));
+}
+
+QTEST_GUILESS_MAIN(TestReadLayout)
+#include "tst_readlayout.moc"
