@@ -1,0 +1,11 @@
+#include "PictureDrawings.h"
+
+// The game's screen behind the objects: plain black. The white entry is there only to make the
+// palette two entries long and is never used.
+QImage drawCanvasBackground()
+{
+    QImage image(256, 239, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(0x00, 0x00, 0x00), qRgb(0xFF, 0xFF, 0xFF)});
+    image.fill(0);
+    return image;
+}

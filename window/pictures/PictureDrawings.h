@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+
+// The builders behind PictureSet, one drawing per source file. Each returns a fresh image; PictureSet
+// calls each of them once and keeps the result.
+QImage drawCanvasBackground();
+QImage decodeTitleBanner();
+QImage drawSpriteImage(int k);
+QImage drawCursorImage();
+QImage drawBoxImage();
+QImage drawBoxIcon();
+
+enum class LetterGround
+{
+    DarkBlue,    // opaque, for the canvas
+    Transparent, // for the palette tiles
+};
+QImage drawClassTitle(LetterGround ground);
+QImage drawNameField(LetterGround ground);
