@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CharacterClass.h"
+
+#include <QComboBox>
+
+#include <optional>
+
+// The starting class of one character: an editable drop-down list of the six classes. Only an item
+// chosen from the list (or with the arrow keys) is a class; text typed by hand never chooses one, not
+// even when it spells a class's name, and leaves the selector without a chosen item.
+class ClassSelector : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    ClassSelector(int character, QWidget* parent);
+
+    int character() const { return m_character; }
+    std::optional<CharacterClass> chosenClass() const;
+    // Chooses the class's item; the text field shows its name.
+    void showClass(CharacterClass characterClass);
+
+Q_SIGNALS:
+    void classChanged(int character, std::optional<CharacterClass> chosen);
+
+private:
+    void editedByHand(const QString& text);
+
+    int m_character;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ScreenLayout.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class AboutPanel;
+class ClassSelector;
+class clsDialog;
+class ObjectPlacement;
+class PaletteTile;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ScreenCanvas;
+
+// The editor's one window. It owns the program's state (the layout, the loaded file's path, whether a
+// file was loaded, the selected object and the file dialog) and the commands Load, Save and About.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 440;
+    static constexpr int ClientHeight = 337;
+
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The program-wide state, read by the views and the tests.
+    const ScreenLayout& screenLayout() const { return m_layout; }
+    const QString& romPath() const { return m_romPath; }
+    bool isLoaded() const { return m_isLoaded; }
+    qint16 selectedObject() const { return m_selectedObject; }
+    const clsDialog* fileDialog() const { return m_dialog.get(); }
+
+    ScreenCanvas* canvas() const { return m_canvas; }
+    AboutPanel* aboutPanel() const { return m_aboutPanel; }
+    PaletteTile* tile(int index) const { return m_tiles[index]; }
+    ClassSelector* selector(int character) const { return m_selectors[character]; }
+
+    // The commands, as the menu runs them.
+    void Load();
+    void Save();
+    void About();
+    void Back();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QGroupBox* buildMiscFrame(QWidget* parent);
+    QGroupBox* buildOtherObjectsFrame(QWidget* parent);
+    QGroupBox* buildCharactersFrame(QWidget* parent);
+    void buildFocusOrder();
+    void toggleView();
+    void showLayoutInViews();
+    void setAboutShown(bool shown);
+    void message(const QString& text);
+
+    ScreenLayout m_layout;
+    QString m_romPath;
+    bool m_isLoaded = false;
+    qint16 m_selectedObject = 0;
+    std::unique_ptr<clsDialog> m_dialog;
+
+    QWidget* m_editor = nullptr;
+    ScreenCanvas* m_canvas = nullptr;
+    AboutPanel* m_aboutPanel = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    QLineEdit* m_textX = nullptr;
+    QLineEdit* m_textY = nullptr;
+    ObjectPlacement* m_placement = nullptr;
+    std::array<PaletteTile*, 20> m_tiles{};
+    std::array<ClassSelector*, 4> m_selectors{};
+    QPointer<QWidget> m_focusBeforeAbout;
+    bool m_centred = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <Qt>
+
+class QLineEdit;
+class ScreenCanvas;
+
+// Moves the selected object with the mouse: a press of any button puts its top-left corner at the
+// pointer; a move with the left button alone drags it, tile objects snapped to the 8-pixel grid, and
+// shows the position in the X and Y readouts. No grab offset, no threshold.
+class ObjectPlacement : public QObject
+{
+    Q_OBJECT
+
+public:
+    ObjectPlacement(ScreenCanvas& canvas, const qint16& selectedObject, QLineEdit& textX, QLineEdit& textY,
+                    QObject* parent);
+
+    void press(float x, float y);
+    void move(float x, float y, Qt::MouseButtons buttons);
+
+private:
+    ScreenCanvas& m_canvas;
+    const qint16& m_selectedObject;
+    QLineEdit& m_textX;
+    QLineEdit& m_textY;
+};

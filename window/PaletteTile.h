@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+// One tile of the object palette: the object's small picture inside a sunken 2-pixel border, on blue, or
+// on black while the tile holds the keyboard focus. A click selects the object; focus alone does not.
+class PaletteTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QColor Blue = QColor(0x00, 0x00, 0xFF);
+    static constexpr QColor Black = QColor(0x00, 0x00, 0x00);
+
+    PaletteTile(int index, const QImage& picture, QWidget* parent);
+
+    int index() const { return m_index; }
+    QColor backColor() const { return m_backColor; }
+
+Q_SIGNALS:
+    void clicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void setBackColor(QColor color);
+
+    int m_index;
+    QPixmap m_picture;
+    QColor m_backColor = Blue;
+    bool m_leftPressed = false;
+};

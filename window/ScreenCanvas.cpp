@@ -1,0 +1,108 @@
+#include "ScreenCanvas.h"
+
+#include "CanvasGeometry.h"
+#include "OverscanBar.h"
+#include "PictureSet.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <map>
+
+namespace {
+
+constexpr QRect DrawingArea(CanvasGeometry::Border, CanvasGeometry::Border, CanvasGeometry::AreaWidth,
+                            CanvasGeometry::AreaHeight);
+
+// Objects of one group share a picture; convert each only once.
+QPixmap pixmapFor(const QImage& image)
+{
+    static std::map<const QImage*, QPixmap> converted;
+    auto it = converted.find(&image);
+    if (it == converted.end())
+        it = converted.emplace(&image, QPixmap::fromImage(image)).first;
+    return it->second;
+}
+
+} // namespace
+
+ScreenCanvas::ScreenCanvas(ScreenLayout& layout, QWidget* parent)
+    : QWidget(parent), m_layout(layout), m_background(pixmapFor(PictureSet::CanvasBackground())),
+      m_topBar(new OverscanBar(this)), m_bottomBar(new OverscanBar(this))
+{
+    setObjectName(QStringLiteral("Picture1"));
+    setFixedSize(CanvasGeometry::OuterWidth, CanvasGeometry::OuterHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int i = 0; i < ScreenObject::Count; ++i)
+        m_pictures[i] = pixmapFor(PictureSet::canvasPicture(i));
+
+    m_topBar->setObjectName(QStringLiteral("Picture3"));
+    m_topBar->setGeometry(DrawingArea.left(), DrawingArea.top(), CanvasGeometry::AreaWidth,
+                          CanvasGeometry::BarHeight);
+    m_bottomBar->setObjectName(QStringLiteral("Picture4"));
+    m_bottomBar->setGeometry(DrawingArea.left(), DrawingArea.top() + CanvasGeometry::BottomBarTop,
+                             CanvasGeometry::AreaWidth, CanvasGeometry::BarHeight);
+    showLayout();
+}
+
+QRect ScreenCanvas::placedRect(int index) const
+{
+    const CanvasPosition& p = m_layout.positions[index];
+    const QPoint topLeft(DrawingArea.left() + CanvasGeometry::areaColumn(p.x),
+                         DrawingArea.top() + CanvasGeometry::areaRow(p.y));
+    return QRect(topLeft, m_pictures[index].deviceIndependentSize().toSize());
+}
+
+QRect ScreenCanvas::objectRect(int index) const
+{
+    return m_drawn[index];
+}
+
+void ScreenCanvas::showLayout()
+{
+    for (int i = 0; i < ScreenObject::Count; ++i)
+        m_drawn[i] = placedRect(i);
+    update();
+}
+
+void ScreenCanvas::moveObject(int index, CanvasPosition position)
+{
+    m_layout.positions[index] = position;
+    const QRect before = m_drawn[index];
+    m_drawn[index] = placedRect(index);
+    if (m_drawn[index] == before)
+        return;
+    // Only what the object left and what it now covers; the bars repaint themselves above it.
+    update(before.intersected(DrawingArea));
+    update(m_drawn[index].intersected(DrawingArea));
+}
+
+void ScreenCanvas::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    if (!DrawingArea.contains(dirty)) {
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    painter.setClipRect(dirty.intersected(DrawingArea));
+    // The background is larger than the drawing area, so the back colour #0000C0 never shows.
+    painter.fillRect(DrawingArea, QColor(0x00, 0x00, 0xC0));
+    painter.drawPixmap(DrawingArea.topLeft(), m_background);
+    for (int i : CanvasGeometry::PaintOrder)
+        if (m_drawn[i].intersects(dirty))
+            painter.drawPixmap(m_drawn[i].topLeft(), m_pictures[i]);
+}
+
+void ScreenCanvas::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF at = event->position() - QPointF(DrawingArea.topLeft());
+    Q_EMIT pointerPressed(CanvasGeometry::canvasX(at.x()), CanvasGeometry::canvasY(at.y()));
+}
+
+void ScreenCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF at = event->position() - QPointF(DrawingArea.topLeft());
+    Q_EMIT pointerMoved(CanvasGeometry::canvasX(at.x()), CanvasGeometry::canvasY(at.y()), event->buttons());
+}
