@@ -1,0 +1,155 @@
+#pragma once
+
+// What the window tests share: fixture ROMs, a started Form1, and answering modal dialogs from the event
+// loop the way a user would.
+
+#include "CharacterSelectTable.h"
+#include "Form1.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace support {
+
+inline constexpr qsizetype RomSize = 262160;
+
+// The game's own table: class, 5 untouched bytes, name field, class title, sprite, box, cursor.
+inline const unsigned char GameTable[64] = {
+    0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x0C, 0x05, 0x06, 0x40, 0x40, 0x04, 0x04, 0x30, 0x40,
+    0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0x0C, 0x13, 0x06, 0xB0, 0x40, 0x12, 0x04, 0xA0, 0x40,
+    0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x18, 0x05, 0x12, 0x40, 0xA0, 0x04, 0x10, 0x30, 0xA0,
+    0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0x18, 0x13, 0x12, 0xB0, 0xA0, 0x12, 0x10, 0xA0, 0xA0,
+};
+
+// A ROM-sized file of patterned bytes (so that a stray write shows) with the game's table in place.
+inline QByteArray gameRom(int seed = 1)
+{
+    QByteArray rom(RomSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < rom.size(); ++i)
+        rom[i] = char((i * 31 + seed * 7) & 0xFF);
+    for (int i = 0; i < 64; ++i)
+        rom[qsizetype(CharacterSelectTable::Offset + i)] = char(GameTable[i]);
+    return rom;
+}
+
+inline void setByte(QByteArray& rom, qint64 offset, int value)
+{
+    rom[qsizetype(offset)] = char(value);
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next modal dialog of type T with `answer` once it is up, for as long as the object lives.
+class ModalAnswer
+{
+public:
+    template <typename T>
+    static std::unique_ptr<ModalAnswer> to(std::function<void(T*)> answer)
+    {
+        auto watcher = std::make_unique<ModalAnswer>();
+        QTimer* timer = &watcher->m_timer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+                timer->stop();
+                answer(dialog);
+            }
+        });
+        timer->start(10);
+        return watcher;
+    }
+    bool answered() const { return !m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+// Types `path` into the open dialog's file name field and presses Return, as a user choosing a file does.
+inline std::unique_ptr<ModalAnswer> chooseFile(const QString& path)
+{
+    return ModalAnswer::to<QFileDialog>([path](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+inline std::unique_ptr<ModalAnswer> cancelFileDialog()
+{
+    return ModalAnswer::to<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+}
+
+// What a message box showed; answered with its OK button.
+struct Message
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* owner = nullptr;
+    bool modal = false;
+};
+
+inline std::unique_ptr<ModalAnswer> answerMessage(Message& seen)
+{
+    return ModalAnswer::to<QMessageBox>([&seen](QMessageBox* box) {
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text().remove(QLatin1Char('&'));
+        seen.icon = box->icon();
+        seen.owner = box->parentWidget();
+        seen.modal = box->isModal();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+}
+
+// Loads `path` through the real dialog. Any message the load shows is answered and returned.
+inline Message load(Form1& window, const QString& path)
+{
+    Message seen;
+    auto dialog = chooseFile(path);
+    auto message = answerMessage(seen);
+    window.Load();
+    QCoreApplication::processEvents();
+    // Offscreen there is no window manager to hand the activation back once the dialog has gone.
+    QApplication::setActiveWindow(&window);
+    return seen;
+}
+
+inline Message save(Form1& window)
+{
+    Message seen;
+    auto message = answerMessage(seen);
+    window.Save();
+    QApplication::setActiveWindow(&window);
+    return seen;
+}
+
+} // namespace support

@@ -1,0 +1,487 @@
+// The main window: its geometry, its start state and its commands, driven through the real file dialog
+// and message boxes.
+#include "WindowTestSupport.h"
+
+#include "AboutPanel.h"
+#include "ClassSelector.h"
+#include "LineControl.h"
+#include "PaletteTile.h"
+#include "ScreenCanvas.h"
+#include "clsDialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+using namespace support;
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void windowAndMenu();
+    void geometry_data();
+    void geometry();
+    void lines_data();
+    void lines();
+    void aboutPanelContents();
+    void startState();
+    void saveBeforeLoadOnlyTellsTheUser();
+    void loadAsksWithTheDialog();
+    void cancelledLoadChangesNothing();
+    void loadShowsTheFile();
+    void failedLoadKeepsTheState_data();
+    void failedLoadKeepsTheState();
+    void saveWritesWhatTheUserSees();
+    void refusedSaveKeepsFileAndState();
+    void saveOfAVanishedFileFails();
+    void editsOnAnEarlierFileAreDropped();
+    void cancelledSecondLoadKeepsTheFirstFile();
+    void aboutAndBack();
+    void closingAsksNothing();
+
+private:
+    QString fixture(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        if (!writeFile(path, bytes))
+            qFatal("cannot write a fixture");
+        return path;
+    }
+    QWidget* client() const { return m_window->centralWidget(); }
+    template <typename T = QWidget>
+    T* control(const QString& name) const
+    {
+        return m_window->findChild<T*>(name);
+    }
+
+    std::unique_ptr<Form1> m_window;
+    QTemporaryDir m_dir;
+};
+
+void TestForm1::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_window = std::make_unique<Form1>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestForm1::windowAndMenu()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("::Corvane"));
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+
+    QCOMPARE(client()->size(), QSize(440, 337));
+    QCOMPARE(client()->y(), m_window->menuBar()->height()); // right below the menu bar
+    QCOMPARE(m_window->size(), QSize(440, 337 + m_window->menuBar()->height()));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize()); // not resizable
+    const QRect screen = m_window->screen()->availableGeometry();
+    QVERIFY(qAbs(m_window->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(m_window->frameGeometry().center().y() - screen.center().y()) <= 1);
+
+    const QList<QAction*> actions = m_window->menuBar()->actions();
+    QStringList texts;
+    for (QAction* action : actions) {
+        texts << action->text();
+        QVERIFY(!action->menu());
+        QVERIFY(action->isEnabled());
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QCOMPARE(texts, (QStringList{QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("About")}));
+}
+
+void TestForm1::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("container"); // "client" or a frame
+    QTest::addColumn<QRect>("rect");
+    const QString client = QStringLiteral("client");
+    auto row = [](const QString& name, const QString& container, QRect rect) {
+        QTest::newRow(qPrintable(name)) << name << container << rect;
+    };
+    row(QStringLiteral("Picture1"), client, {8, 8, 256, 239});
+    row(QStringLiteral("Frame4"), client, {8, 248, 257, 81});
+    row(QStringLiteral("Frame2"), client, {270, 8, 161, 169});
+    row(QStringLiteral("Frame1"), client, {270, 184, 161, 145});
+    row(QStringLiteral("Frame3"), client, {8, 2, 423, 329});
+    row(QStringLiteral("Picture3"), QStringLiteral("Picture1"), {1, 1, 254, 6});
+    row(QStringLiteral("Picture4"), QStringLiteral("Picture1"), {1, 232, 254, 6});
+    row(QStringLiteral("Picture5"), QStringLiteral("Frame3"), {1, 7, 421, 148});
+    row(QStringLiteral("Label10"), QStringLiteral("Frame3"), {16, 192, 393, 25});
+    row(QStringLiteral("TextLabel"), QStringLiteral("Frame3"), {8, 256, 57, 65});
+    row(QStringLiteral("TextInfo"), QStringLiteral("Frame3"), {72, 256, 177, 65});
+    row(QStringLiteral("BackButton"), QStringLiteral("Frame3"), {360, 296, 57, 25});
+    row(QStringLiteral("Command3"), QStringLiteral("Frame4"), {8, 32, 65, 25});
+    row(QStringLiteral("Label7"), QStringLiteral("Frame4"), {88, 32, 81, 25});
+    row(QStringLiteral("Label2"), QStringLiteral("Frame4"), {184, 16, 33, 17});
+    row(QStringLiteral("Text3"), QStringLiteral("Frame4"), {224, 16, 25, 17});
+    row(QStringLiteral("Label1"), QStringLiteral("Frame4"), {184, 48, 33, 17});
+    row(QStringLiteral("Text2"), QStringLiteral("Frame4"), {224, 48, 25, 17});
+    const QString characters = QStringLiteral("Frame1"), others = QStringLiteral("Frame2");
+    for (int k = 0; k < 4; ++k) {
+        row(QStringLiteral("Picture2_%1").arg(k), characters, {16, 16 + 32 * k, 20, k == 3 ? 27 : 28});
+        row(QStringLiteral("Combo1_%1").arg(k), characters, {64, 16 + 32 * k, 89, 21});
+    }
+    const QPoint tiles[16] = {{48, 32},  {128, 32}, {128, 112}, {48, 112}, {8, 32},  {8, 112},
+                              {88, 32},  {88, 112}, {8, 16},    {88, 16},  {8, 96},  {88, 96},
+                              {8, 64},   {88, 64},  {8, 144},   {88, 144}};
+    for (int i = 4; i < 20; ++i) {
+        const QSize size = i < 8 ? QSize(20, 20) : i < 12 ? QSize(28, 29) : i < 16 ? QSize(60, 12) : QSize(36, 12);
+        row(QStringLiteral("Picture2_%1").arg(i), others, QRect(tiles[i - 4], size));
+    }
+    const QPoint digits[4] = {{56, 64}, {136, 64}, {56, 144}, {136, 144}};
+    for (int q = 0; q < 4; ++q)
+        row(QStringLiteral("Label%1").arg(3 + q), others, QRect(digits[q], QSize(9, 17)));
+}
+
+void TestForm1::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, container);
+    QFETCH(QRect, rect);
+    QWidget* widget = control(name);
+    QVERIFY2(widget, qPrintable(name));
+    QWidget* outer = container == QStringLiteral("client") ? client() : control(container);
+    QVERIFY(outer && outer->isAncestorOf(widget));
+    QCOMPARE(QRect(widget->mapTo(outer, QPoint(0, 0)), widget->size()), rect);
+}
+
+void TestForm1::lines_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QLine>("line");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QColor>("color");
+    const QColor grey(0xC0, 0xC0, 0xC0), light(0xE0, 0xE0, 0xE0);
+    QTest::newRow("Line4") << QStringLiteral("Line4") << QLine(80, 24, 80, 160) << 3 << grey;
+    QTest::newRow("Line3") << QStringLiteral("Line3") << QLine(80, 24, 80, 160) << 1 << light;
+    QTest::newRow("Line6") << QStringLiteral("Line6") << QLine(8, 88, 152, 88) << 3 << grey;
+    QTest::newRow("Line5") << QStringLiteral("Line5") << QLine(8, 88, 152, 88) << 1 << light;
+    QTest::newRow("Line2") << QStringLiteral("Line2") << QLine(48, 16, 48, 136) << 3 << grey;
+    QTest::newRow("Line1") << QStringLiteral("Line1") << QLine(48, 16, 48, 136) << 1
+                           << QApplication::palette().color(QPalette::WindowText);
+    QTest::newRow("Line7") << QStringLiteral("Line7") << QLine(8, 160, 416, 160) << 2
+                           << QApplication::palette().color(QPalette::Highlight);
+}
+
+// Each line is where it should be, and the thin one is painted over the wide one.
+void TestForm1::lines()
+{
+    QFETCH(QString, name);
+    QFETCH(QLine, line);
+    QFETCH(int, width);
+    QFETCH(QColor, color);
+    auto* l = control<LineControl>(name);
+    QVERIFY(l);
+    QCOMPARE(l->line(), line);
+    QCOMPARE(l->lineWidth(), width);
+    QCOMPARE(l->color(), color);
+    if (name == QStringLiteral("Line3") || name == QStringLiteral("Line5") || name == QStringLiteral("Line7")) {
+        m_window->aboutPanel()->setVisible(name == QStringLiteral("Line7"));
+        QWidget* container = l->parentWidget();
+        const QImage shot = container->grab().toImage();
+        const QPoint middle = (line.p1() + line.p2()) / 2;
+        QCOMPARE(shot.pixelColor(middle), color);
+        if (width == 1) // the wide line shows on both sides of the thin one
+            QCOMPARE(shot.pixelColor(middle + (line.dx() == 0 ? QPoint(1, 0) : QPoint(0, 1))), QColor(0xC0, 0xC0, 0xC0));
+    }
+}
+
+void TestForm1::aboutPanelContents()
+{
+    AboutPanel* panel = m_window->aboutPanel();
+    QVERIFY(panel->isVisible());
+    // Above every other control of the client area.
+    QCOMPARE(client()->childAt(QPoint(140, 120)) == panel || panel->isAncestorOf(client()->childAt(QPoint(140, 120))),
+             true);
+    QCOMPARE(panel->palette().color(QPalette::Window), QApplication::palette("QMenuBar").color(QPalette::Window));
+    auto* banner = control<QLabel>(QStringLiteral("Picture5"));
+    QCOMPARE(banner->toolTip(), QStringLiteral("::Corvane"));
+    QCOMPARE(banner->pixmap().size(), QSize(421, 148));
+    QCOMPARE(control<QLabel>(QStringLiteral("Label10"))->text(),
+             QStringLiteral(":: Final Fantasy 1 NES >> Character Select Screen Editor ::"));
+    QCOMPARE(control<QTextEdit>(QStringLiteral("TextLabel"))->toPlainText().split(QLatin1Char('\n')),
+             (QStringList{QStringLiteral("Coded By"), QStringLiteral("Version"), QStringLiteral("E-Mail"),
+                          QStringLiteral("homepage")}));
+    const QStringList info = control<QTextEdit>(QStringLiteral("TextInfo"))->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(info.size(), 4);
+    for (const QString& line : info)
+        QVERIFY(line.startsWith(QStringLiteral("--> ")));
+    QCOMPARE(info[1], QStringLiteral("--> Beta"));
+    QVERIFY(control<QTextEdit>(QStringLiteral("TextInfo"))->isReadOnly());
+    QCOMPARE(control<QPushButton>(QStringLiteral("BackButton"))->text(), QStringLiteral("Back"));
+}
+
+void TestForm1::startState()
+{
+    QVERIFY(m_window->aboutPanel()->isVisible());
+    QVERIFY(!m_window->aboutPanel()->backButton()->isVisible());
+    QVERIFY(!m_window->isLoaded());
+    QVERIFY(m_window->romPath().isEmpty());
+    QCOMPARE(m_window->selectedObject(), qint16(0));
+    QVERIFY(!m_window->fileDialog()); // made by the first Load
+    for (const auto& slot : m_window->screenLayout().classes)
+        QVERIFY(!slot);
+    QCOMPARE(control<QPushButton>(QStringLiteral("Command3"))->text(), QStringLiteral("(NTSC)"));
+    QVERIFY(!control(QStringLiteral("Picture3"))->isHidden());
+    QVERIFY(!control(QStringLiteral("Picture4"))->isHidden());
+    for (const QString& name : {QStringLiteral("Text2"), QStringLiteral("Text3")}) {
+        QVERIFY(control<QLineEdit>(name)->text().isEmpty());
+        QVERIFY(!control<QLineEdit>(name)->isEnabled());
+    }
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(m_window->selector(k)->currentText(), QStringLiteral("Character %1").arg(k + 1));
+        QCOMPARE(m_window->selector(k)->currentIndex(), -1);
+    }
+    // Only the menu bar can be used: the covered editor takes neither the pointer nor the keyboard.
+    QVERIFY(!m_window->canvas()->isEnabled());
+    QVERIFY(!m_window->tile(12)->isEnabled());
+}
+
+void TestForm1::saveBeforeLoadOnlyTellsTheUser()
+{
+    const Message message = save(*m_window);
+    QVERIFY(message.shown);
+    QCOMPARE(message.text, QStringLiteral("Click 'Load' first, please :)"));
+    QCOMPARE(message.title, QStringLiteral("Corvane"));
+    QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(message.icon, QMessageBox::NoIcon);
+    QCOMPARE(message.owner, m_window.get());
+    QVERIFY(message.modal);
+    QVERIFY(!m_window->fileDialog());
+    QVERIFY(m_window->aboutPanel()->isVisible());
+}
+
+void TestForm1::loadAsksWithTheDialog()
+{
+    QString title, directory;
+    QStringList filters;
+    QWidget* owner = nullptr;
+    bool modal = false;
+    auto answer = ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        directory = dialog->directory().absolutePath();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            filters << types->itemText(i);
+        owner = dialog->parentWidget();
+        modal = dialog->isModal();
+        dialog->reject();
+    });
+    m_window->Load();
+    QVERIFY(answer->answered());
+    QCOMPARE(title, QStringLiteral("Sample Code, Open anything"));
+    QCOMPARE(filters, (QStringList{QStringLiteral("iNES Nintendo File (*.NES*)"), QStringLiteral("All Files(*.*)")}));
+    // "c:\" names no folder here: the dialog starts where the editor was started.
+    QCOMPARE(directory, QDir::currentPath());
+    QCOMPARE(owner, m_window.get());
+    QVERIFY(modal);
+}
+
+void TestForm1::cancelledLoadChangesNothing()
+{
+    const ScreenLayout before = m_window->screenLayout();
+    auto answer = cancelFileDialog();
+    m_window->Load();
+    QVERIFY(answer->answered());
+    QVERIFY(m_window->fileDialog());
+    QVERIFY(m_window->fileDialog()->FileName().isEmpty());
+    QVERIFY(m_window->aboutPanel()->isVisible());
+    QVERIFY(!m_window->aboutPanel()->backButton()->isVisible());
+    QVERIFY(!m_window->isLoaded());
+    QVERIFY(m_window->romPath().isEmpty());
+    QVERIFY(m_window->screenLayout() == before);
+}
+
+void TestForm1::loadShowsTheFile()
+{
+    QByteArray rom = gameRom();
+    setByte(rom, ScreenObject(2).xOffset(), 0x50); // sprite 2 at x = 80
+    setByte(rom, ScreenObject(10).yOffset(), 0x0A); // box 2 at y = 80
+    setByte(rom, CharacterSelectTable::recordStart(1), 4);
+    const QString path = fixture(QStringLiteral("Final Fantasy (U).nes"), rom);
+    const Message message = load(*m_window, path);
+    QVERIFY2(!message.shown, qPrintable(message.text));
+
+    QCOMPARE(m_window->romPath(), path);
+    QVERIFY(m_window->isLoaded());
+    QVERIFY(!m_window->aboutPanel()->isVisible());
+    QVERIFY(m_window->aboutPanel()->backButton()->isVisible() || m_window->aboutPanel()->backButton()->isVisibleTo(m_window->aboutPanel()));
+    QVERIFY(m_window->canvas()->isEnabled());
+    QCOMPARE(m_window->fileDialog()->FileName(), path);
+    QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 160}));
+    QCOMPARE(m_window->screenLayout().positions[10], (CanvasPosition{32, 80}));
+    // The canvas shows them there: x 80 -> column R(79.375) = 79, y 80 -> row R(79.33) = 79.
+    QCOMPARE(m_window->canvas()->objectRect(2).topLeft(), QPoint(1 + 79, 1 + 159));
+    QCOMPARE(m_window->canvas()->objectRect(10).topLeft(), QPoint(1 + 32, 1 + 79));
+    const QStringList shown{m_window->selector(0)->currentText(), m_window->selector(1)->currentText(),
+                            m_window->selector(2)->currentText(), m_window->selector(3)->currentText()};
+    QCOMPARE(shown, (QStringList{QStringLiteral("Fighter"), QStringLiteral("White Mage"), QStringLiteral("Black Belt"),
+                                 QStringLiteral("Red Mage")}));
+    QCOMPARE(m_window->selector(1)->currentIndex(), 4);
+}
+
+void TestForm1::failedLoadKeepsTheState_data()
+{
+    QTest::addColumn<bool>("loadedBefore");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("short file at start") << false << 237821 << QStringLiteral("237821 bytes long");
+    QTest::newRow("short file after a load") << true << 1000 << QStringLiteral("1000 bytes long");
+    QTest::newRow("empty file after a load") << true << 0 << QStringLiteral("the table needs 237822 bytes");
+}
+
+void TestForm1::failedLoadKeepsTheState()
+{
+    QFETCH(bool, loadedBefore);
+    QFETCH(int, size);
+    QFETCH(QString, reason);
+    const QString good = fixture(QStringLiteral("good.nes"), gameRom());
+    if (loadedBefore) {
+        QVERIFY(!load(*m_window, good).shown);
+        m_window->canvas()->moveObject(5, {3.25f, 7.5f});
+    }
+    const ScreenLayout layout = m_window->screenLayout();
+    const bool panel = m_window->aboutPanel()->isVisible();
+
+    const QString bad = fixture(QStringLiteral("bad.nes"), QByteArray(size, '\x01'));
+    const Message message = load(*m_window, bad);
+    QVERIFY(message.shown);
+    QVERIFY2(message.text.contains(bad), qPrintable(message.text));
+    QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+    QCOMPARE(message.title, QStringLiteral("Corvane"));
+    QCOMPARE(m_window->romPath(), loadedBefore ? good : QString());
+    QCOMPARE(m_window->isLoaded(), loadedBefore);
+    QVERIFY(m_window->screenLayout() == layout);
+    QCOMPARE(m_window->aboutPanel()->isVisible(), panel);
+    QCOMPARE(m_window->canvas()->objectRect(5).topLeft(), loadedBefore ? QPoint(1 + 3, 1 + 7) : m_window->canvas()->objectRect(5).topLeft());
+}
+
+void TestForm1::saveWritesWhatTheUserSees()
+{
+    const QByteArray before = gameRom(3);
+    const QString path = fixture(QStringLiteral("save me.nes"), before);
+    QVERIFY(!load(*m_window, path).shown);
+    m_window->canvas()->moveObject(9, {104, 64}); // box of character 2
+    m_window->selector(3)->setCurrentIndex(5);    // Black Mage
+
+    const Message message = save(*m_window);
+    QCOMPARE(message.text, QStringLiteral("File Succesfully Saved :D"));
+    QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
+    QByteArray expected = before;
+    setByte(expected, 237786, 13);
+    setByte(expected, 237787, 8);
+    setByte(expected, 237806, 5);
+    QCOMPARE(readFile(path), expected);
+}
+
+void TestForm1::refusedSaveKeepsFileAndState()
+{
+    const QByteArray before = gameRom(4);
+    const QString path = fixture(QStringLiteral("keep.nes"), before);
+    QVERIFY(!load(*m_window, path).shown);
+    m_window->canvas()->moveObject(9, {2100, 16});
+    const ScreenLayout layout = m_window->screenLayout();
+
+    const Message message = save(*m_window);
+    QVERIFY(message.shown);
+    QVERIFY(message.text != QStringLiteral("File Succesfully Saved :D"));
+    QVERIFY2(message.text.contains(QStringLiteral("box of character 2: X = 2100")), qPrintable(message.text));
+    QCOMPARE(readFile(path), before);
+    QVERIFY(m_window->screenLayout() == layout);
+    QCOMPARE(m_window->romPath(), path);
+}
+
+void TestForm1::saveOfAVanishedFileFails()
+{
+    const QString path = fixture(QStringLiteral("vanishing.nes"), gameRom());
+    QVERIFY(!load(*m_window, path).shown);
+    QVERIFY(QFile::remove(path));
+    const Message message = save(*m_window);
+    QVERIFY(message.shown);
+    QVERIFY(message.text != QStringLiteral("File Succesfully Saved :D"));
+    QVERIFY2(message.text.contains(QStringLiteral("No such file or directory")), qPrintable(message.text));
+    QVERIFY2(!QFileInfo::exists(path), "Save created the file");
+}
+
+void TestForm1::editsOnAnEarlierFileAreDropped()
+{
+    const QByteArray a = gameRom(5), b = gameRom(6);
+    const QString pathA = fixture(QStringLiteral("a.nes"), a), pathB = fixture(QStringLiteral("b.nes"), b);
+    QVERIFY(!load(*m_window, pathA).shown);
+    m_window->canvas()->moveObject(0, {10, 20});
+    m_window->canvas()->moveObject(12, {200, 200});
+    QVERIFY(!load(*m_window, pathB).shown);
+    QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+    QCOMPARE(readFile(pathA), a);
+    QCOMPARE(readFile(pathB), b);
+}
+
+void TestForm1::cancelledSecondLoadKeepsTheFirstFile()
+{
+    const QString first = fixture(QStringLiteral("first.nes"), gameRom(7));
+    QVERIFY(!load(*m_window, first).shown);
+    m_window->canvas()->moveObject(1, {100, 100});
+    {
+        auto answer = cancelFileDialog();
+        m_window->Load();
+        QVERIFY(answer->answered());
+    }
+    QCOMPARE(m_window->romPath(), first);
+    QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+    QCOMPARE(quint8(readFile(first)[qsizetype(ScreenObject(1).xOffset())]), quint8(100));
+}
+
+void TestForm1::aboutAndBack()
+{
+    m_window->About(); // at start: still no way back
+    QVERIFY(m_window->aboutPanel()->isVisible());
+    QVERIFY(!m_window->aboutPanel()->backButton()->isVisible());
+
+    const QString path = fixture(QStringLiteral("about.nes"), gameRom());
+    QVERIFY(!load(*m_window, path).shown);
+    m_window->tile(13)->setFocus();
+    m_window->About();
+    QVERIFY(m_window->aboutPanel()->isVisible());
+    QVERIFY(m_window->aboutPanel()->backButton()->isVisible());
+    QVERIFY(!m_window->canvas()->isEnabled());
+
+    // Save works the same while the panel is up.
+    m_window->canvas()->moveObject(4, {9, 9});
+    QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+    QCOMPARE(quint8(readFile(path)[qsizetype(ScreenObject(4).xOffset())]), quint8(9));
+    QVERIFY(m_window->aboutPanel()->isVisible());
+
+    QTest::mouseClick(m_window->aboutPanel()->backButton(), Qt::LeftButton);
+    QVERIFY(!m_window->aboutPanel()->isVisible());
+    QVERIFY(m_window->canvas()->isEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->tile(13)); // the editor as it was left
+}
+
+void TestForm1::closingAsksNothing()
+{
+    const QString path = fixture(QStringLiteral("unsaved.nes"), gameRom(8));
+    QVERIFY(!load(*m_window, path).shown);
+    m_window->canvas()->moveObject(3, {1, 1});
+    QVERIFY(m_window->close()); // no question stops it
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(readFile(path), gameRom(8));
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
