@@ -153,3 +153,49 @@ inline Message save(Form1& window)
 }
 
 } // namespace support
+
+namespace support {
+
+// A shown, active window with a fixture loaded, so that the editor is uncovered and takes input.
+inline std::unique_ptr<Form1> loadedWindow(const QString& romPath)
+{
+    auto window = std::make_unique<Form1>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    if (load(*window, romPath).shown || !window->isLoaded())
+        return nullptr;
+    return window;
+}
+
+} // namespace support
+
+namespace support {
+
+// Mouse events through the window, as the system delivers them: the widget under the pointer gets the
+// press, and the one that got it keeps getting the moves until the release.
+inline QPoint inWindow(Form1& window, QWidget* widget, QPoint point)
+{
+    return widget->mapTo(&window, point);
+}
+
+inline void pressAt(Form1& window, QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(window.windowHandle(), button, {}, inWindow(window, widget, point));
+}
+
+inline void releaseAt(Form1& window, QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseRelease(window.windowHandle(), button, {}, inWindow(window, widget, point));
+}
+
+inline void clickAt(Form1& window, QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+{
+    pressAt(window, widget, point, button);
+    releaseAt(window, widget, point, button);
+}
+
+} // namespace support
