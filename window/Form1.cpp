@@ -8,6 +8,7 @@
 #include "PaletteTile.h"
 #include "PictureSet.h"
 #include "ReadLayout.h"
+#include "ReadoutBox.h"
 #include "ScreenCanvas.h"
 #include "WriteLayout.h"
 #include "clsDialog.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -58,14 +60,11 @@ QLabel* label(const QString& name, const QString& text, QRect geometry, QWidget*
     return l;
 }
 
-QLineEdit* readout(const QString& name, QRect geometry, QWidget* parent)
+ReadoutBox* readout(const QString& name, QRect geometry, QWidget* parent)
 {
-    auto* text = new QLineEdit(parent);
+    auto* text = new ReadoutBox(parent);
     text->setObjectName(name);
     text->setGeometry(geometry);
-    text->setEnabled(false); // shows the position; takes neither typing nor the focus
-    text->setFocusPolicy(Qt::NoFocus);
-    text->setTextMargins(0, 0, 0, 0);
     return text;
 }
 
@@ -111,9 +110,22 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_layout(startLayout())
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
 
+    m_aboutPanel = new AboutPanel(client);
+    connect(m_aboutPanel->backButton(), &QPushButton::clicked, this, &Form1::Back);
+
+    // Start-up: nothing is loaded, so the panel covers the editor and has no way back. The editor
+    // beneath it is built once the first frame is on the screen (see showEvent).
+    m_aboutPanel->backButton()->setVisible(m_isLoaded);
+    setAboutShown(true);
+}
+
+void Form1::ensureEditor()
+{
+    if (m_editor)
+        return;
     // Everything the About panel covers; disabled while it is covered, so that the keyboard cannot reach
     // controls the user cannot see.
-    m_editor = new QWidget(client);
+    m_editor = new QWidget(centralWidget());
     m_editor->setObjectName(QStringLiteral("editor"));
     m_editor->setGeometry(0, 0, ClientWidth, ClientHeight);
 
@@ -127,14 +139,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_layout(startLayout())
     connect(m_canvas, &ScreenCanvas::pointerPressed, m_placement, &ObjectPlacement::press);
     connect(m_canvas, &ScreenCanvas::pointerMoved, m_placement, &ObjectPlacement::move);
 
-    m_aboutPanel = new AboutPanel(client);
-    m_aboutPanel->raise();
-    connect(m_aboutPanel->backButton(), &QPushButton::clicked, this, &Form1::Back);
     buildFocusOrder();
-
-    // Start-up: nothing is loaded, so the panel covers the editor and has no way back.
-    m_aboutPanel->backButton()->setVisible(m_isLoaded);
-    setAboutShown(true);
+    m_editor->stackUnder(m_aboutPanel);
+    m_editor->setEnabled(!m_aboutPanel->isVisibleTo(this));
+    m_editor->show();
 }
 
 Form1::~Form1() = default;
@@ -231,6 +239,7 @@ void Form1::buildFocusOrder()
 
 void Form1::Load()
 {
+    ensureEditor();
     if (!m_dialog)
         m_dialog = std::make_unique<clsDialog>();
     const qint32 flags = 6144; // the file and its folder must exist
@@ -267,6 +276,7 @@ void Form1::Save()
 
 void Form1::About()
 {
+    ensureEditor();
     if (m_aboutPanel->isVisible())
         return;
     m_focusBeforeAbout = QApplication::focusWidget();
@@ -275,6 +285,7 @@ void Form1::About()
 
 void Form1::Back()
 {
+    ensureEditor();
     setAboutShown(false);
     // Back to the editor as it was left, focus included.
     if (m_focusBeforeAbout && m_editor->isAncestorOf(m_focusBeforeAbout))
@@ -284,7 +295,8 @@ void Form1::Back()
 
 void Form1::setAboutShown(bool shown)
 {
-    m_editor->setEnabled(!shown);
+    if (m_editor)
+        m_editor->setEnabled(!shown);
     m_aboutPanel->setVisible(shown);
 }
 
@@ -328,6 +340,16 @@ void Form1::showEvent(QShowEvent* event)
         }
     }
     QMainWindow::showEvent(event);
+}
+
+void Form1::paintEvent(QPaintEvent* event)
+{
+    // What the About panel covers can wait until the first frame is on the screen.
+    if (!m_editor && !m_editorScheduled) {
+        m_editorScheduled = true;
+        QTimer::singleShot(0, this, &Form1::ensureEditor);
+    }
+    QMainWindow::paintEvent(event);
 }
 
 // Closing ends the program at once, whatever its state; a tool window would not quit on its own.

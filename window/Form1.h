@@ -16,7 +16,7 @@ class PaletteTile;
 class QAction;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
+class ReadoutBox;
 class QPushButton;
 class ScreenCanvas;
 
@@ -40,10 +40,23 @@ public:
     qint16 selectedObject() const { return m_selectedObject; }
     const clsDialog* fileDialog() const { return m_dialog.get(); }
 
-    ScreenCanvas* canvas() const { return m_canvas; }
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
-    PaletteTile* tile(int index) const { return m_tiles[index]; }
-    ClassSelector* selector(int character) const { return m_selectors[character]; }
+    // The editor beneath the About panel is built after the first frame, or when first needed.
+    ScreenCanvas* canvas()
+    {
+        ensureEditor();
+        return m_canvas;
+    }
+    PaletteTile* tile(int index)
+    {
+        ensureEditor();
+        return m_tiles[index];
+    }
+    ClassSelector* selector(int character)
+    {
+        ensureEditor();
+        return m_selectors[character];
+    }
 
     // The commands, as the menu runs them.
     void Load();
@@ -54,8 +67,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ensureEditor();
     QGroupBox* buildMiscFrame(QWidget* parent);
     QGroupBox* buildOtherObjectsFrame(QWidget* parent);
     QGroupBox* buildCharactersFrame(QWidget* parent);
@@ -75,11 +90,12 @@ private:
     ScreenCanvas* m_canvas = nullptr;
     AboutPanel* m_aboutPanel = nullptr;
     QPushButton* m_viewButton = nullptr;
-    QLineEdit* m_textX = nullptr;
-    QLineEdit* m_textY = nullptr;
+    ReadoutBox* m_textX = nullptr;
+    ReadoutBox* m_textY = nullptr;
     ObjectPlacement* m_placement = nullptr;
     std::array<PaletteTile*, 20> m_tiles{};
     std::array<ClassSelector*, 4> m_selectors{};
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
+    bool m_editorScheduled = false;
 };

@@ -3,7 +3,7 @@
 #include "PositionConversion.h"
 #include "ScreenCanvas.h"
 
-#include <QLineEdit>
+#include "ReadoutBox.h"
 
 #include <algorithm>
 
@@ -18,8 +18,8 @@ QString readout(float v)
 
 } // namespace
 
-ObjectPlacement::ObjectPlacement(ScreenCanvas& canvas, const qint16& selectedObject, QLineEdit& textX,
-                                 QLineEdit& textY, QObject* parent)
+ObjectPlacement::ObjectPlacement(ScreenCanvas& canvas, const qint16& selectedObject, ReadoutBox& textX,
+                                 ReadoutBox& textY, QObject* parent)
     : QObject(parent), m_canvas(canvas), m_selectedObject(selectedObject), m_textX(textX), m_textY(textY)
 {
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <Qt>
 
-class QLineEdit;
+class ReadoutBox;
 class ScreenCanvas;
 
 // Moves the selected object with the mouse: a press of any button puts its top-left corner at the
@@ -14,7 +14,7 @@ class ObjectPlacement : public QObject
     Q_OBJECT
 
 public:
-    ObjectPlacement(ScreenCanvas& canvas, const qint16& selectedObject, QLineEdit& textX, QLineEdit& textY,
+    ObjectPlacement(ScreenCanvas& canvas, const qint16& selectedObject, ReadoutBox& textX, ReadoutBox& textY,
                     QObject* parent);
 
     void press(float x, float y);
@@ -23,6 +23,6 @@ public:
 private:
     ScreenCanvas& m_canvas;
     const qint16& m_selectedObject;
-    QLineEdit& m_textX;
-    QLineEdit& m_textY;
+    ReadoutBox& m_textX;
+    ReadoutBox& m_textY;
 };

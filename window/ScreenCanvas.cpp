@@ -34,6 +34,9 @@ ScreenCanvas::ScreenCanvas(ScreenLayout& layout, QWidget* parent)
     setFixedSize(CanvasGeometry::OuterWidth, CanvasGeometry::OuterHeight);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, BackColor);
+    setPalette(colours);
     for (int i = 0; i < ScreenObject::Count; ++i)
         m_pictures[i] = pixmapFor(PictureSet::canvasPicture(i));
 
@@ -83,12 +86,16 @@ void ScreenCanvas::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect dirty = event->rect();
     if (!DrawingArea.contains(dirty)) {
-        painter.setPen(Qt::black);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The flat 1-pixel border, as four filled edges: a stroked rectangle costs more than the canvas.
+        const QColor border(Qt::black);
+        painter.fillRect(0, 0, width(), 1, border);
+        painter.fillRect(0, height() - 1, width(), 1, border);
+        painter.fillRect(0, 1, 1, height() - 2, border);
+        painter.fillRect(width() - 1, 1, 1, height() - 2, border);
     }
     painter.setClipRect(dirty.intersected(DrawingArea));
-    // The background is larger than the drawing area, so the back colour #0000C0 never shows.
-    painter.fillRect(DrawingArea, QColor(0x00, 0x00, 0xC0));
+    // The background is larger than the drawing area and opaque, so the back colour never shows and
+    // need not be painted first.
     painter.drawPixmap(DrawingArea.topLeft(), m_background);
     for (int i : CanvasGeometry::PaintOrder)
         if (m_drawn[i].intersects(dirty))

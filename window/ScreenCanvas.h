@@ -17,6 +17,9 @@ class ScreenCanvas : public QWidget
     Q_OBJECT
 
 public:
+    // The canvas's own back colour, hidden everywhere by the background picture.
+    static constexpr QColor BackColor = QColor(0x00, 0x00, 0xC0);
+
     ScreenCanvas(ScreenLayout& layout, QWidget* parent);
 
     // Shows every object at its place in the layout, after a load replaced it.

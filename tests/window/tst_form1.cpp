@@ -6,6 +6,7 @@
 #include "ClassSelector.h"
 #include "LineControl.h"
 #include "PaletteTile.h"
+#include "ReadoutBox.h"
 #include "ScreenCanvas.h"
 #include "clsDialog.h"
 
@@ -75,6 +76,8 @@ void TestForm1::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The editor under the About panel is built right after the first frame.
+    QTRY_VERIFY(m_window->findChild<ScreenCanvas*>(QStringLiteral("Picture1")));
 }
 
 void TestForm1::windowAndMenu()
@@ -241,8 +244,8 @@ void TestForm1::startState()
     QVERIFY(!control(QStringLiteral("Picture3"))->isHidden());
     QVERIFY(!control(QStringLiteral("Picture4"))->isHidden());
     for (const QString& name : {QStringLiteral("Text2"), QStringLiteral("Text3")}) {
-        QVERIFY(control<QLineEdit>(name)->text().isEmpty());
-        QVERIFY(!control<QLineEdit>(name)->isEnabled());
+        QVERIFY(control<ReadoutBox>(name)->text().isEmpty());
+        QVERIFY(!control<ReadoutBox>(name)->isEnabled());
     }
     for (int k = 0; k < 4; ++k) {
         QCOMPARE(m_window->selector(k)->currentText(), QStringLiteral("Character %1").arg(k + 1));

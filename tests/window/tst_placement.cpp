@@ -3,6 +3,7 @@
 
 #include "CanvasGeometry.h"
 #include "PaletteTile.h"
+#include "ReadoutBox.h"
 #include "ScreenCanvas.h"
 
 #include <QLineEdit>
@@ -37,8 +38,8 @@ private Q_SLOTS:
 
 private:
     ScreenCanvas* canvas() const { return m_window->canvas(); }
-    QLineEdit* textX() const { return m_window->findChild<QLineEdit*>(QStringLiteral("Text2")); }
-    QLineEdit* textY() const { return m_window->findChild<QLineEdit*>(QStringLiteral("Text3")); }
+    ReadoutBox* textX() const { return m_window->findChild<ReadoutBox*>(QStringLiteral("Text2")); }
+    ReadoutBox* textY() const { return m_window->findChild<ReadoutBox*>(QStringLiteral("Text3")); }
     CanvasPosition position(int object) const { return m_window->screenLayout().positions[object]; }
     void select(int tile) { QTest::mouseClick(m_window->tile(tile), Qt::LeftButton); }
     // Events at fractional canvas positions, as a high-resolution pointer delivers them.
@@ -258,7 +259,7 @@ void TestPlacement::saveWritesTheDraggedPlace()
 
 void TestPlacement::readoutsAreDisplayOnly()
 {
-    for (QLineEdit* readout : {textX(), textY()}) {
+    for (ReadoutBox* readout : {textX(), textY()}) {
         QVERIFY(!readout->isEnabled());
         QCOMPARE(readout->focusPolicy(), Qt::NoFocus);
     }

@@ -1,0 +1,244 @@
+// The editor window against references made in the same run:
+//   bench_window startup [runs]  whole processes: start to first painted frame, and peak memory, of Form1
+//                                against an empty Qt window of the same size
+//   bench_window drag [steps]    one drag step (a left-button move delivered to the canvas, the layout
+//                                updated, the canvas repainted) against one full repaint of the canvas
+// Without a DISPLAY the offscreen platform is used.
+#include "Form1.h"
+#include "ScreenCanvas.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void usePlatformForThisMachine()
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+// Child: shows the window, reports the first painted frame on fd 3 and leaves at once.
+enum class Window
+{
+    Editor,
+    Empty,
+    EmptyWithMenu,
+};
+
+int child(int argc, char** argv, Window kind)
+{
+    QApplication app(argc, argv);
+    std::unique_ptr<QWidget> window;
+    if (kind == Window::Editor) {
+        window = std::make_unique<Form1>();
+    } else {
+        auto* plain = new QMainWindow;
+        plain->setWindowTitle(QStringLiteral("::Corvane"));
+        auto* client = new QWidget(plain);
+        client->setFixedSize(Form1::ClientWidth, Form1::ClientHeight);
+        plain->setCentralWidget(client);
+        // The same three commands: any window that shows text pays for loading the fonts.
+        if (kind == Window::EmptyWithMenu)
+            for (const char* command : {"Load", "Save", "About"})
+                plain->menuBar()->addAction(QString::fromLatin1(command));
+        window.reset(plain);
+    }
+    struct FirstFrame : QObject
+    {
+        QWidget* watched;
+        bool done = false;
+        explicit FirstFrame(QWidget* w) : watched(w) {}
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            // The window's own paint comes first in a frame; the frame is complete once the event loop
+            // is back from flushing it.
+            if (!done && object == watched && event->type() == QEvent::Paint) {
+                done = true;
+                QTimer::singleShot(0, [] {
+                    const char byte = 1;
+                    if (::write(3, &byte, 1) != 1)
+                        std::_Exit(3);
+                    // Work deferred past the first frame still counts for the peak memory.
+                    QTimer::singleShot(100, [] { std::_Exit(0); });
+                });
+            }
+            return false;
+        }
+    } firstFrame(window.get());
+    window->installEventFilter(&firstFrame);
+    window->show();
+    return QApplication::exec();
+}
+
+struct Run
+{
+    double milliseconds;
+    double peakKiB;
+};
+
+Run spawnChild(const char* self, const char* mode)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // In the child: the read end goes, the write end becomes fd 3.
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    if (pipeFds[1] != 3)
+        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    char* args[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, &actions, nullptr, args, environ) != 0)
+        std::exit(1);
+    ::close(pipeFds[1]);
+    char byte = 0;
+    const bool painted = ::read(pipeFds[0], &byte, 1) == 1;
+    const auto end = std::chrono::steady_clock::now();
+    ::close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!painted) {
+        std::fprintf(stderr, "%s: the child never painted\n", mode);
+        std::exit(1);
+    }
+    return {std::chrono::duration<double, std::milli>(end - start).count(), double(usage.ru_maxrss)};
+}
+
+int startup(const char* self, int runs)
+{
+    const char* modes[3] = {"child-editor", "child-empty", "child-menu"};
+    std::vector<double> time[3], memory[3];
+    for (const char* mode : modes) // warm the caches for all
+        spawnChild(self, mode);
+    for (int i = 0; i < runs; ++i) {
+        // Interleaved, so that the machine's drift falls on all alike.
+        for (int m = 0; m < 3; ++m) {
+            const Run run = spawnChild(self, modes[m]);
+            time[m].push_back(run.milliseconds);
+            memory[m].push_back(run.peakKiB);
+        }
+    }
+    double t[3], kib[3];
+    for (int m = 0; m < 3; ++m) {
+        t[m] = median(time[m]);
+        kib[m] = median(memory[m]);
+    }
+    std::printf("startup, %d runs each, platform %s\n", runs,
+                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default");
+    std::printf("%-26s %9s %9s %9s %9s %9s %6s\n", "", "Form1", "empty", "ratio", "+menu", "ratio", "goal");
+    std::printf("%-26s %9.1f %9.1f %9.3f %9.1f %9.3f %6s\n", "first frame, ms (median)", t[0], t[1], t[0] / t[1],
+                t[2], t[0] / t[2], "1.10");
+    std::printf("%-26s %9.0f %9.0f %9.3f %9.0f %9.3f %6s\n", "peak memory, KiB (median)", kib[0], kib[1],
+                kib[0] / kib[1], kib[2], kib[0] / kib[2], "1.10");
+    return 0;
+}
+
+// Times the canvas's own painting, apart from Qt's fixed cost of a frame (event dispatch, backing store,
+// flush to the screen), which a canvas this small cannot shrink.
+struct PaintTimer : QObject
+{
+    double lastNanoseconds = 0;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        static_cast<QWidget*>(object)->removeEventFilter(this);
+        QCoreApplication::sendEvent(object, event);
+        object->installEventFilter(this);
+        lastNanoseconds = double(clock.nsecsElapsed());
+        return true;
+    }
+};
+
+int drag(int argc, char** argv, int steps)
+{
+    QApplication app(argc, argv);
+    Form1 window;
+    window.show();
+    window.Back(); // uncover the editor so that it takes the pointer
+    QApplication::processEvents();
+    ScreenCanvas* canvas = window.canvas();
+    auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
+
+    std::vector<double> dragStep, fullRepaint, stepPaint, fullPaint;
+    PaintTimer paintTimer;
+    canvas->installEventFilter(&paintTimer);
+    QElapsedTimer clock;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < steps; ++i) {
+            // Move by one pixel at a time, as a fast mouse does.
+            const QPointF at(40.0 + (i % 100), 60.0 + (i % 37));
+            QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            clock.start();
+            QApplication::sendEvent(canvas, &move);
+            flush();
+            dragStep.push_back(double(clock.nsecsElapsed()));
+            stepPaint.push_back(paintTimer.lastNanoseconds);
+
+            clock.start();
+            canvas->update();
+            flush();
+            fullRepaint.push_back(double(clock.nsecsElapsed()));
+            fullPaint.push_back(paintTimer.lastNanoseconds);
+        }
+    }
+    const double d = median(dragStep) / 1000.0, f = median(fullRepaint) / 1000.0;
+    const double dp = median(stepPaint) / 1000.0, fp = median(fullPaint) / 1000.0;
+    std::printf("drag, %d steps, platform %s\n", 5 * steps, qPrintable(QGuiApplication::platformName()));
+    std::printf("%-40s %10s %10s %8s %6s\n", "", "step us", "full us", "ratio", "goal");
+    std::printf("%-40s %10.1f %10.1f %8.3f %6s\n", "whole frame: event, paint, flush", d, f, d / f, "0.25");
+    std::printf("%-40s %10.1f %10.1f %8.3f %6s\n", "canvas painting only", dp, fp, dp / fp, "0.25");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    usePlatformForThisMachine();
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "child-editor") == 0)
+        return child(argc, argv, Window::Editor);
+    if (std::strcmp(mode, "child-empty") == 0)
+        return child(argc, argv, Window::Empty);
+    if (std::strcmp(mode, "child-menu") == 0)
+        return child(argc, argv, Window::EmptyWithMenu);
+    if (std::strcmp(mode, "startup") == 0)
+        return startup(argv[0], argc > 2 ? std::max(3, std::atoi(argv[2])) : 40);
+    if (std::strcmp(mode, "drag") == 0)
+        return drag(argc, argv, argc > 2 ? std::max(10, std::atoi(argv[2])) : 500);
+    std::fprintf(stderr, "usage: %s startup [runs] | drag [steps]\n", argv[0]);
+    return 2;
+}
