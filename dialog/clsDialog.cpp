@@ -11,7 +11,7 @@
 // The OFN_* bits of the flag word and what the dialog makes of them:
 //   0x00000002 OFN_OVERWRITEPROMPT  save: ask before replacing an existing file; without it, no question
 //   0x00000800 OFN_PATHMUSTEXIST    a name in a folder that does not exist is refused
-//   0x00001000 OFN_FILEMUSTEXIST    only an existing file is accepted (also on save, as asked)
+//   0x00001000 OFN_FILEMUSTEXIST    only an existing file is accepted, on save as well
 //   0x10000000 OFN_FORCESHOWHIDDEN  hidden files are listed too
 // Ignored:
 //   0x00000001 OFN_READONLY, 0x00000004 OFN_HIDEREADONLY, 0x00008000 OFN_NOREADONLYRETURN:

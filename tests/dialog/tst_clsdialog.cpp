@@ -706,6 +706,8 @@ void tst_clsDialog::mustExist_data()
     QTest::newRow("open no flags, missing folder") << false << 0 << u"nowhere/a.nes"_s << true << true;
     QTest::newRow("save path only, missing folder")
         << true << PathMustExist << u"nowhere/new.nes"_s << true << false;
+    QTest::newRow("save 6144, missing file") << true << LoadFlags << u"new.nes"_s << false << false;
+    QTest::newRow("save 6144, existing file") << true << LoadFlags << u"a.nes"_s << true << true;
     QTest::newRow("save no flags, missing folder") << true << 0 << u"nowhere/new.nes"_s << true << true;
 }
 
