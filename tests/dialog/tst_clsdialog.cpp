@@ -217,6 +217,7 @@ private Q_SLOTS:
     void saveDefaultSuffix();
     void saveOverwritePrompt_data();
     void saveOverwritePrompt();
+    void saveKeepsTypedNameOnTypeChange();
     void openIgnoresSaveDefaultSuffix();
 
 private:
@@ -819,6 +820,23 @@ void tst_clsDialog::saveOverwritePrompt()
     QVERIFY2(!asked || question.contains(u"a.nes"), qPrintable(question));
     QCOMPARE(stayedOpen, !accepted);
     QCOMPARE(result, accepted ? at(u"roms/a.nes"_s) : QString());
+}
+
+// Qt's own filters would rewrite "x.txt" to "x.NES*" on a change to the first entry.
+void tst_clsDialog::saveKeepsTypedNameOnTypeChange()
+{
+    QString typedAfter;
+    whenDialogOpens([&](QFileDialog* d) {
+        pickFileType(d, 1);
+        nameEdit(d)->setText(u"x.txt"_s);
+        pickFileType(d, 0);
+        typedAfter = nameEdit(d)->text();
+        QTest::mouseClick(acceptButton(d), Qt::LeftButton);
+    });
+    clsDialog dialog;
+    const QString result = dialog.ShowSave(nullptr, u"Save As"_s, at(u"roms"_s), loadFilter(), u"nes"_s, 0);
+    QCOMPARE(typedAfter, u"x.txt"_s);
+    QCOMPARE(result, at(u"roms/x.txt"_s));
 }
 
 // A Save's DefExt does not reach the next Open: "README" stays README, which exists.
