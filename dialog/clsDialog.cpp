@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The OFN_* bits of the flag word and what the dialog makes of them:
 //   0x00000002 OFN_OVERWRITEPROMPT  save: ask before replacing an existing file; without it, no question
@@ -46,6 +48,22 @@ StartPlace StartFor(const QString& place)
     if (info.absoluteDir().exists())
         return {info.absolutePath(), {}};
     return {QDir::currentPath(), {}};
+}
+
+// Qt's file dialog keeps its history, last folder and view settings in the user's "QtProject" settings
+// and reads them back in the next run. The editor keeps nothing between runs, so those settings go to a
+// scratch folder that lives as long as the process.
+void KeepDialogSettingsInThisRun()
+{
+    static QTemporaryDir scratch;
+    static const bool redirected = [] {
+        if (!scratch.isValid())
+            return false;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
+        return true;
+    }();
+    (void)redirected;
 }
 } // namespace
 
@@ -89,6 +107,7 @@ QList<clsDialog::FilterPair> clsDialog::FilterPairs(const QString& Filter)
 QString clsDialog::Show(Mode mode, QWidget* owner, const QString& title, const QString& initDir,
                         const QString& filter, const QString& defExt, qint32 flags)
 {
+    KeepDialogSettingsInThisRun();
     PathCheckedFileDialog dialog(owner, title);
     // Must come first: a desktop theme could otherwise put its own dialog, with its own rules, in place.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

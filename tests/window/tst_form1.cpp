@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void cancelledSecondLoadKeepsTheFirstFile();
     void aboutAndBack();
     void closingAsksNothing();
+    void theDialogKeepsNothingBetweenRuns();
 
 private:
     QString fixture(const QString& name, const QByteArray& bytes)
@@ -58,8 +60,7 @@ private:
         return path;
     }
     QWidget* client() const { return m_window->centralWidget(); }
-    template <typename T = QWidget>
-    T* control(const QString& name) const
+    template <typename T = QWidget> T* control(const QString& name) const
     {
         return m_window->findChild<T*>(name);
     }
@@ -140,11 +141,14 @@ void TestForm1::geometry_data()
         row(QStringLiteral("Picture2_%1").arg(k), characters, {16, 16 + 32 * k, 20, k == 3 ? 27 : 28});
         row(QStringLiteral("Combo1_%1").arg(k), characters, {64, 16 + 32 * k, 89, 21});
     }
-    const QPoint tiles[16] = {{48, 32},  {128, 32}, {128, 112}, {48, 112}, {8, 32},  {8, 112},
-                              {88, 32},  {88, 112}, {8, 16},    {88, 16},  {8, 96},  {88, 96},
-                              {8, 64},   {88, 64},  {8, 144},   {88, 144}};
+    const QPoint tiles[16] = {{48, 32}, {128, 32}, {128, 112}, {48, 112}, {8, 32}, {8, 112},
+                              {88, 32}, {88, 112}, {8, 16},    {88, 16},  {8, 96}, {88, 96},
+                              {8, 64},  {88, 64},  {8, 144},   {88, 144}};
     for (int i = 4; i < 20; ++i) {
-        const QSize size = i < 8 ? QSize(20, 20) : i < 12 ? QSize(28, 29) : i < 16 ? QSize(60, 12) : QSize(36, 12);
+        const QSize size = i < 8    ? QSize(20, 20)
+                           : i < 12 ? QSize(28, 29)
+                           : i < 16 ? QSize(60, 12)
+                                    : QSize(36, 12);
         row(QStringLiteral("Picture2_%1").arg(i), others, QRect(tiles[i - 4], size));
     }
     const QPoint digits[4] = {{56, 64}, {136, 64}, {56, 144}, {136, 144}};
@@ -194,14 +198,16 @@ void TestForm1::lines()
     QCOMPARE(l->line(), line);
     QCOMPARE(l->lineWidth(), width);
     QCOMPARE(l->color(), color);
-    if (name == QStringLiteral("Line3") || name == QStringLiteral("Line5") || name == QStringLiteral("Line7")) {
+    if (name == QStringLiteral("Line3") || name == QStringLiteral("Line5") ||
+        name == QStringLiteral("Line7")) {
         m_window->aboutPanel()->setVisible(name == QStringLiteral("Line7"));
         QWidget* container = l->parentWidget();
         const QImage shot = container->grab().toImage();
         const QPoint middle = (line.p1() + line.p2()) / 2;
         QCOMPARE(shot.pixelColor(middle), color);
         if (width == 1) // the wide line shows on both sides of the thin one
-            QCOMPARE(shot.pixelColor(middle + (line.dx() == 0 ? QPoint(1, 0) : QPoint(0, 1))), QColor(0xC0, 0xC0, 0xC0));
+            QCOMPARE(shot.pixelColor(middle + (line.dx() == 0 ? QPoint(1, 0) : QPoint(0, 1))),
+                     QColor(0xC0, 0xC0, 0xC0));
     }
 }
 
@@ -210,9 +216,11 @@ void TestForm1::aboutPanelContents()
     AboutPanel* panel = m_window->aboutPanel();
     QVERIFY(panel->isVisible());
     // Above every other control of the client area.
-    QCOMPARE(client()->childAt(QPoint(140, 120)) == panel || panel->isAncestorOf(client()->childAt(QPoint(140, 120))),
+    QCOMPARE(client()->childAt(QPoint(140, 120)) == panel ||
+                 panel->isAncestorOf(client()->childAt(QPoint(140, 120))),
              true);
-    QCOMPARE(panel->palette().color(QPalette::Window), QApplication::palette("QMenuBar").color(QPalette::Window));
+    QCOMPARE(panel->palette().color(QPalette::Window),
+             QApplication::palette("QMenuBar").color(QPalette::Window));
     auto* banner = control<QLabel>(QStringLiteral("Picture5"));
     QCOMPARE(banner->toolTip(), QStringLiteral("::Corvane"));
     QCOMPARE(banner->pixmap().size(), QSize(421, 148));
@@ -221,7 +229,8 @@ void TestForm1::aboutPanelContents()
     QCOMPARE(control<QTextEdit>(QStringLiteral("TextLabel"))->toPlainText().split(QLatin1Char('\n')),
              (QStringList{QStringLiteral("Coded By"), QStringLiteral("Version"), QStringLiteral("E-Mail"),
                           QStringLiteral("homepage")}));
-    const QStringList info = control<QTextEdit>(QStringLiteral("TextInfo"))->toPlainText().split(QLatin1Char('\n'));
+    const QStringList info =
+        control<QTextEdit>(QStringLiteral("TextInfo"))->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(info.size(), 4);
     for (const QString& line : info)
         QVERIFY(line.startsWith(QStringLiteral("--> ")));
@@ -289,7 +298,8 @@ void TestForm1::loadAsksWithTheDialog()
     m_window->Load();
     QVERIFY(answer->answered());
     QCOMPARE(title, QStringLiteral("Sample Code, Open anything"));
-    QCOMPARE(filters, (QStringList{QStringLiteral("iNES Nintendo File (*.NES*)"), QStringLiteral("All Files(*.*)")}));
+    QCOMPARE(filters,
+             (QStringList{QStringLiteral("iNES Nintendo File (*.NES*)"), QStringLiteral("All Files(*.*)")}));
     // "c:\" names no folder here: the dialog starts where the editor was started.
     QCOMPARE(directory, QDir::currentPath());
     QCOMPARE(owner, m_window.get());
@@ -314,7 +324,7 @@ void TestForm1::cancelledLoadChangesNothing()
 void TestForm1::loadShowsTheFile()
 {
     QByteArray rom = gameRom();
-    setByte(rom, ScreenObject(2).xOffset(), 0x50); // sprite 2 at x = 80
+    setByte(rom, ScreenObject(2).xOffset(), 0x50);  // sprite 2 at x = 80
     setByte(rom, ScreenObject(10).yOffset(), 0x0A); // box 2 at y = 80
     setByte(rom, CharacterSelectTable::recordStart(1), 4);
     const QString path = fixture(QStringLiteral("Final Fantasy (U).nes"), rom);
@@ -324,7 +334,8 @@ void TestForm1::loadShowsTheFile()
     QCOMPARE(m_window->romPath(), path);
     QVERIFY(m_window->isLoaded());
     QVERIFY(!m_window->aboutPanel()->isVisible());
-    QVERIFY(m_window->aboutPanel()->backButton()->isVisible() || m_window->aboutPanel()->backButton()->isVisibleTo(m_window->aboutPanel()));
+    QVERIFY(m_window->aboutPanel()->backButton()->isVisible() ||
+            m_window->aboutPanel()->backButton()->isVisibleTo(m_window->aboutPanel()));
     QVERIFY(m_window->canvas()->isEnabled());
     QCOMPARE(m_window->fileDialog()->FileName(), path);
     QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 160}));
@@ -334,8 +345,8 @@ void TestForm1::loadShowsTheFile()
     QCOMPARE(m_window->canvas()->objectRect(10).topLeft(), QPoint(1 + 32, 1 + 79));
     const QStringList shown{m_window->selector(0)->currentText(), m_window->selector(1)->currentText(),
                             m_window->selector(2)->currentText(), m_window->selector(3)->currentText()};
-    QCOMPARE(shown, (QStringList{QStringLiteral("Fighter"), QStringLiteral("White Mage"), QStringLiteral("Black Belt"),
-                                 QStringLiteral("Red Mage")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("Fighter"), QStringLiteral("White Mage"),
+                                 QStringLiteral("Black Belt"), QStringLiteral("Red Mage")}));
     QCOMPARE(m_window->selector(1)->currentIndex(), 4);
 }
 
@@ -372,7 +383,8 @@ void TestForm1::failedLoadKeepsTheState()
     QCOMPARE(m_window->isLoaded(), loadedBefore);
     QVERIFY(m_window->screenLayout() == layout);
     QCOMPARE(m_window->aboutPanel()->isVisible(), panel);
-    QCOMPARE(m_window->canvas()->objectRect(5).topLeft(), loadedBefore ? QPoint(1 + 3, 1 + 7) : m_window->canvas()->objectRect(5).topLeft());
+    QCOMPARE(m_window->canvas()->objectRect(5).topLeft(),
+             loadedBefore ? QPoint(1 + 3, 1 + 7) : m_window->canvas()->objectRect(5).topLeft());
 }
 
 void TestForm1::saveWritesWhatTheUserSees()
@@ -484,6 +496,27 @@ void TestForm1::closingAsksNothing()
     QVERIFY(m_window->close()); // no question stops it
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(readFile(path), gameRom(8));
+}
+
+// Qt's file dialog would write its history and last folder into the user's settings for the next run.
+void TestForm1::theDialogKeepsNothingBetweenRuns()
+{
+    const QString settings =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("QtProject.conf"));
+    const QFileInfo before(settings);
+    const bool existed = before.exists();
+    const QDateTime modified = before.lastModified();
+    const QString path = fixture(QStringLiteral("history.nes"), gameRom());
+    QVERIFY(!load(*m_window, path).shown);
+    {
+        auto answer = cancelFileDialog();
+        m_window->Load();
+        QVERIFY(answer->answered());
+    }
+    const QFileInfo after(settings);
+    QCOMPARE(after.exists(), existed);
+    if (existed)
+        QCOMPARE(after.lastModified(), modified);
 }
 
 QTEST_MAIN(TestForm1)
