@@ -89,7 +89,8 @@ int main(int argc, char** argv)
     const double readFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str()); });
     const double write = medianMicroseconds(syncedRepetitions, [&] { (void)WriteLayout(file, layout); });
     const double writeFloor = medianMicroseconds(syncedRepetitions, [&] { directWrite(file.c_str(), true); });
-    const double writeNoSyncFloor = medianMicroseconds(repetitions, [&] { directWrite(file.c_str(), false); });
+    const double writeNoSyncFloor =
+        medianMicroseconds(repetitions, [&] { directWrite(file.c_str(), false); });
     std::filesystem::remove(file);
 
     std::printf("repetitions: %d (writes with sync: %d), file in %s\n", repetitions, syncedRepetitions,

@@ -155,8 +155,8 @@ int startup(const char* self, int runs)
     std::printf("startup, %d runs each, platform %s\n", runs,
                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default");
     std::printf("%-26s %9s %9s %9s %9s %9s %6s\n", "", "Form1", "empty", "ratio", "+menu", "ratio", "goal");
-    std::printf("%-26s %9.1f %9.1f %9.3f %9.1f %9.3f %6s\n", "first frame, ms (median)", t[0], t[1], t[0] / t[1],
-                t[2], t[0] / t[2], "1.10");
+    std::printf("%-26s %9.1f %9.1f %9.3f %9.1f %9.3f %6s\n", "first frame, ms (median)", t[0], t[1],
+                t[0] / t[1], t[2], t[0] / t[2], "1.10");
     std::printf("%-26s %9.0f %9.0f %9.3f %9.0f %9.3f %6s\n", "peak memory, KiB (median)", kib[0], kib[1],
                 kib[0] / kib[1], kib[2], kib[0] / kib[2], "1.10");
     return 0;

@@ -56,7 +56,10 @@ public:
         }
         return -1;
     }
-    constexpr std::int64_t xOffset() const { return CharacterSelectTable::recordStart(character()) + recordXField(); }
+    constexpr std::int64_t xOffset() const
+    {
+        return CharacterSelectTable::recordStart(character()) + recordXField();
+    }
     constexpr std::int64_t yOffset() const { return xOffset() + 1; }
 
     // How a user names the object in a message, e.g. "box of character 2".

@@ -26,7 +26,8 @@ TableFile::~TableFile()
 
 LayoutResult TableFile::systemFailure(const char* what, int error) const
 {
-    return LayoutResult::failure(std::string(what) + " " + quoted(m_path) + ": " + std::strerror(error) + ".");
+    return LayoutResult::failure(std::string(what) + " " + quoted(m_path) + ": " + std::strerror(error) +
+                                 ".");
 }
 
 LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
@@ -42,7 +43,9 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
         return systemFailure("Cannot open", errno);
     }
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(m_fd, &info) != 0)
         return systemFailure("Cannot examine", errno);
     if (S_ISDIR(info.st_mode))
@@ -50,7 +53,8 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
     if (!S_ISREG(info.st_mode))
         return LayoutResult::failure(quoted(path) + " is not a regular file.");
     if (info.st_size < CharacterSelectTable::End)
-        return LayoutResult::failure(quoted(path) + " is too short to hold the character select table: it is " +
+        return LayoutResult::failure(quoted(path) +
+                                     " is too short to hold the character select table: it is " +
                                      std::to_string(info.st_size) + " bytes long, the table needs " +
                                      std::to_string(CharacterSelectTable::End) + " bytes.");
     return LayoutResult::success();
@@ -77,8 +81,8 @@ LayoutResult TableFile::writeByte(std::int64_t offset, std::uint8_t byte)
         if (n == 1)
             return LayoutResult::success();
         if (n == 0)
-            return LayoutResult::failure("Cannot write byte " + std::to_string(offset) + " of " + quoted(m_path) +
-                                         ": nothing was written.");
+            return LayoutResult::failure("Cannot write byte " + std::to_string(offset) + " of " +
+                                         quoted(m_path) + ": nothing was written.");
         if (errno != EINTR)
             return systemFailure(("Cannot write byte " + std::to_string(offset) + " of").c_str(), errno);
     }

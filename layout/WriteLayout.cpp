@@ -31,8 +31,9 @@ std::vector<std::string> positionsWithoutByte(const ScreenLayout& layout)
     for (int i = 0; i < ScreenObject::Count; ++i) {
         const ScreenObject object(i);
         const CanvasPosition& p = layout.positions[i];
-        const char* range = object.unit() == PositionUnit::Pixel ? "pixel objects fit from -0.5 to below 255.5"
-                                                                 : "tile objects fit from -4.5 to below 2043.5";
+        const char* range = object.unit() == PositionUnit::Pixel
+                                ? "pixel objects fit from -0.5 to below 255.5"
+                                : "tile objects fit from -4.5 to below 2043.5";
         if (!canvasToByte(p.x, object.unit()))
             problems.push_back(object.userName() + ": X = " + shortest(p.x) + " (" + range + ")");
         if (!canvasToByte(p.y, object.unit()))

@@ -56,17 +56,19 @@ AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
     banner->setPalette(bannerColours);
     banner->setAutoFillBackground(true);
 
-    auto* rule = new LineControl(QLine(8, 160, 416, 160), 2, QApplication::palette().color(QPalette::Highlight), this);
+    auto* rule =
+        new LineControl(QLine(8, 160, 416, 160), 2, QApplication::palette().color(QPalette::Highlight), this);
     rule->setObjectName(QStringLiteral("Line7"));
 
-    auto* headline = new QLabel(QStringLiteral(":: Final Fantasy 1 NES >> Character Select Screen Editor ::"), this);
+    auto* headline =
+        new QLabel(QStringLiteral(":: Final Fantasy 1 NES >> Character Select Screen Editor ::"), this);
     headline->setObjectName(QStringLiteral("Label10"));
     headline->setGeometry(16, 192, 393, 25);
     headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     QTextEdit* labels = textColumn(QStringLiteral("TextLabel"),
-                                   {QStringLiteral("Coded By"), QStringLiteral("Version"), QStringLiteral("E-Mail"),
-                                    QStringLiteral("homepage")},
+                                   {QStringLiteral("Coded By"), QStringLiteral("Version"),
+                                    QStringLiteral("E-Mail"), QStringLiteral("homepage")},
                                    Qt::AlignHCenter, this);
     labels->setGeometry(8, 256, 57, 65);
     QTextEdit* info = textColumn(QStringLiteral("TextInfo"),

@@ -33,9 +33,9 @@ ScreenLayout startLayout()
 {
     ScreenLayout layout;
     const CanvasPosition places[20] = {
-        {64, 64}, {176, 64}, {64, 160}, {176, 160}, {48, 64},   {160, 64},  {48, 160},  {160, 160},
-        {32, 32}, {144, 32}, {32, 128}, {144, 128}, {40, 48},   {152, 48},  {40, 144},  {152, 144},
-        {56, 96}, {168, 96}, {56, 192}, {168, 192},
+        {64, 64},   {176, 64},  {64, 160}, {176, 160}, {48, 64},   {160, 64},  {48, 160},
+        {160, 160}, {32, 32},   {144, 32}, {32, 128},  {144, 128}, {40, 48},   {152, 48},
+        {40, 144},  {152, 144}, {56, 96},  {168, 96},  {56, 192},  {168, 192},
     };
     std::copy(std::begin(places), std::end(places), layout.positions.begin());
     return layout;
@@ -172,8 +172,10 @@ QGroupBox* Form1::buildOtherObjectsFrame(QWidget* parent)
 {
     auto* frame = new QGroupBox(QStringLiteral("Other Objects"), parent);
     frame->setObjectName(QStringLiteral("Frame2"));
-    divider(QStringLiteral("Line4"), QStringLiteral("Line3"), QLine(80, 24, 80, 160), QColor(0xE0, 0xE0, 0xE0), frame);
-    divider(QStringLiteral("Line6"), QStringLiteral("Line5"), QLine(8, 88, 152, 88), QColor(0xE0, 0xE0, 0xE0), frame);
+    divider(QStringLiteral("Line4"), QStringLiteral("Line3"), QLine(80, 24, 80, 160),
+            QColor(0xE0, 0xE0, 0xE0), frame);
+    divider(QStringLiteral("Line6"), QStringLiteral("Line5"), QLine(8, 88, 152, 88), QColor(0xE0, 0xE0, 0xE0),
+            frame);
 
     // Four quadrants of one arrangement; the box and cursor tiles of quadrants 2 to 4 are not in index order.
     struct Quadrant
@@ -193,11 +195,12 @@ QGroupBox* Form1::buildOtherObjectsFrame(QWidget* parent)
             m_tiles[index] = new PaletteTile(index, PictureSet::palettePicture(index), frame);
             m_tiles[index]->move(origin + offset);
         }
-        label(QStringLiteral("Label%1").arg(3 + q), QString::number(q + 1), QRect(origin + QPoint(48, 48), QSize(9, 17)),
-              frame);
+        label(QStringLiteral("Label%1").arg(3 + q), QString::number(q + 1),
+              QRect(origin + QPoint(48, 48), QSize(9, 17)), frame);
     }
     for (int i = 4; i < 20; ++i)
-        connect(m_tiles[i], &PaletteTile::clicked, this, [this](int index) { m_selectedObject = qint16(index); });
+        connect(m_tiles[i], &PaletteTile::clicked, this,
+                [this](int index) { m_selectedObject = qint16(index); });
     return frame;
 }
 
@@ -210,12 +213,15 @@ QGroupBox* Form1::buildCharactersFrame(QWidget* parent)
     for (int k = 0; k < 4; ++k) {
         m_tiles[k] = new PaletteTile(k, PictureSet::palettePicture(k), frame);
         m_tiles[k]->move(16, 16 + 32 * k);
-        connect(m_tiles[k], &PaletteTile::clicked, this, [this](int index) { m_selectedObject = qint16(index); });
+        connect(m_tiles[k], &PaletteTile::clicked, this,
+                [this](int index) { m_selectedObject = qint16(index); });
 
         m_selectors[k] = new ClassSelector(k, frame);
         m_selectors[k]->setGeometry(64, 16 + 32 * k, 89, 21);
         connect(m_selectors[k], &ClassSelector::classChanged, this,
-                [this](int character, std::optional<CharacterClass> chosen) { m_layout.classes[character] = chosen; });
+                [this](int character, std::optional<CharacterClass> chosen) {
+                    m_layout.classes[character] = chosen;
+                });
     }
     return frame;
 }
@@ -224,8 +230,8 @@ QGroupBox* Form1::buildCharactersFrame(QWidget* parent)
 // the About panel; and round again. Hidden and disabled controls drop out by themselves.
 void Form1::buildFocusOrder()
 {
-    QList<QWidget*> chain{m_canvas, m_tiles[0], m_tiles[1], m_tiles[2], m_tiles[3], m_canvas->topBar(),
-                          m_canvas->bottomBar()};
+    QList<QWidget*> chain{m_canvas,   m_tiles[0],         m_tiles[1],           m_tiles[2],
+                          m_tiles[3], m_canvas->topBar(), m_canvas->bottomBar()};
     for (ClassSelector* selector : m_selectors)
         chain << selector;
     chain << m_tiles[4] << m_tiles[5] << m_tiles[6] << m_tiles[7] << m_viewButton;
@@ -243,9 +249,9 @@ void Form1::Load()
     if (!m_dialog)
         m_dialog = std::make_unique<clsDialog>();
     const qint32 flags = 6144; // the file and its folder must exist
-    const QString chosen = m_dialog->ShowOpen(this, QStringLiteral("Sample Code, Open anything"), QStringLiteral("c:\\"),
-                                              QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"),
-                                              flags);
+    const QString chosen =
+        m_dialog->ShowOpen(this, QStringLiteral("Sample Code, Open anything"), QStringLiteral("c:\\"),
+                           QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"), flags);
     if (chosen.isEmpty())
         return;
     // The reader hands over a new layout only when it read the whole table; otherwise nothing changes.

@@ -53,7 +53,8 @@ void PaletteTile::mousePressEvent(QMouseEvent* event)
 // A click is a left press and release on the tile, as a button's is.
 void PaletteTile::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_leftPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_leftPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         m_leftPressed = false;
     event->accept();

@@ -35,6 +35,6 @@ void ReadoutBox::paintEvent(QPaintEvent*)
     painter.setFont(font());
     const QSizeF size = m_text.size();
     painter.setClipRect(inside);
-    painter.drawStaticText(QPointF(inside.left() + TextMargin, inside.top() + (inside.height() - size.height()) / 2),
-                           m_text);
+    painter.drawStaticText(
+        QPointF(inside.left() + TextMargin, inside.top() + (inside.height() - size.height()) / 2), m_text);
 }

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
     } else {
         for (int i = 0; i < ScreenObject::Count; ++i) {
             const auto unit = ScreenObject(i).unit();
-            layout.positions[i] = {byteToCanvas(std::uint8_t(i + 1), unit), byteToCanvas(std::uint8_t(i + 2), unit)};
+            layout.positions[i] = {byteToCanvas(std::uint8_t(i + 1), unit),
+                                   byteToCanvas(std::uint8_t(i + 2), unit)};
         }
         layout.classes.fill(CharacterClass::BlackMage);
         if (argc > 3) {

@@ -148,10 +148,10 @@ void TestPositionConversion::catalogue_data()
                                  << QStringLiteral("box of character 1");
     QTest::newRow("9 box") << 9 << ObjectGroup::Box << PositionUnit::Tile << 1 << qint64(237786)
                            << QStringLiteral("box of character 2");
-    QTest::newRow("13 class title") << 13 << ObjectGroup::ClassTitle << PositionUnit::Tile << 1 << qint64(237782)
-                                    << QStringLiteral("class title of character 2");
-    QTest::newRow("16 name field") << 16 << ObjectGroup::NameField << PositionUnit::Tile << 0 << qint64(237764)
-                                   << QStringLiteral("name field of character 1");
+    QTest::newRow("13 class title") << 13 << ObjectGroup::ClassTitle << PositionUnit::Tile << 1
+                                    << qint64(237782) << QStringLiteral("class title of character 2");
+    QTest::newRow("16 name field") << 16 << ObjectGroup::NameField << PositionUnit::Tile << 0
+                                   << qint64(237764) << QStringLiteral("name field of character 1");
     QTest::newRow("19 last name field") << 19 << ObjectGroup::NameField << PositionUnit::Tile << 3
                                         << qint64(237812) << QStringLiteral("name field of character 4");
 }
@@ -193,7 +193,8 @@ void TestPositionConversion::fieldsCoverExactlyTheEditedBytes()
                 QCOMPARE(field.offset, 237758 + 16 * field.index);
             } else {
                 const ScreenObject object(field.index);
-                QCOMPARE(field.offset, field.kind == TableField::Kind::X ? object.xOffset() : object.yOffset());
+                QCOMPARE(field.offset,
+                         field.kind == TableField::Kind::X ? object.xOffset() : object.yOffset());
             }
         }
         QCOMPARE(seen, expected);
@@ -209,7 +210,8 @@ void TestPositionConversion::readAndWriteOrders()
         for (const TableField& field : order) {
             if (field.kind == TableField::Kind::X)
                 objects << field.index;
-            else if (field.kind == TableField::Kind::Y && (objects.isEmpty() || objects.last() != field.index))
+            else if (field.kind == TableField::Kind::Y &&
+                     (objects.isEmpty() || objects.last() != field.index))
                 objects << -1;
         }
         return objects;
@@ -228,14 +230,16 @@ void TestPositionConversion::readAndWriteOrders()
 
 void TestPositionConversion::classNames()
 {
-    const QStringList names{QStringLiteral("Fighter"),  QStringLiteral("Theif"),      QStringLiteral("Black Belt"),
-                            QStringLiteral("Red Mage"), QStringLiteral("White Mage"), QStringLiteral("Black Mage")};
+    const QStringList names{QStringLiteral("Fighter"),    QStringLiteral("Theif"),
+                            QStringLiteral("Black Belt"), QStringLiteral("Red Mage"),
+                            QStringLiteral("White Mage"), QStringLiteral("Black Mage")};
     for (int code = 0; code < 256; ++code) {
         const auto c = characterClassFromByte(std::uint8_t(code));
         if (code < 6) {
             QVERIFY(c);
             QCOMPARE(int(*c), code);
-            QCOMPARE(QString::fromUtf8(characterClassName(*c).data(), characterClassName(*c).size()), names[code]);
+            QCOMPARE(QString::fromUtf8(characterClassName(*c).data(), characterClassName(*c).size()),
+                     names[code]);
         } else {
             QVERIFY2(!c, qPrintable(QStringLiteral("byte %1 is no class").arg(code)));
         }

@@ -63,11 +63,11 @@ void TestReadLayout::readsTheGameTable()
     QVERIFY2(result.ok(), result.error().c_str());
 
     const CanvasPosition expected[20] = {
-        {64, 64},   {176, 64},  {64, 160},  {176, 160}, // sprites, pixels
-        {48, 64},   {160, 64},  {48, 160},  {160, 160}, // cursors, pixels
-        {32, 32},   {144, 32},  {32, 128},  {144, 128}, // boxes, tiles
-        {40, 48},   {152, 48},  {40, 144},  {152, 144}, // class titles, tiles
-        {56, 96},   {168, 96},  {56, 192},  {168, 192}, // name fields, tiles
+        {64, 64}, {176, 64}, {64, 160}, {176, 160}, // sprites, pixels
+        {48, 64}, {160, 64}, {48, 160}, {160, 160}, // cursors, pixels
+        {32, 32}, {144, 32}, {32, 128}, {144, 128}, // boxes, tiles
+        {40, 48}, {152, 48}, {40, 144}, {152, 144}, // class titles, tiles
+        {56, 96}, {168, 96}, {56, 192}, {168, 192}, // name fields, tiles
     };
     for (int i = 0; i < 20; ++i) {
         QCOMPARE(layout.positions[i].x, expected[i].x);
@@ -120,14 +120,14 @@ void TestReadLayout::classBytes_data()
     const std::optional<CharacterClass> none;
     QTest::newRow("0 Fighter") << 0 << none << std::optional(CharacterClass::Fighter);
     QTest::newRow("1 Theif") << 1 << none << std::optional(CharacterClass::Theif);
-    QTest::newRow("4 replaces a class") << 4 << std::optional(CharacterClass::BlackMage)
-                                        << std::optional(CharacterClass::WhiteMage);
+    QTest::newRow("4 replaces a class")
+        << 4 << std::optional(CharacterClass::BlackMage) << std::optional(CharacterClass::WhiteMage);
     QTest::newRow("5 Black Mage") << 5 << none << std::optional(CharacterClass::BlackMage);
     QTest::newRow("6 keeps empty") << 6 << none << none;
     QTest::newRow("7 keeps Fighter") << 7 << std::optional(CharacterClass::Fighter)
                                      << std::optional(CharacterClass::Fighter);
-    QTest::newRow("9 keeps Black Mage") << 9 << std::optional(CharacterClass::BlackMage)
-                                        << std::optional(CharacterClass::BlackMage);
+    QTest::newRow("9 keeps Black Mage")
+        << 9 << std::optional(CharacterClass::BlackMage) << std::optional(CharacterClass::BlackMage);
     QTest::newRow("255 keeps empty") << 255 << none << none;
 }
 
@@ -193,13 +193,15 @@ void TestReadLayout::refusesFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("size"); // -1: missing, -2: a folder, -3: a FIFO
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QStringLiteral("gone.nes") << -1 << QStringLiteral("No such file or directory");
+    QTest::newRow("missing") << QStringLiteral("gone.nes") << -1
+                             << QStringLiteral("No such file or directory");
     QTest::newRow("folder") << QStringLiteral("roms.nes") << -2 << QStringLiteral("is a folder");
     QTest::newRow("fifo") << QStringLiteral("pipe.nes") << -3 << QStringLiteral("is not a regular file");
     QTest::newRow("empty") << QStringLiteral("empty.nes") << 0
                            << QStringLiteral("it is 0 bytes long, the table needs 237822 bytes");
     QTest::newRow("one byte short") << QStringLiteral("short.nes") << 237821
-                                    << QStringLiteral("it is 237821 bytes long, the table needs 237822 bytes");
+                                    << QStringLiteral(
+                                           "it is 237821 bytes long, the table needs 237822 bytes");
 }
 
 void TestReadLayout::refusesFiles()

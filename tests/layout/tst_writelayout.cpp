@@ -22,7 +22,8 @@ ScreenLayout distinctLayout()
     ScreenLayout layout;
     for (int i = 0; i < 20; ++i) {
         const auto unit = ScreenObject(i).unit();
-        layout.positions[i] = {byteToCanvas(std::uint8_t(30 + i), unit), byteToCanvas(std::uint8_t(200 - i), unit)};
+        layout.positions[i] = {byteToCanvas(std::uint8_t(30 + i), unit),
+                               byteToCanvas(std::uint8_t(200 - i), unit)};
     }
     layout.classes = {CharacterClass::BlackMage, CharacterClass::RedMage, CharacterClass::WhiteMage,
                       CharacterClass::Theif};
@@ -124,7 +125,8 @@ void TestWriteLayout::writtenBytes_data()
     QTest::newRow("name field 3 at (20, 12)") << 19 << 20.0f << 12.0f << qint64(237812) << 2 << 2;
     QTest::newRow("sprite 1 at (255.4, 0)") << 1 << 255.4f << 0.0f << qint64(237784) << 255 << 0;
     QTest::newRow("cursor 2 at (100.5, 101.5)") << 6 << 100.5f << 101.5f << qint64(237804) << 100 << 102;
-    QTest::newRow("class title 0 at (-4.5, 2043.49)") << 12 << -4.5f << 2043.49f << qint64(237766) << 0 << 255;
+    QTest::newRow("class title 0 at (-4.5, 2043.49)")
+        << 12 << -4.5f << 2043.49f << qint64(237766) << 0 << 255;
     QTest::newRow("sprite 3 at (-0.5, 100.79)") << 3 << -0.5f << 100.79f << qint64(237816) << 0 << 101;
 }
 
@@ -196,10 +198,10 @@ void TestWriteLayout::refusesPositionsWithoutByte_data()
                                     << QStringList{QStringLiteral("name field of character 1: Y = 2043.5")};
     QTest::newRow("not a number") << QList<int>{13} << nan << 8.0f
                                   << QStringList{QStringLiteral("class title of character 2: X = nan")};
-    QTest::newRow("every offender named")
-        << QList<int>{2, 11} << 300.0f << -40.0f
-        << QStringList{QStringLiteral("sprite of character 3: X = 300"), QStringLiteral("sprite of character 3: Y = -40"),
-                       QStringLiteral("box of character 4: Y = -40")};
+    QTest::newRow("every offender named") << QList<int>{2, 11} << 300.0f << -40.0f
+                                          << QStringList{QStringLiteral("sprite of character 3: X = 300"),
+                                                         QStringLiteral("sprite of character 3: Y = -40"),
+                                                         QStringLiteral("box of character 4: Y = -40")};
 }
 
 void TestWriteLayout::refusesPositionsWithoutByte()
@@ -234,8 +236,8 @@ void TestWriteLayout::refusesFiles_data()
     QTest::newRow("fifo") << QStringLiteral("fifo.nes") << -3 << QStringLiteral("is not a regular file");
     QTest::newRow("empty") << QStringLiteral("empty.nes") << 0
                            << QStringLiteral("it is 0 bytes long, the table needs 237822 bytes");
-    QTest::newRow("table's last byte missing") << QStringLiteral("short.nes") << 237821
-                                               << QStringLiteral("it is 237821 bytes long");
+    QTest::newRow("table's last byte missing")
+        << QStringLiteral("short.nes") << 237821 << QStringLiteral("it is 237821 bytes long");
 }
 
 void TestWriteLayout::refusesFiles()

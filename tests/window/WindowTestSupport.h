@@ -65,13 +65,13 @@ inline QByteArray readFile(const QString& path)
 class ModalAnswer
 {
 public:
-    template <typename T>
-    static std::unique_ptr<ModalAnswer> to(std::function<void(T*)> answer)
+    template <typename T> static std::unique_ptr<ModalAnswer> to(std::function<void(T*)> answer)
     {
         auto watcher = std::make_unique<ModalAnswer>();
         QTimer* timer = &watcher->m_timer;
         QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+                dialog && dialog->isVisible()) {
                 timer->stop();
                 answer(dialog);
             }

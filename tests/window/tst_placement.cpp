@@ -263,7 +263,8 @@ void TestPlacement::readoutsAreDisplayOnly()
         QVERIFY(!readout->isEnabled());
         QCOMPARE(readout->focusPolicy(), Qt::NoFocus);
     }
-    const QPoint y = textY()->mapTo(m_window.get(), QPoint(0, 0)), x = textX()->mapTo(m_window.get(), QPoint(0, 0));
+    const QPoint y = textY()->mapTo(m_window.get(), QPoint(0, 0)),
+                 x = textX()->mapTo(m_window.get(), QPoint(0, 0));
     QVERIFY(y.y() < x.y()); // the Y row above the X row
     QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Y-Axis:"));
     QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("X-Axis:"));

@@ -89,7 +89,8 @@ void TestScreenCanvas::pointerPositionsInCanvasPixels_data()
     QTest::addColumn<float>("y");
     QTest::newRow("top-left") << QPoint(0, 0) << 0.0f << 0.0f;
     QTest::newRow("column 127") << QPoint(127, 10) << 128.0f << float(10.0 * 239 / 237);
-    QTest::newRow("last column 253") << QPoint(253, 100) << float(253.0 * 256 / 254) << float(100.0 * 239 / 237);
+    QTest::newRow("last column 253") << QPoint(253, 100) << float(253.0 * 256 / 254)
+                                     << float(100.0 * 239 / 237);
     QTest::newRow("last row 236") << QPoint(50, 236) << float(50.0 * 256 / 254) << float(236.0 * 239 / 237);
 }
 
@@ -116,7 +117,7 @@ void TestScreenCanvas::objectsDrawnAtTheirPlace_data()
     QTest::addColumn<float>("y");
     QTest::addColumn<QPoint>("areaPixel");
     QTest::newRow("origin") << 0.0f << 0.0f << QPoint(0, 0);
-    QTest::newRow("64, 64") << 64.0f << 64.0f << QPoint(64, 63);    // 63.5 to even, 63.46
+    QTest::newRow("64, 64") << 64.0f << 64.0f << QPoint(64, 63);       // 63.5 to even, 63.46
     QTest::newRow("128, 120") << 128.0f << 120.0f << QPoint(127, 119); // 127, 118.996
     QTest::newRow("fraction") << 100.79f << 50.5f << QPoint(100, 50);
     QTest::newRow("256, 239") << 256.0f << 239.0f << QPoint(254, 237); // just outside
@@ -141,7 +142,8 @@ void TestScreenCanvas::backgroundCoversTheBackColour()
     const QImage image = shot();
     for (int y = 1; y <= 237; ++y)
         for (int x = 1; x <= 254; ++x)
-            QVERIFY2(image.pixelColor(x, y) == QColor(Qt::black), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY2(image.pixelColor(x, y) == QColor(Qt::black),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black)); // the flat border
     QCOMPARE(image.pixelColor(255, 238), QColor(Qt::black));
 }
@@ -184,7 +186,7 @@ void TestScreenCanvas::objectsAreCutAtTheEdge()
     const QImage image = shot();
     QCOMPARE(image.pixelColor(254, canvas()->objectRect(12).top()), QColor(0x27, 0x1B, 0x8F));
     QCOMPARE(image.pixelColor(255, canvas()->objectRect(12).top()), QColor(Qt::black)); // the border
-    QCOMPARE(m_window->screenLayout().positions[12].x, 240.0f); // not brought back
+    QCOMPARE(m_window->screenLayout().positions[12].x, 240.0f);                         // not brought back
 }
 
 void TestScreenCanvas::barsCoverTheOverscanRows()
@@ -197,7 +199,7 @@ void TestScreenCanvas::barsCoverTheOverscanRows()
     QCOMPARE(CanvasGeometry::canvasY(6) > 6.0f && CanvasGeometry::canvasY(6) < 7.0f, true);
     QCOMPARE(CanvasGeometry::canvasY(231) > 232.0f && CanvasGeometry::canvasY(231) < 233.0f, true);
 
-    canvas()->moveObject(16, {100, 0});   // name fields are opaque: they hide the background
+    canvas()->moveObject(16, {100, 0}); // name fields are opaque: they hide the background
     canvas()->moveObject(17, {100, 233});
     QImage image = shot();
     const QColor grey(0x40, 0x40, 0x40), text(0x27, 0x1B, 0x8F);
@@ -209,7 +211,8 @@ void TestScreenCanvas::barsCoverTheOverscanRows()
     image = shot();
     QCOMPARE(image.pixelColor(canvas()->objectRect(16).topLeft()), text);
     QCOMPARE(image.pixelColor(canvas()->objectRect(17).topLeft()), text);
-    QCOMPARE(m_window->screenLayout().positions[16], (CanvasPosition{100, 0})); // the same place in both views
+    QCOMPARE(m_window->screenLayout().positions[16],
+             (CanvasPosition{100, 0})); // the same place in both views
 }
 
 void TestScreenCanvas::viewSwitch()
