@@ -18,7 +18,7 @@ enum class CharacterClass : std::uint8_t
 
 inline constexpr int CharacterClassCount = 6;
 
-// The names exactly as the game's fans know them from this editor, "Theif" included.
+// The names as the selectors show them, spelled exactly so ("Theif" included): files and users rely on them.
 inline constexpr std::array<std::string_view, CharacterClassCount> CharacterClassNames = {
     "Fighter", "Theif", "Black Belt", "Red Mage", "White Mage", "Black Mage",
 };
