@@ -18,7 +18,7 @@ enum class CharacterClass : std::uint8_t
 
 inline constexpr int CharacterClassCount = 6;
 
-// The names as the selectors show them, spelled exactly so ("Theif" included): files and users rely on them.
+// The names the class selectors show, spelled exactly so, "Theif" included.
 inline constexpr std::array<std::string_view, CharacterClassCount> CharacterClassNames = {
     "Fighter", "Theif", "Black Belt", "Red Mage", "White Mage", "Black Mage",
 };
