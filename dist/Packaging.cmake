@@ -1,0 +1,31 @@
+# The Debian package, made by CPack from what `cmake --install` installs:
+#   cpack -G DEB            (in the build directory)
+# Its dependencies on shared libraries are worked out by dpkg-shlibdeps (Debian package dpkg-dev).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME corvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Corvane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "character select screen editor for Final Fantasy NES ROM images")
+# dpkg shows the long description as it is: lines are broken here, a lone "." stands for an empty line.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Corvane edits the character select screen of the NES game Final Fantasy, the"
+    "first game of the series, in an iNES ROM image of the game. It shows each"
+    "character's sprite, pointing-hand cursor, window box, class name and name"
+    "field on a picture of the screen, lets the user drag them to new places and"
+    "choose each character's starting class, and writes the 44 bytes of the table"
+    "back into the same file. Nothing else in the file is changed."
+    "."
+    "The ROM image is the user's own: the package contains none.")
+set(CPACK_STRIP_FILES ON)
+
+# No address is given: the project has no mailing list or contact yet.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Corvane developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's text is set in Liberation Sans, which no library pulls in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+
+include(CPack)
