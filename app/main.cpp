@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -9,6 +10,12 @@ int main(int argc, char* argv[])
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.05"));
+    // Ties the window to its desktop entry (and so to its icon and name in the desktop's menus).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.corvane.Corvane"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/io.github.corvane.Corvane.png").arg(size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.corvane.Corvane"), icon));
     Form1 window;
     window.show();
     return QApplication::exec();

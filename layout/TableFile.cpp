@@ -13,7 +13,11 @@ namespace {
 
 std::string quoted(const std::filesystem::path& path)
 {
-    return "\"" + path.string() + "\"";
+    // Appended, not concatenated: GCC 12 warns falsely (-Wrestrict) about "\"" + std::string.
+    std::string text;
+    text.reserve(path.native().size() + 2);
+    text.append(1, '"').append(path.native()).append(1, '"');
+    return text;
 }
 
 } // namespace
