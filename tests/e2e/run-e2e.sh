@@ -1,0 +1,436 @@
+#!/usr/bin/env bash
+# End-to-end test of the editor: the real program in a real X window (Xvfb with the openbox window
+# manager), driven with xdotool as a user would: load a fixture ROM through the file dialog, pick palette
+# tiles, drag objects on the canvas, choose classes, save, then close the window with its close box.
+# The saved file must differ from the fixture in exactly the expected bytes.
+#
+# Usage: run-e2e.sh PATH-TO-corvane
+# Needs: Xvfb, xauth, xdotool, xwininfo and xprop (x11-utils), openbox. ImageMagick's import is used for
+# a screenshot on failure when it is there.
+set -u -o pipefail
+
+# Absolute, since the program runs in the fixture's folder.
+program=$(readlink -f "${1:?usage: run-e2e.sh PATH-TO-corvane}")
+readonly program
+readonly overall_limit=120 # seconds; every wait below is bounded as well
+readonly workdir=$PWD
+readonly screenshot="$workdir/e2e_editor-failure.png"
+
+# Client area of the main window, below its menu bar.
+readonly client_width=440 client_height=337
+
+tmp=""
+xvfb_pid="" wm_pid="" app_pid="" watchdog_pid=""
+failed=0
+
+say() { printf '[e2e] %s\n' "$*"; }
+
+cleanup() {
+    local pid
+    [[ -n $watchdog_pid ]] && kill "$watchdog_pid" 2>/dev/null
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [[ -n $pid ]] || continue
+        kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null
+    done
+    if [[ -n $tmp ]]; then
+        if ((failed)) && [[ -s $tmp/corvane.log ]]; then
+            say "program output:"
+            sed 's/^/    /' "$tmp/corvane.log"
+        fi
+        rm -rf "$tmp"
+    fi
+}
+
+fail() {
+    failed=1
+    say "FAILED: $*"
+    if [[ -n ${DISPLAY:-} ]] && command -v import >/dev/null; then
+        if timeout 10 import -window root "$screenshot" 2>/dev/null; then
+            say "screenshot of the screen at the failure: $screenshot"
+        fi
+    fi
+    exit 1
+}
+
+# Nothing of the caller's display: before ours is up there is none.
+unset DISPLAY
+rm -f "$screenshot"
+
+trap cleanup EXIT
+trap 'fail "overall time limit of ${overall_limit} s reached"' TERM
+trap 'fail "interrupted"' INT
+
+# Runs "$@" until it succeeds or $1 tenths of a second have passed.
+retry() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# R: round to the nearest integer, halves to the even neighbour.
+awk_rounding='
+function floor(v,  f) { f = int(v); if (f > v) f -= 1; return f }
+function R(v,  f, d) {
+    f = floor(v); d = v - f
+    if (d > 0.5) return f + 1
+    if (d < 0.5) return f
+    return (f % 2 == 0) ? f : f + 1
+}
+function near_half(v,  d) { d = v - floor(v); return d > 0.45 && d < 0.55 }'
+
+# Canvas position in canvas pixels to the client pixel that the pointer goes to.
+client_x_of() { awk -v v="$1" "$awk_rounding"' BEGIN { print 9 + R(v * 254 / 256) }'; }
+client_y_of() { awk -v v="$1" "$awk_rounding"' BEGIN { print 9 + R(v * 237 / 239) }'; }
+
+# The byte the editor stores for an object dragged to client pixel column or row $1, with unit $2 "pixel"
+# or "tile" (snapped to 8 while dragged, stored in tiles), $3 the axis "x" or "y". Refuses a pixel whose
+# value lies close to a rounding tie, where single and double precision could disagree.
+stored_byte() {
+    local pixel=$1 unit=$2 axis=$3
+    awk -v c="$pixel" -v unit="$unit" -v axis="$axis" "$awk_rounding"'
+    BEGIN {
+        v = (axis == "x") ? (c - 9) * 256 / 254 : (c - 9) * 239 / 237
+        if (unit == "pixel") {
+            if (near_half(v)) { print "ambiguous"; exit }
+            print R(v)
+        } else {
+            if (near_half(v / 8)) { print "ambiguous"; exit }
+            snapped = 8 * R(v / 8)
+            print R(R(snapped) / 8)
+        }
+    }'
+}
+
+byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+
+put_byte() {
+    # shellcheck disable=SC2059
+    printf "\\$(printf '%03o' "$3")" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+# Prints the offsets (from 0) at which two files differ, with both values.
+list_differences() {
+    cmp -l "$1" "$2" | awk '
+    function oct(s,  n, i) { n = 0; for (i = 1; i <= length(s); i++) n = n * 8 + substr(s, i, 1); return n }
+    { printf "    offset %d: %d -> %d\n", $1 - 1, oct($2), oct($3) }'
+}
+
+# --- the display ------------------------------------------------------------------------------------------
+
+for tool in Xvfb xauth xdotool xwininfo xprop openbox od cmp dd; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
+done
+[[ -x $program ]] || fail "no program at $program"
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/corvane-e2e.XXXXXX") || fail "no temporary directory"
+
+(
+    exec >/dev/null 2>&1
+    sleep "$overall_limit" &
+    sleeper=$!
+    trap 'kill $sleeper; exit 0' TERM
+    wait "$sleeper" && kill -TERM $$
+) &
+watchdog_pid=$!
+
+# The server accepts only clients that show this cookie; it reads every entry of the file, whatever display
+# it names, so the entry can be written before the display number is known.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+export XAUTHORITY="$tmp/Xauthority"
+xauth -q -f "$XAUTHORITY" add :0 . "$cookie" 2>/dev/null || fail "xauth could not write $XAUTHORITY"
+say "starting Xvfb (1024x768x24) on a free display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
+    3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_ready() { [[ $(wc -l <"$tmp/display") -ge 1 ]]; }
+retry 100 display_ready || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
+display_number=$(head -n1 "$tmp/display")
+export DISPLAY=":$display_number"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" 2>/dev/null
+say "display $DISPLAY is up"
+
+cat >"$tmp/openbox-rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse><focusLast>yes</focusLast></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme><name>Clearlooks</name><titleLayout>LC</titleLayout></theme>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+EOF
+say "starting the window manager (openbox)"
+openbox --sm-disable --config-file "$tmp/openbox-rc.xml" </dev/null >"$tmp/openbox.log" 2>&1 &
+wm_pid=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+retry 100 wm_ready || { cat "$tmp/openbox.log"; fail "openbox did not take over the display"; }
+
+# --- the fixture ------------------------------------------------------------------------------------------
+
+# An iNES-sized file of zeros with a header, the character select table at 237758 and marker bytes around
+# the table and in each record's bytes 1 to 5, which the editor must leave alone.
+readonly table=237758
+readonly rom_name="my rom.nes"
+readonly rom="$tmp/fixture/$rom_name"
+mkdir -p "$tmp/fixture" "$tmp/home" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+truncate -s 262160 "$rom"
+printf 'NES\032\020\000\022\000' | dd of="$rom" bs=1 seek=0 conv=notrunc status=none
+#       class  bytes 1..5            name    title   sprite     box     cursor
+records=(
+    '\003\241\242\243\244\245\004\014\003\006\050\074\002\005\030\074'
+    '\001\261\262\263\264\265\021\014\020\006\240\074\017\005\220\074'
+    '\000\301\302\303\304\305\004\031\003\023\050\244\002\022\030\244'
+    '\005\321\322\323\324\325\021\031\020\023\240\244\017\022\220\244'
+)
+for k in 0 1 2 3; do
+    # shellcheck disable=SC2059
+    printf "${records[k]}" | dd of="$rom" bs=1 seek=$((table + 16 * k)) conv=notrunc status=none
+done
+put_byte "$rom" $((table - 1)) 238
+put_byte "$rom" $((table + 64)) 238
+cp "$rom" "$tmp/before.nes"
+say "fixture: \"$rom_name\", $(stat -c %s "$rom") bytes, table at $table"
+
+# --- the program ------------------------------------------------------------------------------------------
+
+say "starting $program in $tmp/fixture"
+(
+    cd "$tmp/fixture" || exit 1
+    unset XDG_CURRENT_DESKTOP QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
+        QT_ENABLE_HIGHDPI_SCALING DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+    export QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 XDG_RUNTIME_DIR="$tmp/runtime" HOME="$tmp/home" \
+        XDG_CONFIG_HOME="$tmp/home/.config" XDG_CACHE_HOME="$tmp/home/.cache"
+    exec "$program"
+) </dev/null >"$tmp/corvane.log" 2>&1 &
+app_pid=$!
+
+# The first visible window of the program whose title matches $1, waiting up to $2 seconds.
+find_window() {
+    timeout "$2" xdotool search --all --sync --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n1
+}
+window_gone() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" >/dev/null 2>&1; }
+is_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+# Gives window $1 the keyboard focus through the window manager, unless it has it already.
+make_active() {
+    retry 20 is_active "$1" && return 0
+    timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    retry 30 is_active "$1"
+}
+
+main_window=$(find_window '^::Corvane$' 20)
+[[ -n $main_window ]] || fail "the window \"::Corvane\" did not appear"
+framed() { xprop -id "$main_window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+retry 50 framed || fail "the window manager did not frame the window"
+make_active "$main_window" || fail "the main window did not get the focus"
+say "window \"::Corvane\" is up (id $main_window)"
+
+geometry=$(xwininfo -id "$main_window")
+win_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
+win_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
+win_w=$(awk '/^ *Width:/ { print $NF }' <<<"$geometry")
+win_h=$(awk '/^ *Height:/ { print $NF }' <<<"$geometry")
+menu_h=$((win_h - client_height))
+((win_w == client_width)) || fail "window is $win_w pixels wide, not $client_width"
+((menu_h >= 12 && menu_h <= 40)) || fail "window is $win_h pixels high: no room for a menu bar above $client_height"
+client_x=$win_x
+client_y=$((win_y + menu_h))
+say "window at $win_x,$win_y, ${win_w}x$win_h; menu bar $menu_h pixels; client area from $client_x,$client_y"
+
+pause() { sleep "${1:-0.3}"; }
+# Pointer actions at client-area coordinates.
+point_at() { xdotool mousemove --sync $((client_x + $1)) $((client_y + $2)); }
+click_at() { point_at "$1" "$2" && xdotool click "${3:-1}" && pause; }
+# Menu entries, at the middle of their captions.
+click_menu() {
+    local x
+    case $1 in
+    Load) x=22 ;;
+    Save) x=61 ;;
+    esac
+    xdotool mousemove --sync $((win_x + x)) $((win_y + menu_h / 2)) click 1
+    pause
+}
+# Presses the left button at client pixel ($1,$2), moves through the other pairs and releases at the last.
+drag() {
+    point_at "$1" "$2" || return 1
+    xdotool mousedown 1
+    pause 0.1
+    shift 2
+    while (($# >= 2)); do
+        point_at "$1" "$2"
+        pause 0.05
+        shift 2
+    done
+    xdotool mouseup 1
+    pause
+}
+
+expect_no_message() {
+    if window_gone '^Corvane$'; then return 0; fi
+    fail "a message box came up after $1"
+}
+
+# --- load -------------------------------------------------------------------------------------------------
+
+say "Load: choosing \"$rom_name\" in the file dialog"
+click_menu Load
+dialog=$(find_window '^Sample Code, Open anything$' 10)
+[[ -n $dialog ]] || fail "the open dialog \"Sample Code, Open anything\" did not appear"
+make_active "$dialog" || fail "the open dialog did not get the focus"
+xdotool type --delay 40 "$rom_name"
+pause
+xdotool key Return
+retry 100 window_gone '^Sample Code, Open anything$' || fail "the open dialog did not close after Return"
+pause 0.5
+expect_no_message "Load"
+make_active "$main_window" || fail "the main window did not get the focus back after the dialog"
+
+# --- frames: "Other Objects" at client 270,8; "Characters" at 270,184 -------------------------------------
+
+other_x=270 other_y=8
+chars_x=270 chars_y=184
+
+# Box 9 (character 2's window box): its tile stands at 8,112 in "Other Objects", 28 x 29.
+say "palette: clicking box tile 9"
+click_at $((other_x + 8 + 14)) $((other_y + 112 + 14))
+
+# Drag it from canvas 40,40 out past the right edge of the canvas and back to about 150,120.
+bx=$(client_x_of 150) by=$(client_y_of 120)
+box_x=$(stored_byte "$bx" tile x) box_y=$(stored_byte "$by" tile y)
+[[ $box_x != ambiguous && $box_y != ambiguous ]] || fail "test set-up: box target lies on a rounding tie"
+say "canvas: dragging box 9 to client pixel $bx,$by (via a point right of the canvas); expected tiles $box_x,$box_y"
+drag "$(client_x_of 40)" "$(client_y_of 40)" \
+    "$(client_x_of 80)" "$(client_y_of 60)" \
+    "$(client_x_of 200)" "$(client_y_of 90)" \
+    300 "$(client_y_of 100)" \
+    "$(client_x_of 230)" "$(client_y_of 110)" \
+    "$((bx + 3))" "$((by + 2))" \
+    "$bx" "$by" || fail "pointer did not move"
+
+# Sprite 2 (character 3): its tile stands at 16,80 in "Characters", 20 x 28. Pixels, no snapping.
+say "palette: clicking sprite tile 2"
+click_at $((chars_x + 16 + 10)) $((chars_y + 80 + 14))
+sx=$(client_x_of 203) sy=$(client_y_of 90)
+sprite_x=$(stored_byte "$sx" pixel x) sprite_y=$(stored_byte "$sy" pixel y)
+[[ $sprite_x != ambiguous && $sprite_y != ambiguous ]] || fail "test set-up: sprite target lies on a rounding tie"
+say "canvas: dragging sprite 2 to client pixel $sx,$sy; expected pixels $sprite_x,$sprite_y"
+drag "$(client_x_of 120)" "$(client_y_of 200)" \
+    "$(client_x_of 150)" "$(client_y_of 150)" \
+    "$((sx - 4))" "$((sy + 5))" \
+    "$sx" "$sy" || fail "pointer did not move"
+
+# --- class selectors: editable combo boxes at 64, 16 + 32k in "Characters", 89 x 21 -----------------------
+
+# Selector 1 holds "Red Mage" (3) from the fixture; Down with the list closed goes to "White Mage" (4).
+say "selector 1: clicking into its text and pressing Down (Red Mage -> White Mage)"
+click_at $((chars_x + 64 + 30)) $((chars_y + 16 + 10))
+xdotool key Down
+pause
+
+# Selector 3 holds "Fighter" (0); open its list with the arrow and click "Black Mage", the sixth item.
+say "selector 3: opening its list and clicking \"Black Mage\""
+click_at $((chars_x + 64 + 89 - 8)) $((chars_y + 80 + 10))
+popup_open() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app_pid" --class corvane 2>/dev/null); do
+        [[ $w == "$main_window" ]] && continue
+        popup=$w
+        return 0
+    done
+    return 1
+}
+popup=""
+retry 50 popup_open || fail "the list of selector 3 did not open"
+pause
+popup_geometry=$(xwininfo -id "$popup")
+popup_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$popup_geometry")
+popup_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$popup_geometry")
+popup_w=$(awk '/^ *Width:/ { print $NF }' <<<"$popup_geometry")
+popup_h=$(awk '/^ *Height:/ { print $NF }' <<<"$popup_geometry")
+# Six rows of one height inside a 1-pixel frame: the middle of row 5.
+xdotool mousemove --sync $((popup_x + popup_w / 2)) $((popup_y + 1 + (popup_h - 2) * 11 / 12)) click 1
+pause
+list_closed() { ! xwininfo -id "$popup" 2>/dev/null | grep -q 'IsViewable'; }
+retry 30 list_closed || fail "the list of selector 3 did not close after the click"
+
+# --- save -------------------------------------------------------------------------------------------------
+
+say "Save"
+click_menu Save
+message=$(find_window '^Corvane$' 10)
+[[ -n $message ]] || fail "no message box after Save"
+make_active "$message" || fail "the message box did not get the focus"
+xdotool key Return
+retry 50 window_gone '^Corvane$' || fail "the message box did not close on Return"
+say "message box dismissed with Return"
+cp "$rom" "$tmp/saved.nes"
+
+# --- the bytes --------------------------------------------------------------------------------------------
+
+check_bytes() {
+    local name=$1 offset=$2 want=$3 was
+    was=$(byte_at "$tmp/before.nes" "$offset")
+    [[ $was != "$want" ]] || fail "test set-up: $name already holds $want in the fixture"
+    put_byte "$tmp/expected.nes" "$offset" "$want"
+    say "  expect $name at $offset: $was -> $want"
+}
+cp "$tmp/before.nes" "$tmp/expected.nes"
+check_bytes "box 9 X (tiles)" $((table + 16 + 12)) "$box_x"
+check_bytes "box 9 Y (tiles)" $((table + 16 + 13)) "$box_y"
+check_bytes "sprite 2 X (pixels)" $((table + 32 + 10)) "$sprite_x"
+check_bytes "sprite 2 Y (pixels)" $((table + 32 + 11)) "$sprite_y"
+check_bytes "class of character 1" $((table + 0)) 4
+check_bytes "class of character 3" $((table + 32)) 5
+
+size_before=$(stat -c %s "$tmp/before.nes")
+size_after=$(stat -c %s "$rom")
+((size_after == size_before)) || fail "file length changed: $size_before -> $size_after bytes"
+say "file length unchanged: $size_after bytes"
+say "bytes changed by Save (offset: before -> after):"
+list_differences "$tmp/before.nes" "$rom"
+if ! cmp -s "$tmp/expected.nes" "$rom"; then
+    say "bytes that differ from the expected file (offset: expected -> found):"
+    list_differences "$tmp/expected.nes" "$rom"
+    fail "the saved file is not as expected"
+fi
+say "saved file holds exactly the expected bytes"
+
+# --- close ------------------------------------------------------------------------------------------------
+
+# One more move that must not reach the file: closing discards it.
+say "canvas: dragging sprite 2 once more, not saved"
+drag "$(client_x_of 60)" "$(client_y_of 200)" "$(client_x_of 70)" "$(client_y_of 190)"
+
+make_active "$main_window" || fail "the main window lost the focus"
+tree=$(xwininfo -tree -id "$main_window")
+frame_window=$(awk '/Parent window id/ { print $4 }' <<<"$tree")
+root_window=$(awk '/Root window id/ { print $4 }' <<<"$tree")
+[[ -n $frame_window && $frame_window != "$root_window" ]] || fail "no frame window around the main window"
+extents=$(xprop -id "$main_window" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,//g')
+read -r _ extent_right extent_top _ <<<"$extents"
+frame_geometry=$(xwininfo -id "$frame_window")
+frame_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$frame_geometry")
+frame_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$frame_geometry")
+frame_w=$(awk '/^ *Width:/ { print $NF }' <<<"$frame_geometry")
+# The close box is the rightmost button of the title bar, square, about as high as the bar.
+close_x=$((frame_x + frame_w - extent_right - extent_top / 2))
+close_y=$((frame_y + extent_top / 2))
+say "closing the window: close box at $close_x,$close_y (frame at $frame_x,$frame_y, ${frame_w} wide)"
+xdotool mousemove --sync "$close_x" "$close_y" click 1
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+retry 50 app_ended || fail "the program still runs 5 s after its close box was clicked"
+wait "$app_pid"
+status=$?
+app_pid=""
+((status == 0)) || fail "the program ended with status $status"
+say "the program ended with status 0"
+cmp -s "$tmp/saved.nes" "$rom" || fail "the file changed after the save (closing must write nothing)"
+say "closing wrote nothing to the file"
+
+say "PASSED"
