@@ -156,8 +156,9 @@ inline Message save(Form1& window)
 
 namespace support {
 
-// A shown, active window with a fixture loaded, so that the editor is uncovered and takes input.
-inline std::unique_ptr<Form1> loadedWindow(const QString& romPath)
+// A shown and active window, as the user sees it after start-up. Offscreen there are no focus events
+// without the activation.
+inline std::unique_ptr<Form1> shownWindow()
 {
     auto window = std::make_unique<Form1>();
     window->show();
@@ -166,7 +167,14 @@ inline std::unique_ptr<Form1> loadedWindow(const QString& romPath)
     QApplication::setActiveWindow(window.get());
     if (!QTest::qWaitForWindowActive(window.get()))
         return nullptr;
-    if (load(*window, romPath).shown || !window->isLoaded())
+    return window;
+}
+
+// A shown, active window with a fixture loaded, so that the editor is uncovered and takes input.
+inline std::unique_ptr<Form1> loadedWindow(const QString& romPath)
+{
+    auto window = shownWindow();
+    if (!window || load(*window, romPath).shown || !window->isLoaded())
         return nullptr;
     return window;
 }

@@ -84,11 +84,8 @@ private:
 void TestClassSelector::init()
 {
     QVERIFY(m_dir.isValid());
-    m_window = std::make_unique<Form1>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = shownWindow();
+    QVERIFY(m_window);
 }
 
 QString TestClassSelector::loadClasses(std::array<int, 4> classes, const QString& name)

@@ -72,11 +72,8 @@ private:
 void TestForm1::init()
 {
     QVERIFY(m_dir.isValid());
-    m_window = std::make_unique<Form1>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = shownWindow();
+    QVERIFY(m_window);
     // The editor under the About panel is built right after the first frame.
     QTRY_VERIFY(m_window->findChild<ScreenCanvas*>(QStringLiteral("Picture1")));
 }

@@ -99,11 +99,8 @@ private:
 void TestPalette::init()
 {
     QVERIFY(m_dir.isValid());
-    m_window = std::make_unique<Form1>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = shownWindow();
+    QVERIFY(m_window);
     const Message message = load(*m_window, fixture(QStringLiteral("palette.nes"), gameRom()));
     QVERIFY2(!message.shown, qPrintable(message.text));
     QVERIFY(m_window->isLoaded());
