@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
 # Xvfb and xdotool drive the real window in the end-to-end test; the validators check the desktop files.
-test_packages=(xvfb xauth xdotool x11-utils desktop-file-utils appstream)
+test_packages=(xvfb xauth xdotool x11-utils openbox desktop-file-utils appstream)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
