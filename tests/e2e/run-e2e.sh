@@ -12,7 +12,7 @@ set -u -o pipefail
 # Absolute, since the program runs in the fixture's folder.
 program=$(readlink -f "${1:?usage: run-e2e.sh PATH-TO-corvane}")
 readonly program
-readonly overall_limit=120 # seconds; every wait below is bounded as well
+readonly overall_limit=240 # seconds; every wait below is bounded as well
 readonly workdir=$PWD
 readonly screenshot="$workdir/e2e_editor-failure.png"
 
@@ -223,7 +223,8 @@ make_active() {
     retry 30 is_active "$1"
 }
 
-main_window=$(find_window '^::Corvane$' 20)
+# A first start on a fresh machine (font caches, a sanitizer build) can take a while.
+main_window=$(find_window '^::Corvane$' 90)
 [[ -n $main_window ]] || fail "the window \"::Corvane\" did not appear"
 framed() { xprop -id "$main_window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
 retry 50 framed || fail "the window manager did not frame the window"
@@ -280,7 +281,7 @@ expect_no_message() {
 
 say "Load: choosing \"$rom_name\" in the file dialog"
 click_menu Load
-dialog=$(find_window '^Sample Code, Open anything$' 10)
+dialog=$(find_window '^Sample Code, Open anything$' 30)
 [[ -n $dialog ]] || fail "the open dialog \"Sample Code, Open anything\" did not appear"
 make_active "$dialog" || fail "the open dialog did not get the focus"
 xdotool type --delay 40 "$rom_name"
@@ -363,7 +364,7 @@ retry 30 list_closed || fail "the list of selector 3 did not close after the cli
 
 say "Save"
 click_menu Save
-message=$(find_window '^Corvane$' 10)
+message=$(find_window '^Corvane$' 30)
 [[ -n $message ]] || fail "no message box after Save"
 make_active "$message" || fail "the message box did not get the focus"
 xdotool key Return
