@@ -19,7 +19,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,8 +70,8 @@ ReadoutBox* readout(const QString& name, QRect geometry, QWidget* parent)
 // A divider drawn twice on the same end points: a 3-pixel light-grey line under a 1-pixel one.
 void divider(const QString& wideName, const QString& thinName, QLine line, QColor thinColor, QWidget* parent)
 {
-    new LineControl(line, 3, QColor(0xC0, 0xC0, 0xC0), parent);
-    parent->findChildren<LineControl*>().last()->setObjectName(wideName);
+    auto* wide = new LineControl(line, 3, QColor(0xC0, 0xC0, 0xC0), parent);
+    wide->setObjectName(wideName);
     auto* thin = new LineControl(line, 1, thinColor, parent);
     thin->setObjectName(thinName);
 }
@@ -199,8 +198,7 @@ QGroupBox* Form1::buildOtherObjectsFrame(QWidget* parent)
               QRect(origin + QPoint(48, 48), QSize(9, 17)), frame);
     }
     for (int i = 4; i < 20; ++i)
-        connect(m_tiles[i], &PaletteTile::clicked, this,
-                [this](int index) { m_selectedObject = qint16(index); });
+        connect(m_tiles[i], &PaletteTile::clicked, this, &Form1::tileClicked);
     return frame;
 }
 
@@ -213,8 +211,7 @@ QGroupBox* Form1::buildCharactersFrame(QWidget* parent)
     for (int k = 0; k < 4; ++k) {
         m_tiles[k] = new PaletteTile(k, PictureSet::palettePicture(k), frame);
         m_tiles[k]->move(16, 16 + 32 * k);
-        connect(m_tiles[k], &PaletteTile::clicked, this,
-                [this](int index) { m_selectedObject = qint16(index); });
+        connect(m_tiles[k], &PaletteTile::clicked, this, &Form1::tileClicked);
 
         m_selectors[k] = new ClassSelector(k, frame);
         m_selectors[k]->setGeometry(64, 16 + 32 * k, 89, 21);
@@ -312,6 +309,12 @@ void Form1::showLayoutInViews()
     for (int k = 0; k < 4; ++k)
         if (m_layout.classes[k])
             m_selectors[k]->showClass(*m_layout.classes[k]);
+}
+
+// The palette is the only writer of the selection; focus alone selects nothing.
+void Form1::tileClicked(int index)
+{
+    m_selectedObject = qint16(index);
 }
 
 // The caption is the view's state: "(NTSC)" shows the overscan bars, "(PAL)" hides them.

@@ -75,6 +75,7 @@ private:
     QGroupBox* buildOtherObjectsFrame(QWidget* parent);
     QGroupBox* buildCharactersFrame(QWidget* parent);
     void buildFocusOrder();
+    void tileClicked(int index);
     void toggleView();
     void showLayoutInViews();
     void setAboutShown(bool shown);
