@@ -56,14 +56,12 @@ StartPlace StartFor(const QString& place)
 void KeepDialogSettingsInThisRun()
 {
     static QTemporaryDir scratch;
-    static const bool redirected = [] {
-        if (!scratch.isValid())
-            return false;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
-        return true;
-    }();
-    (void)redirected;
+    static bool redirected = false;
+    if (redirected || !scratch.isValid())
+        return;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
+    redirected = true;
 }
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "ReadLayout.h"
 
 #include "PositionConversion.h"
-#include "TableFieldOrder.h"
 #include "TableFile.h"
 
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout)
@@ -16,21 +15,26 @@ LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout)
         std::uint8_t byte = 0;
         if (LayoutResult got = file.readByte(field.offset, byte); !got)
             return got;
-        switch (field.kind) {
-        case TableField::Kind::X:
-            read.positions[field.index].x = byteToCanvas(byte, ScreenObject(field.index).unit());
-            break;
-        case TableField::Kind::Y:
-            read.positions[field.index].y = byteToCanvas(byte, ScreenObject(field.index).unit());
-            break;
-        case TableField::Kind::ClassCode:
-            if (const auto characterClass = characterClassFromByte(byte))
-                read.classes[field.index] = *characterClass;
-            break;
-        }
+        storeTableByte(read, field, byte);
     }
     // Nothing was written, so a failing close of a read-only descriptor cannot have lost anything.
     (void)file.close();
     layout = read;
     return LayoutResult::success();
+}
+
+void storeTableByte(ScreenLayout& layout, const TableField& field, std::uint8_t byte)
+{
+    switch (field.kind) {
+    case TableField::Kind::X:
+        layout.positions[field.index].x = byteToCanvas(byte, ScreenObject(field.index).unit());
+        break;
+    case TableField::Kind::Y:
+        layout.positions[field.index].y = byteToCanvas(byte, ScreenObject(field.index).unit());
+        break;
+    case TableField::Kind::ClassCode:
+        if (const auto characterClass = characterClassFromByte(byte))
+            layout.classes[field.index] = *characterClass;
+        break;
+    }
 }

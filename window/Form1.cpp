@@ -27,16 +27,15 @@
 
 namespace {
 
-// Where the game itself puts the objects; never seen, since the first load replaces every position.
+// Where the game itself puts the objects; never seen, since the first load replaces every position. The
+// class slots stay empty: nothing has been chosen yet.
 ScreenLayout startLayout()
 {
     ScreenLayout layout;
-    const CanvasPosition places[20] = {
-        {64, 64},   {176, 64},  {64, 160}, {176, 160}, {48, 64},   {160, 64},  {48, 160},
-        {160, 160}, {32, 32},   {144, 32}, {32, 128},  {144, 128}, {40, 48},   {152, 48},
-        {40, 144},  {152, 144}, {56, 96},  {168, 96},  {56, 192},  {168, 192},
-    };
-    std::copy(std::begin(places), std::end(places), layout.positions.begin());
+    for (const TableField& field : readFieldOrder())
+        if (field.kind != TableField::Kind::ClassCode)
+            storeTableByte(layout, field,
+                           CharacterSelectTable::GameTable[field.offset - CharacterSelectTable::Offset]);
     return layout;
 }
 

@@ -2,7 +2,7 @@
 
 // Fixture files for the reader and writer tests: ROM-sized files of arbitrary bytes made on the spot.
 
-#include "CharacterSelectTable.h"
+#include "RomFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,7 +16,7 @@
 
 namespace fixture {
 
-inline constexpr qsizetype RomSize = 262160; // 16-byte header, 256 KiB of PRG, no CHR
+using namespace romfiles;
 
 inline QByteArray randomBytes(qsizetype size, quint32 seed)
 {
@@ -27,28 +27,9 @@ inline QByteArray randomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
 inline std::filesystem::path nativePath(const QString& path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-inline void putByte(QByteArray& rom, std::int64_t offset, int value)
-{
-    rom[qsizetype(offset)] = char(value);
 }
 
 // Runs the probe as the user "nobody" when the tests run as root, where file permissions stop nothing.

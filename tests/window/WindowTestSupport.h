@@ -3,8 +3,8 @@
 // What the window tests share: fixture ROMs, a started Form1, and answering modal dialogs from the event
 // loop the way a user would.
 
-#include "CharacterSelectTable.h"
 #include "Form1.h"
+#include "RomFiles.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,15 +24,7 @@
 
 namespace support {
 
-inline constexpr qsizetype RomSize = 262160;
-
-// The game's own table: class, 5 untouched bytes, name field, class title, sprite, box, cursor.
-inline const unsigned char GameTable[64] = {
-    0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x0C, 0x05, 0x06, 0x40, 0x40, 0x04, 0x04, 0x30, 0x40,
-    0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0x0C, 0x13, 0x06, 0xB0, 0x40, 0x12, 0x04, 0xA0, 0x40,
-    0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x18, 0x05, 0x12, 0x40, 0xA0, 0x04, 0x10, 0x30, 0xA0,
-    0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0x18, 0x13, 0x12, 0xB0, 0xA0, 0x12, 0x10, 0xA0, 0xA0,
-};
+using namespace romfiles;
 
 // A ROM-sized file of patterned bytes (so that a stray write shows) with the game's table in place.
 inline QByteArray gameRom(int seed = 1)
@@ -39,26 +32,16 @@ inline QByteArray gameRom(int seed = 1)
     QByteArray rom(RomSize, Qt::Uninitialized);
     for (qsizetype i = 0; i < rom.size(); ++i)
         rom[i] = char((i * 31 + seed * 7) & 0xFF);
-    for (int i = 0; i < 64; ++i)
-        rom[qsizetype(CharacterSelectTable::Offset + i)] = char(GameTable[i]);
-    return rom;
+    return withGameTable(rom);
 }
 
-inline void setByte(QByteArray& rom, qint64 offset, int value)
+// Writes a fixture into `dir` and gives its path; a fixture that cannot be written ends the test run.
+inline QString writeFixture(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
-    rom[qsizetype(offset)] = char(value);
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QString path = dir.filePath(name);
+    if (!writeFile(path, bytes))
+        qFatal("cannot write a fixture");
+    return path;
 }
 
 // Answers the next modal dialog of type T with `answer` once it is up, for as long as the object lives.

@@ -31,7 +31,7 @@ QByteArray romWithClasses(std::array<int, 4> classes, int seed = 1)
 {
     QByteArray rom = gameRom(seed);
     for (int k = 0; k < 4; ++k)
-        setByte(rom, CharacterSelectTable::recordStart(k), classes[k]);
+        putByte(rom, CharacterSelectTable::recordStart(k), classes[k]);
     return rom;
 }
 
@@ -62,13 +62,7 @@ private Q_SLOTS:
     void choosingChangesNoPicture();
 
 private:
-    QString fixture(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        if (!writeFile(path, bytes))
-            qFatal("cannot write a fixture");
-        return path;
-    }
+    QString fixture(const QString& name, const QByteArray& bytes) { return writeFixture(m_dir, name, bytes); }
     QString loadClasses(std::array<int, 4> classes, const QString& name = QStringLiteral("classes.nes"));
     ClassSelector* selector(int k) const { return m_window->selector(k); }
     std::optional<CharacterClass> slot(int k) const { return m_window->screenLayout().classes[k]; }
@@ -395,8 +389,8 @@ void TestClassSelector::laterLoadKeepsTheChoiceAndSaveWritesIt()
     chooseFromList(2, 2);
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QByteArray expected = second;
-    setByte(expected, 237758, 5);
-    setByte(expected, CharacterSelectTable::recordStart(2), 2);
+    putByte(expected, 237758, 5);
+    putByte(expected, CharacterSelectTable::recordStart(2), 2);
     QCOMPARE(readFile(path), expected);
     QCOMPARE(readFile(first), firstBytes);
 }
@@ -414,8 +408,8 @@ void TestClassSelector::choiceReachesTheFileOnlyThroughSave()
 
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QByteArray expected = before;
-    setByte(expected, CharacterSelectTable::recordStart(1), 2);
-    setByte(expected, CharacterSelectTable::recordStart(3), 4);
+    putByte(expected, CharacterSelectTable::recordStart(1), 2);
+    putByte(expected, CharacterSelectTable::recordStart(3), 4);
     QCOMPARE(readFile(path), expected);
 }
 

@@ -52,13 +52,7 @@ private Q_SLOTS:
     void theDialogKeepsNothingBetweenRuns();
 
 private:
-    QString fixture(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        if (!writeFile(path, bytes))
-            qFatal("cannot write a fixture");
-        return path;
-    }
+    QString fixture(const QString& name, const QByteArray& bytes) { return writeFixture(m_dir, name, bytes); }
     QWidget* client() const { return m_window->centralWidget(); }
     template <typename T = QWidget> T* control(const QString& name) const
     {
@@ -321,9 +315,9 @@ void TestForm1::cancelledLoadChangesNothing()
 void TestForm1::loadShowsTheFile()
 {
     QByteArray rom = gameRom();
-    setByte(rom, ScreenObject(2).xOffset(), 0x50);  // sprite 2 at x = 80
-    setByte(rom, ScreenObject(10).yOffset(), 0x0A); // box 2 at y = 80
-    setByte(rom, CharacterSelectTable::recordStart(1), 4);
+    putByte(rom, ScreenObject(2).xOffset(), 0x50);  // sprite 2 at x = 80
+    putByte(rom, ScreenObject(10).yOffset(), 0x0A); // box 2 at y = 80
+    putByte(rom, CharacterSelectTable::recordStart(1), 4);
     const QString path = fixture(QStringLiteral("Final Fantasy (U).nes"), rom);
     const Message message = load(*m_window, path);
     QVERIFY2(!message.shown, qPrintable(message.text));
@@ -396,9 +390,9 @@ void TestForm1::saveWritesWhatTheUserSees()
     QCOMPARE(message.text, QStringLiteral("File Succesfully Saved :D"));
     QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
     QByteArray expected = before;
-    setByte(expected, 237786, 13);
-    setByte(expected, 237787, 8);
-    setByte(expected, 237806, 5);
+    putByte(expected, 237786, 13);
+    putByte(expected, 237787, 8);
+    putByte(expected, 237806, 5);
     QCOMPARE(readFile(path), expected);
 }
 
@@ -498,8 +492,8 @@ void TestForm1::closingAsksNothing()
 // Qt's file dialog would write its history and last folder into the user's settings for the next run.
 void TestForm1::theDialogKeepsNothingBetweenRuns()
 {
-    const QString settings =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("QtProject.conf"));
+    const QString settings = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                 .filePath(QStringLiteral("QtProject.conf"));
     const QFileInfo before(settings);
     const bool existed = before.exists();
     const QDateTime modified = before.lastModified();

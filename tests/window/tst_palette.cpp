@@ -67,13 +67,7 @@ private Q_SLOTS:
     void focusOrderOnTheAboutPanel();
 
 private:
-    QString fixture(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        if (!writeFile(path, bytes))
-            qFatal("cannot write a fixture");
-        return path;
-    }
+    QString fixture(const QString& name, const QByteArray& bytes) { return writeFixture(m_dir, name, bytes); }
     template <typename T = QWidget> T* control(const QString& name) const
     {
         return m_window->findChild<T*>(name);

@@ -252,8 +252,8 @@ void TestPlacement::saveWritesTheDraggedPlace()
     QCOMPARE(position(9), (CanvasPosition{104, 64}));
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QByteArray expected = gameRom();
-    setByte(expected, 237786, 13);
-    setByte(expected, 237787, 8);
+    putByte(expected, 237786, 13);
+    putByte(expected, 237787, 8);
     QCOMPARE(readFile(m_path), expected);
 }
 

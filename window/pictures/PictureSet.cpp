@@ -1,6 +1,7 @@
 #include "PictureSet.h"
 
 #include "PictureDrawings.h"
+#include "ScreenObject.h"
 
 #include <array>
 
@@ -10,24 +11,6 @@ const QImage& noPicture()
 {
     static const QImage none;
     return none;
-}
-
-enum class Group
-{
-    Sprite,
-    Cursor,
-    Box,
-    ClassTitle,
-    NameField,
-};
-
-// Four objects per group, in index order: the same numbering as the ROM table.
-bool groupOf(int objectIndex, Group& group)
-{
-    if (objectIndex < 0 || objectIndex >= 20)
-        return false;
-    group = Group(objectIndex / 4);
-    return true;
 }
 
 } // namespace
@@ -95,44 +78,33 @@ const QImage& PictureSet::NameFieldTile()
     return picture;
 }
 
+// Sprites and cursors look the same in both places; boxes, class titles and name fields have a smaller
+// or see-through version for the tiles.
 const QImage& PictureSet::canvasPicture(int objectIndex)
 {
-    Group group;
-    if (!groupOf(objectIndex, group))
-        return noPicture();
-    switch (group) {
-    case Group::Sprite:
-        return SpriteImage(objectIndex);
-    case Group::Cursor:
-        return CursorImage();
-    case Group::Box:
-        return BoxImage();
-    case Group::ClassTitle:
-        return ClassTitleImage();
-    case Group::NameField:
-        return NameFieldImage();
-    }
-    return noPicture();
+    return objectPicture(objectIndex, false);
 }
 
-// Sprites and cursors look the same in both places; the rest have a smaller or see-through version
-// for the tiles.
 const QImage& PictureSet::palettePicture(int objectIndex)
 {
-    Group group;
-    if (!groupOf(objectIndex, group))
+    return objectPicture(objectIndex, true);
+}
+
+const QImage& PictureSet::objectPicture(int objectIndex, bool onPalette)
+{
+    if (objectIndex < 0 || objectIndex >= ScreenObject::Count)
         return noPicture();
-    switch (group) {
-    case Group::Sprite:
+    switch (ScreenObject(objectIndex).group()) {
+    case ObjectGroup::Sprite:
         return SpriteImage(objectIndex);
-    case Group::Cursor:
+    case ObjectGroup::Cursor:
         return CursorImage();
-    case Group::Box:
-        return BoxIcon();
-    case Group::ClassTitle:
-        return ClassTitleTile();
-    case Group::NameField:
-        return NameFieldTile();
+    case ObjectGroup::Box:
+        return onPalette ? BoxIcon() : BoxImage();
+    case ObjectGroup::ClassTitle:
+        return onPalette ? ClassTitleTile() : ClassTitleImage();
+    case ObjectGroup::NameField:
+        return onPalette ? NameFieldTile() : NameFieldImage();
     }
     return noPicture();
 }

@@ -26,4 +26,7 @@ public:
     // a null image.
     static const QImage& canvasPicture(int objectIndex);
     static const QImage& palettePicture(int objectIndex);
+
+private:
+    static const QImage& objectPicture(int objectIndex, bool onPalette);
 };
