@@ -11,11 +11,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.05"));
     // Ties the window to its desktop entry (and so to its icon and name in the desktop's menus).
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.corvane.Corvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
     QIcon icon;
     for (int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/io.github.corvane.Corvane.png").arg(size));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.corvane.Corvane"), icon));
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/" CORVANE_APP_ID ".png").arg(size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(CORVANE_APP_ID), icon));
     Form1 window;
     window.show();
     return QApplication::exec();

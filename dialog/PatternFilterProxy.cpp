@@ -38,12 +38,10 @@ QList<QRegularExpression> PatternFilterProxy::Compile(const QString& patternFiel
         const QString pattern = part.trimmed();
         if (pattern.isEmpty())
             continue;
-        if (pattern == u"*.*") {
-            patterns.clear();
-            patterns.append(QRegularExpression(QStringLiteral("\\A.*\\z"),
-                                               QRegularExpression::DotMatchesEverythingOption));
-            return patterns;
-        }
+        // As on the system the filters were written for, "*.*" is every name, with a dot or without;
+        // no patterns at all means the same.
+        if (pattern == u"*.*")
+            return {};
         QString expression;
         for (const QChar c : pattern) {
             if (c == u'*')
