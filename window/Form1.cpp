@@ -250,10 +250,16 @@ void Form1::Load()
                            QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"), flags);
     if (chosen.isEmpty())
         return;
+    openFile(chosen);
+}
+
+bool Form1::openFile(const QString& chosen)
+{
+    ensureEditor();
     // The reader hands over a new layout only when it read the whole table; otherwise nothing changes.
     if (const LayoutResult read = ReadLayout(nativePath(chosen), m_layout); !read) {
         message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
-        return;
+        return false;
     }
     m_romPath = chosen;
     showLayoutInViews();
@@ -261,6 +267,7 @@ void Form1::Load()
     setAboutShown(false);
     m_aboutPanel->backButton()->show();
     m_isLoaded = true;
+    return true;
 }
 
 void Form1::Save()

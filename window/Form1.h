@@ -63,6 +63,9 @@ public:
     void Save();
     void About();
     void Back();
+    // Load without the dialog: the same reading, checks and messages for a path from anywhere else.
+    // False when the file was refused; then nothing changed.
+    bool openFile(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
