@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+using namespace corvane;
+
 int main(int argc, char* argv[])
 {
     // The editor takes nothing from its command line, Qt's own options included.

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace corvane;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace corvane {
+
 PathCheckedFileDialog::PathCheckedFileDialog(QWidget* parent, const QString& caption)
     : QFileDialog(parent, caption)
 {
@@ -24,3 +26,5 @@ void PathCheckedFileDialog::accept()
     }
     QFileDialog::accept();
 }
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+namespace corvane {
+
 // Qt's file dialog, which by itself accepts a typed name in a folder that does not exist.
 // With the folder check on, such a name is refused with a message and the dialog stays open.
 class PathCheckedFileDialog : public QFileDialog
@@ -10,7 +12,7 @@ class PathCheckedFileDialog : public QFileDialog
 public:
     PathCheckedFileDialog(QWidget* parent, const QString& caption);
 
-    void SetPathMustExist(bool on) { m_pathMustExist = on; }
+    void setPathMustExist(bool on) { m_pathMustExist = on; }
 
 public Q_SLOTS:
     void accept() override;
@@ -18,3 +20,5 @@ public Q_SLOTS:
 private:
     bool m_pathMustExist = false;
 };
+
+} // namespace corvane

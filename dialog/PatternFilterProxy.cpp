@@ -2,17 +2,19 @@
 
 #include <QFileSystemModel>
 
+namespace corvane {
+
 PatternFilterProxy::PatternFilterProxy(QObject* parent) : QSortFilterProxyModel(parent) {}
 
-void PatternFilterProxy::SetPatternField(const QString& patternField)
+void PatternFilterProxy::setPatternField(const QString& patternField)
 {
-    m_patterns = Compile(patternField);
+    m_patterns = compile(patternField);
     invalidateFilter();
 }
 
-bool PatternFilterProxy::Matches(const QString& patternField, const QString& fileName)
+bool PatternFilterProxy::matches(const QString& patternField, const QString& fileName)
 {
-    return AnyMatches(Compile(patternField), fileName);
+    return anyMatches(compile(patternField), fileName);
 }
 
 void PatternFilterProxy::sort(int column, Qt::SortOrder order)
@@ -27,10 +29,10 @@ bool PatternFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sour
     if (files == nullptr || m_patterns.isEmpty())
         return true;
     const QModelIndex index = files->index(sourceRow, 0, sourceParent);
-    return files->isDir(index) || AnyMatches(m_patterns, files->fileName(index));
+    return files->isDir(index) || anyMatches(m_patterns, files->fileName(index));
 }
 
-QList<QRegularExpression> PatternFilterProxy::Compile(const QString& patternField)
+QList<QRegularExpression> PatternFilterProxy::compile(const QString& patternField)
 {
     QList<QRegularExpression> patterns;
     const QStringList parts = patternField.split(u';');
@@ -58,7 +60,7 @@ QList<QRegularExpression> PatternFilterProxy::Compile(const QString& patternFiel
     return patterns;
 }
 
-bool PatternFilterProxy::AnyMatches(const QList<QRegularExpression>& patterns, const QString& fileName)
+bool PatternFilterProxy::anyMatches(const QList<QRegularExpression>& patterns, const QString& fileName)
 {
     if (patterns.isEmpty())
         return true;
@@ -68,3 +70,5 @@ bool PatternFilterProxy::AnyMatches(const QList<QRegularExpression>& patterns, c
     }
     return false;
 }
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace corvane {
+
 // The OFN_* bits of the flag word and what the dialog makes of them:
 //   0x00000002 OFN_OVERWRITEPROMPT  save: ask before replacing an existing file; without it, no question
 //   0x00000800 OFN_PATHMUSTEXIST    a name in a folder that does not exist is refused
@@ -36,7 +38,7 @@ struct StartPlace
 
 // An empty place gives Qt's usual start, the current directory. A place that names nothing here
 // (such as a drive path of another system) falls back to the folder it would lie in, or to the same.
-StartPlace StartFor(const QString& place)
+StartPlace startFor(const QString& place)
 {
     if (place.isEmpty())
         return {QDir::currentPath(), {}};
@@ -53,7 +55,7 @@ StartPlace StartFor(const QString& place)
 // Qt's file dialog keeps its history, last folder and view settings in the user's "QtProject" settings
 // and reads them back in the next run. The editor keeps nothing between runs, so those settings go to a
 // scratch folder that lives as long as the process.
-void KeepDialogSettingsInThisRun()
+void keepDialogSettingsInThisRun()
 {
     static QTemporaryDir scratch;
     static bool redirected = false;
@@ -70,13 +72,13 @@ QString clsDialog::ShowOpen(QWidget* Form_hWnd, const QString& Title, const QStr
 {
     // No default suffix here: it would turn a typed name of an existing file without a dot into
     // one that does not exist.
-    return Show(Mode::Open, Form_hWnd, Title, InitDir, Filter, QString(), Flags);
+    return show(Mode::Open, Form_hWnd, Title, InitDir, Filter, QString(), Flags);
 }
 
 QString clsDialog::ShowSave(QWidget* Form_hWnd, const QString& Title, const QString& InitDir,
                             const QString& Filter, const QString& DefExt, const qint32& Flags)
 {
-    return Show(Mode::Save, Form_hWnd, Title, InitDir, Filter, DefExt, Flags);
+    return show(Mode::Save, Form_hWnd, Title, InitDir, Filter, DefExt, Flags);
 }
 
 QString clsDialog::FileName() const
@@ -89,7 +91,7 @@ void clsDialog::setFileName(const QString& szFileName)
     m_fileName = szFileName;
 }
 
-QList<clsDialog::FilterPair> clsDialog::FilterPairs(const QString& Filter)
+QList<clsDialog::FilterPair> clsDialog::filterPairs(const QString& Filter)
 {
     QList<FilterPair> pairs;
     const QStringList items = Filter.split(u'|');
@@ -102,16 +104,16 @@ QList<clsDialog::FilterPair> clsDialog::FilterPairs(const QString& Filter)
     return pairs;
 }
 
-QString clsDialog::Show(Mode mode, QWidget* owner, const QString& title, const QString& initDir,
+QString clsDialog::show(Mode mode, QWidget* owner, const QString& title, const QString& initDir,
                         const QString& filter, const QString& defExt, qint32 flags)
 {
-    KeepDialogSettingsInThisRun();
+    keepDialogSettingsInThisRun();
     PathCheckedFileDialog dialog(owner, title);
     // Must come first: a desktop theme could otherwise put its own dialog, with its own rules, in place.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(mode == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode((flags & FileMustExist) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.SetPathMustExist((flags & PathMustExist) != 0);
+    dialog.setPathMustExist((flags & PathMustExist) != 0);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (flags & OverwritePrompt) == 0);
     if (mode == Mode::Save)
         dialog.setDefaultSuffix(defExt);
@@ -125,7 +127,7 @@ QString clsDialog::Show(Mode mode, QWidget* owner, const QString& title, const Q
     // The file type box shows the descriptions exactly as given, and the proxy does all pattern matching.
     // Qt's own parsing of "description (patterns)" would read the patterns out of the description's last
     // parentheses and collapse its blanks, so every entry handed to Qt lets all files through.
-    const QList<FilterPair> pairs = FilterPairs(filter);
+    const QList<FilterPair> pairs = filterPairs(filter);
     auto* proxy = new PatternFilterProxy(&dialog);
     dialog.setProxyModel(proxy);
     QStringList everything;
@@ -140,15 +142,15 @@ QString clsDialog::Show(Mode mode, QWidget* owner, const QString& title, const Q
             types->setItemText(static_cast<int>(i), pairs.at(i).description);
         types->setCurrentIndex(static_cast<int>(first));
         QObject::connect(types, &QComboBox::currentIndexChanged, proxy, [proxy, pairs](int index) {
-            proxy->SetPatternField(index >= 0 && index < pairs.size() ? pairs.at(index).pattern : QString());
+            proxy->setPatternField(index >= 0 && index < pairs.size() ? pairs.at(index).pattern : QString());
         });
     } else {
         types = nullptr;
     }
-    proxy->SetPatternField(pairs.isEmpty() ? QString() : pairs.at(first).pattern);
+    proxy->setPatternField(pairs.isEmpty() ? QString() : pairs.at(first).pattern);
 
     // Qt would otherwise start in the folder a previous dialog of the process visited.
-    const StartPlace start = StartFor(initDir.isEmpty() ? m_fileName : initDir);
+    const StartPlace start = startFor(initDir.isEmpty() ? m_fileName : initDir);
     dialog.setDirectory(start.folder);
     if (!start.file.isEmpty())
         dialog.selectFile(start.file);
@@ -166,3 +168,5 @@ QString clsDialog::Show(Mode mode, QWidget* owner, const QString& title, const Q
     }
     return result;
 }
+
+} // namespace corvane

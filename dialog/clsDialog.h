@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace corvane {
+
 // Open and Save As dialogs behind calls that take plain text and give back the chosen path.
 // Qt's own widget dialog is used on every desktop, so that it looks and behaves the same everywhere.
 class clsDialog
@@ -31,7 +33,7 @@ public:
 
     // "desc|pattern|desc|pattern..." read the way a NUL-separated list ending in two NULs is read:
     // the list stops at the first empty item, and a last description may come without a pattern.
-    static QList<FilterPair> FilterPairs(const QString& Filter);
+    static QList<FilterPair> filterPairs(const QString& Filter);
 
 private:
     enum class Mode
@@ -39,9 +41,11 @@ private:
         Open,
         Save
     };
-    QString Show(Mode mode, QWidget* owner, const QString& title, const QString& initDir,
+    QString show(Mode mode, QWidget* owner, const QString& title, const QString& initDir,
                  const QString& filter, const QString& defExt, qint32 flags);
 
     QString m_fileName;
     qsizetype m_filterIndex = 0; // the filter entry in use when a dialog of this object last accepted
 };
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "CharacterClass.h"
 
+namespace corvane {
+
 std::string_view characterClassName(CharacterClass c)
 {
     return CharacterClassNames.at(static_cast<std::size_t>(c));
@@ -11,3 +13,5 @@ std::optional<CharacterClass> characterClassFromByte(std::uint8_t byte)
         return static_cast<CharacterClass>(byte);
     return std::nullopt;
 }
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace corvane {
+
 // The six starting classes; the code is the byte stored in the ROM and the item index in the selectors.
 enum class CharacterClass : std::uint8_t
 {
@@ -27,3 +29,5 @@ std::string_view characterClassName(CharacterClass c);
 
 // Bytes 6..255 are no class.
 std::optional<CharacterClass> characterClassFromByte(std::uint8_t byte);
+
+} // namespace corvane

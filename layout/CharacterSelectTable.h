@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace corvane {
+
 // Where the character select screen's table sits in the ROM image. Every offset is absolute, counted from
 // the first byte of the file (the iNES header included).
 struct CharacterSelectTable
@@ -40,3 +42,5 @@ struct CharacterRecord
 };
 
 static_assert(CharacterSelectTable::End == 237822);
+
+} // namespace corvane

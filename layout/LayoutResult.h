@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+namespace corvane {
+
 // The outcome of a read or a write: success, or a message for the user that names the file and the reason.
 class [[nodiscard]] LayoutResult
 {
@@ -18,3 +20,5 @@ private:
     explicit LayoutResult(std::string error) : m_error(std::move(error)) {}
     std::string m_error;
 };
+
+} // namespace corvane

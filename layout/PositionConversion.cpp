@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace corvane {
+
 double roundHalfEven(double v)
 {
     if (!std::isfinite(v))
@@ -36,3 +38,5 @@ float snapToTileGrid(float v)
 {
     return 8.0f * static_cast<float>(roundHalfEven(v / 8.0f));
 }
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvane {
+
 // The one rounding of the editor: to the nearest integer, halves to the even neighbour.
 double roundHalfEven(double v);
 
@@ -17,3 +19,5 @@ std::optional<std::uint8_t> canvasToByte(float v, PositionUnit unit);
 
 // Dragging keeps tile objects on the 8-pixel grid: 8 x R(v / 8), in the pointer's single precision.
 float snapToTileGrid(float v);
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include "PositionConversion.h"
 #include "TableFile.h"
 
+namespace corvane {
+
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout)
 {
     TableFile file;
@@ -38,3 +40,5 @@ void storeTableByte(ScreenLayout& layout, const TableField& field, std::uint8_t 
         break;
     }
 }
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace corvane {
+
 // A top-left corner in canvas pixels. Single precision, because that is what the pointer delivers and
 // what the rounding to bytes works on.
 struct CanvasPosition
@@ -25,3 +27,5 @@ struct ScreenLayout
 
     friend bool operator==(const ScreenLayout&, const ScreenLayout&) = default;
 };
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "ScreenObject.h"
 
+namespace corvane {
+
 std::string ScreenObject::userName() const
 {
     static constexpr const char* groupNames[GroupCount] = {"sprite", "cursor", "box", "class title",
@@ -7,3 +9,5 @@ std::string ScreenObject::userName() const
     return std::string(groupNames[static_cast<int>(group())]) + " of character " +
            std::to_string(character() + 1);
 }
+
+} // namespace corvane

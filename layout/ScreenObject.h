@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace corvane {
+
 enum class ObjectGroup
 {
     Sprite = 0,
@@ -68,3 +70,5 @@ public:
 private:
     int m_index;
 };
+
+} // namespace corvane

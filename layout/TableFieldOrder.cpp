@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+namespace corvane {
+
 namespace {
 
 TableFieldList makeOrder(std::initializer_list<ObjectGroup> groups)
@@ -36,3 +38,5 @@ const TableFieldList& writeFieldOrder()
                                                    ObjectGroup::ClassTitle, ObjectGroup::NameField});
     return order;
 }
+
+} // namespace corvane

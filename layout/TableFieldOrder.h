@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace corvane {
+
 // One of the 44 bytes the editor reads and writes.
 struct TableField
 {
@@ -26,3 +28,5 @@ using TableFieldList = std::array<TableField, CharacterSelectTable::EditedByteCo
 // the class codes last. The two differ in where the name fields and class titles come.
 const TableFieldList& readFieldOrder();
 const TableFieldList& writeFieldOrder();
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace corvane {
+
 namespace {
 
 std::string quoted(const std::filesystem::path& path)
@@ -108,3 +110,5 @@ LayoutResult TableFile::close()
         return systemFailure("Cannot close", errno);
     return LayoutResult::success();
 }
+
+} // namespace corvane

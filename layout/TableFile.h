@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
+namespace corvane {
+
 // The ROM file while a read or a write runs: opened at the start of the call, closed before it returns.
 // Only regular files that already hold the whole table are accepted; nothing is ever created, truncated
 // or lengthened. Every byte is read or written on its own, at its absolute offset.
@@ -35,3 +37,5 @@ private:
     int m_fd = -1;
     std::filesystem::path m_path;
 };
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 
 #include <charconv>
 
+namespace corvane {
+
 namespace {
 
 std::string shortest(float v)
@@ -72,3 +74,5 @@ LayoutResult WriteLayout(const std::filesystem::path& path, const ScreenLayout& 
         return synced;
     return file.close();
 }
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace corvane;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace corvane;
+
 namespace {
 
 constexpr int Scale = 4;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+namespace corvane {
+
 namespace {
 
 QTextEdit* textColumn(const QString& name, const QStringList& lines, Qt::Alignment alignment, QWidget* parent)
@@ -89,3 +91,5 @@ QList<QWidget*> AboutPanel::focusChain() const
 {
     return m_focusChain;
 }
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 class QPushButton;
 
+namespace corvane {
+
 // The About panel: the banner, a rule, the headline and two columns of facts about the program. It lies
 // over the whole editor until a ROM has been loaded, and again whenever About is chosen.
 class AboutPanel : public QFrame
@@ -21,3 +23,5 @@ private:
     QList<QWidget*> m_focusChain;
     QPushButton* m_backButton;
 };
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace corvane {
+
 namespace {
 
 // Far enough outside the canvas to be out of sight, and well inside int.
@@ -28,3 +30,5 @@ int CanvasGeometry::areaRow(float y)
 {
     return toWholePixel(double(y) * AreaHeight / UnitsDown);
 }
+
+} // namespace corvane

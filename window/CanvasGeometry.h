@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace corvane {
+
 // The canvas lays 256 x 239 canvas pixels (one per pixel of the game's screen) over a drawing area of
 // 254 x 237 screen pixels inside a 1-pixel border. These are the conversions between the two; they stay
 // in canvas pixels whatever the device pixel ratio is, because Qt's logical pixels are the screen pixels.
@@ -33,3 +35,5 @@ struct CanvasGeometry
     static constexpr std::array<int, 20> PaintOrder = {8, 9, 10, 11, 3,  1,  2,  0,  6,  7,
                                                        4, 5, 12, 13, 14, 15, 16, 17, 18, 19};
 };
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace corvane {
+
 ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent), m_character(character)
 {
     setObjectName(QStringLiteral("Combo1_%1").arg(character));
@@ -47,3 +49,5 @@ void ClassSelector::editedByHand(const QString& text)
     lineEdit()->setText(text);
     lineEdit()->setCursorPosition(cursor);
 }
+
+} // namespace corvane

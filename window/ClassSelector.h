@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace corvane {
+
 // The starting class of one character: an editable drop-down list of the six classes. Only an item
 // chosen from the list (or with the arrow keys) is a class; text typed by hand never chooses one, not
 // even when it spells a class's name, and leaves the selector without a chosen item.
@@ -16,7 +18,6 @@ class ClassSelector : public QComboBox
 public:
     ClassSelector(int character, QWidget* parent);
 
-    int character() const { return m_character; }
     std::optional<CharacterClass> chosenClass() const;
     // Chooses the class's item; the text field shows its name.
     void showClass(CharacterClass characterClass);
@@ -29,3 +30,5 @@ private:
 
     int m_character;
 };
+
+} // namespace corvane

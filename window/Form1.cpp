@@ -25,6 +25,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace corvane {
+
 namespace {
 
 // Where the game itself puts the objects; never seen, since the first load replaces every position. The
@@ -373,3 +375,5 @@ void Form1::closeEvent(QCloseEvent* event)
     event->accept();
     QCoreApplication::quit();
 }
+
+} // namespace corvane

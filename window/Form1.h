@@ -8,16 +8,19 @@
 #include <array>
 #include <memory>
 
+class QAction;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace corvane {
+
 class AboutPanel;
 class ClassSelector;
 class clsDialog;
 class ObjectPlacement;
 class PaletteTile;
-class QAction;
-class QGroupBox;
-class QLabel;
 class ReadoutBox;
-class QPushButton;
 class ScreenCanvas;
 
 // The editor's one window. It owns the program's state (the layout, the loaded file's path, whether a
@@ -103,3 +106,5 @@ private:
     bool m_centred = false;
     bool m_editorScheduled = false;
 };
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace corvane {
+
 LineControl::LineControl(QLine line, int width, QColor color, QWidget* parent)
     : QWidget(parent), m_line(line), m_width(width), m_color(color)
 {
@@ -29,3 +31,5 @@ void LineControl::paintEvent(QPaintEvent*)
     painter.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::SquareCap));
     painter.drawLine(m_line.translated(-origin));
 }
+
+} // namespace corvane

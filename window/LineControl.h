@@ -4,6 +4,8 @@
 #include <QLine>
 #include <QWidget>
 
+namespace corvane {
+
 // A straight line of a given width and colour between two points of its parent, drawn as its own
 // widget so that it can be stacked; it never takes pointer input.
 class LineControl : public QWidget
@@ -25,3 +27,5 @@ private:
     int m_width;
     QColor m_color;
 };
+
+} // namespace corvane

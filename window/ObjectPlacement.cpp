@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace {
 
 QString readout(float v)
@@ -41,3 +43,5 @@ void ObjectPlacement::move(float x, float y, Qt::MouseButtons buttons)
     m_textY.setText(readout(y));
     m_canvas.moveObject(m_selectedObject, {x, y});
 }
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <Qt>
 
+namespace corvane {
+
 class ReadoutBox;
 class ScreenCanvas;
 
@@ -26,3 +28,5 @@ private:
     ReadoutBox& m_textX;
     ReadoutBox& m_textY;
 };
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace corvane {
+
 OverscanBar::OverscanBar(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -34,3 +36,5 @@ void OverscanBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
 }
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace corvane {
+
 // A grey bar over the top or bottom overscan rows in the NTSC view. It takes pointer presses itself and
 // does nothing with them, so a press on it never places an object.
 class OverscanBar : public QWidget
@@ -18,3 +20,5 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace corvane {
+
 namespace {
 constexpr int BorderWidth = 2;
 }
@@ -61,3 +63,5 @@ void PaletteTile::mouseReleaseEvent(QMouseEvent* event)
     if (click)
         Q_EMIT clicked(m_index);
 }
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+namespace corvane {
+
 // One tile of the object palette: the object's small picture inside a sunken 2-pixel border, on blue, or
 // on black while the tile holds the keyboard focus. A click selects the object; focus alone does not.
 class PaletteTile : public QWidget
@@ -16,7 +18,6 @@ public:
 
     PaletteTile(int index, const QImage& picture, QWidget* parent);
 
-    int index() const { return m_index; }
     QColor backColor() const { return m_backColor; }
 
 Q_SIGNALS:
@@ -37,3 +38,5 @@ private:
     QColor m_backColor = Blue;
     bool m_leftPressed = false;
 };
+
+} // namespace corvane

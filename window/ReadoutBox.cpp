@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace corvane {
+
 namespace {
 constexpr int BorderWidth = 2;
 constexpr int TextMargin = 1;
@@ -38,3 +40,5 @@ void ReadoutBox::paintEvent(QPaintEvent*)
     painter.drawStaticText(
         QPointF(inside.left() + TextMargin, inside.top() + (inside.height() - size.height()) / 2), m_text);
 }
+
+} // namespace corvane

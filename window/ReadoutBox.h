@@ -3,6 +3,8 @@
 #include <QStaticText>
 #include <QWidget>
 
+namespace corvane {
+
 // A disabled one-line text box that shows a position readout. It paints itself plainly (sunken border,
 // text), because a drag rewrites it on every pointer move and a full line edit costs more to repaint
 // than the whole canvas.
@@ -22,3 +24,5 @@ protected:
 private:
     QStaticText m_text;
 };
+
+} // namespace corvane

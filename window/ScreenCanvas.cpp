@@ -9,6 +9,8 @@
 
 #include <map>
 
+namespace corvane {
+
 namespace {
 
 constexpr QRect DrawingArea(CanvasGeometry::Border, CanvasGeometry::Border, CanvasGeometry::AreaWidth,
@@ -113,3 +115,5 @@ void ScreenCanvas::mouseMoveEvent(QMouseEvent* event)
     const QPointF at = event->position() - QPointF(DrawingArea.topLeft());
     Q_EMIT pointerMoved(CanvasGeometry::canvasX(at.x()), CanvasGeometry::canvasY(at.y()), event->buttons());
 }
+
+} // namespace corvane

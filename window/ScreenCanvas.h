@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace corvane {
+
 class OverscanBar;
 
 // The picture of the game's screen: the background and the twenty objects of the layout, painted by the
@@ -51,3 +53,5 @@ private:
     OverscanBar* m_topBar;
     OverscanBar* m_bottomBar;
 };
+
+} // namespace corvane

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace corvane;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -284,7 +286,7 @@ void tst_clsDialog::filterPairs()
     QFETCH(QString, filter);
     QFETCH(QList<clsDialog::FilterPair>, pairs);
 
-    const QList<clsDialog::FilterPair> got = clsDialog::FilterPairs(filter);
+    const QList<clsDialog::FilterPair> got = clsDialog::filterPairs(filter);
     QCOMPARE(got.size(), pairs.size());
     for (qsizetype i = 0; i < got.size(); ++i) {
         QCOMPARE(got.at(i).description, pairs.at(i).description);
@@ -326,7 +328,7 @@ void tst_clsDialog::patternMatching()
     QFETCH(QString, name);
     QFETCH(bool, matches);
 
-    QCOMPARE(PatternFilterProxy::Matches(pattern, name), matches);
+    QCOMPARE(PatternFilterProxy::matches(pattern, name), matches);
 }
 
 // The Load command's call as it is made: caption, "c:\" (no folder here) starting in the current

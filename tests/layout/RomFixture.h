@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+using namespace corvane;
+
 namespace fixture {
 
 using namespace romfiles;

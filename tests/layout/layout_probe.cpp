@@ -12,6 +12,8 @@
 #include <cstring>
 #include <sys/resource.h>
 
+using namespace corvane;
+
 int main(int argc, char** argv)
 {
     if (argc < 3)

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <limits>
 
+using namespace corvane;
+
 Q_DECLARE_METATYPE(ObjectGroup)
 Q_DECLARE_METATYPE(PositionUnit)
 
-class TestPositionConversion : public QObject
+class tst_PositionConversion : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +34,7 @@ private Q_SLOTS:
     void classNames();
 };
 
-void TestPositionConversion::writeConversion_data()
+void tst_PositionConversion::writeConversion_data()
 {
     QTest::addColumn<float>("v");
     QTest::addColumn<int>("pixelByte"); // -1: no byte
@@ -58,7 +60,7 @@ void TestPositionConversion::writeConversion_data()
     QTest::newRow("-inf") << -inf << -1 << -1;
 }
 
-void TestPositionConversion::writeConversion()
+void tst_PositionConversion::writeConversion()
 {
     QFETCH(float, v);
     QFETCH(int, pixelByte);
@@ -69,7 +71,7 @@ void TestPositionConversion::writeConversion()
     QCOMPARE(tile ? int(*tile) : -1, tileByte);
 }
 
-void TestPositionConversion::everyByteRoundTrips()
+void tst_PositionConversion::everyByteRoundTrips()
 {
     for (int b = 0; b < 256; ++b) {
         for (PositionUnit unit : {PositionUnit::Pixel, PositionUnit::Tile}) {
@@ -81,7 +83,7 @@ void TestPositionConversion::everyByteRoundTrips()
     }
 }
 
-void TestPositionConversion::roundsHalvesToEven_data()
+void tst_PositionConversion::roundsHalvesToEven_data()
 {
     QTest::addColumn<double>("v");
     QTest::addColumn<double>("rounded");
@@ -98,14 +100,14 @@ void TestPositionConversion::roundsHalvesToEven_data()
     QTest::newRow("large half") << 4194304.5 << 4194304.0;
 }
 
-void TestPositionConversion::roundsHalvesToEven()
+void tst_PositionConversion::roundsHalvesToEven()
 {
     QFETCH(double, v);
     QFETCH(double, rounded);
     QCOMPARE(roundHalfEven(v), rounded);
 }
 
-void TestPositionConversion::snapsToTileGrid_data()
+void tst_PositionConversion::snapsToTileGrid_data()
 {
     QTest::addColumn<float>("v");
     QTest::addColumn<float>("snapped");
@@ -121,14 +123,14 @@ void TestPositionConversion::snapsToTileGrid_data()
     QTest::newRow("64 stays") << 64.0f << 64.0f;
 }
 
-void TestPositionConversion::snapsToTileGrid()
+void tst_PositionConversion::snapsToTileGrid()
 {
     QFETCH(float, v);
     QFETCH(float, snapped);
     QCOMPARE(snapToTileGrid(v), snapped);
 }
 
-void TestPositionConversion::catalogue_data()
+void tst_PositionConversion::catalogue_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<ObjectGroup>("group");
@@ -156,7 +158,7 @@ void TestPositionConversion::catalogue_data()
                                         << qint64(237812) << QStringLiteral("name field of character 4");
 }
 
-void TestPositionConversion::catalogue()
+void tst_PositionConversion::catalogue()
 {
     QFETCH(int, index);
     QFETCH(ObjectGroup, group);
@@ -176,7 +178,7 @@ void TestPositionConversion::catalogue()
 
 // The 44 fields are exactly the table's bytes less bytes 1 to 5 of each record, each visited once, in both
 // directions.
-void TestPositionConversion::fieldsCoverExactlyTheEditedBytes()
+void tst_PositionConversion::fieldsCoverExactlyTheEditedBytes()
 {
     QSet<qint64> expected;
     for (int k = 0; k < 4; ++k)
@@ -201,7 +203,7 @@ void TestPositionConversion::fieldsCoverExactlyTheEditedBytes()
     }
 }
 
-void TestPositionConversion::readAndWriteOrders()
+void tst_PositionConversion::readAndWriteOrders()
 {
     // Object indices as visited, X then Y for each, class codes last.
     // A Y right after its own X shows up as a second entry of the same object, which the lists below lack.
@@ -228,7 +230,7 @@ void TestPositionConversion::readAndWriteOrders()
         }
 }
 
-void TestPositionConversion::classNames()
+void tst_PositionConversion::classNames()
 {
     const QStringList names{QStringLiteral("Fighter"),    QStringLiteral("Theif"),
                             QStringLiteral("Black Belt"), QStringLiteral("Red Mage"),
@@ -246,5 +248,5 @@ void TestPositionConversion::classNames()
     }
 }
 
-QTEST_APPLESS_MAIN(TestPositionConversion)
+QTEST_APPLESS_MAIN(tst_PositionConversion)
 #include "tst_positionconversion.moc"

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+using namespace corvane;
+
 using namespace fixture;
 
 Q_DECLARE_METATYPE(std::optional<CharacterClass>)
@@ -22,7 +24,7 @@ QByteArray romWithGameTable()
 
 } // namespace
 
-class TestReadLayout : public QObject
+class tst_ReadLayout : public QObject
 {
     Q_OBJECT
 
@@ -44,7 +46,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestReadLayout::readsTheGameTable()
+void tst_ReadLayout::readsTheGameTable()
 {
     QVERIFY(writeFile(path(QStringLiteral("game.nes")), romWithGameTable()));
     ScreenLayout layout;
@@ -70,7 +72,7 @@ void TestReadLayout::readsTheGameTable()
 
 // Each object gets the two bytes of its own fields, converted with its own unit: a file whose every field
 // holds a different value shows any mix-up of offsets or units.
-void TestReadLayout::readsFieldsAtTheirOffsets()
+void tst_ReadLayout::readsFieldsAtTheirOffsets()
 {
     QByteArray rom = randomBytes(RomSize, 7);
     for (int i = 0; i < 20; ++i) {
@@ -101,7 +103,7 @@ void TestReadLayout::readsFieldsAtTheirOffsets()
     }
 }
 
-void TestReadLayout::classBytes_data()
+void tst_ReadLayout::classBytes_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<std::optional<CharacterClass>>("before");
@@ -120,7 +122,7 @@ void TestReadLayout::classBytes_data()
     QTest::newRow("255 keeps empty") << 255 << none << none;
 }
 
-void TestReadLayout::classBytes()
+void tst_ReadLayout::classBytes()
 {
     QFETCH(int, byte);
     QFETCH(std::optional<CharacterClass>, before);
@@ -137,7 +139,7 @@ void TestReadLayout::classBytes()
     QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif)); // its neighbour is read as usual
 }
 
-void TestReadLayout::secondFileReplacesEveryPosition()
+void tst_ReadLayout::secondFileReplacesEveryPosition()
 {
     QVERIFY(writeFile(path(QStringLiteral("a.nes")), romWithGameTable()));
     ScreenLayout layout;
@@ -149,7 +151,7 @@ void TestReadLayout::secondFileReplacesEveryPosition()
     QCOMPARE(layout.positions, fromFresh.positions);
 }
 
-void TestReadLayout::leavesTheFileAlone()
+void tst_ReadLayout::leavesTheFileAlone()
 {
     const QString file = path(QStringLiteral("not-a-rom.bin"));
     const QByteArray bytes = randomBytes(CharacterSelectTable::End, 11); // just long enough, no iNES header
@@ -166,7 +168,7 @@ void TestReadLayout::leavesTheFileAlone()
     QCOMPARE(QFileInfo(file).lastModified().toSecsSinceEpoch(), oldTime.toSecsSinceEpoch());
 }
 
-void TestReadLayout::pathsWithSpacesAndNonAscii()
+void tst_ReadLayout::pathsWithSpacesAndNonAscii()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Mes ROMs à moi")));
     const QString file = path(QStringLiteral("Mes ROMs à moi/ファイナル ファンタジー (J).nes"));
@@ -177,7 +179,7 @@ void TestReadLayout::pathsWithSpacesAndNonAscii()
     QCOMPARE(layout.positions[1], (CanvasPosition{176, 64}));
 }
 
-void TestReadLayout::refusesFiles_data()
+void tst_ReadLayout::refusesFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("size"); // -1: missing, -2: a folder, -3: a FIFO
@@ -193,7 +195,7 @@ void TestReadLayout::refusesFiles_data()
                                            "it is 237821 bytes long, the table needs 237822 bytes");
 }
 
-void TestReadLayout::refusesFiles()
+void tst_ReadLayout::refusesFiles()
 {
     QFETCH(QString, name);
     QFETCH(int, size);
@@ -220,7 +222,7 @@ void TestReadLayout::refusesFiles()
         QVERIFY(!QFileInfo::exists(file));
 }
 
-void TestReadLayout::refusesFileWithoutReadPermission()
+void tst_ReadLayout::refusesFileWithoutReadPermission()
 {
     // The probe runs as an unprivileged user when the tests run as root; the folder stays open to it.
     QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -236,5 +238,5 @@ void TestReadLayout::refusesFileWithoutReadPermission()
     QVERIFY2(run.output.contains(file), qPrintable(run.output));
 }
 
-QTEST_GUILESS_MAIN(TestReadLayout)
+QTEST_GUILESS_MAIN(tst_ReadLayout)
 #include "tst_readlayout.moc"

@@ -12,6 +12,8 @@
 #include <limits>
 #include <sys/stat.h>
 
+using namespace corvane;
+
 using namespace fixture;
 
 namespace {
@@ -53,7 +55,7 @@ QStringList differingOffsets(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
-class TestWriteLayout : public QObject
+class tst_WriteLayout : public QObject
 {
     Q_OBJECT
 
@@ -77,7 +79,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestWriteLayout::writingWhatWasReadChangesNothing()
+void tst_WriteLayout::writingWhatWasReadChangesNothing()
 {
     const QString file = path(QStringLiteral("same.nes"));
     const QByteArray before = randomBytes(RomSize, 1);
@@ -90,7 +92,7 @@ void TestWriteLayout::writingWhatWasReadChangesNothing()
     QCOMPARE(readFile(file), before);
 }
 
-void TestWriteLayout::changesOnlyTheTable()
+void tst_WriteLayout::changesOnlyTheTable()
 {
     const QString file = path(QStringLiteral("rom.nes"));
     const QByteArray before = randomBytes(RomSize, 2);
@@ -112,7 +114,7 @@ void TestWriteLayout::changesOnlyTheTable()
     QVERIFY(back == layout);
 }
 
-void TestWriteLayout::writtenBytes_data()
+void tst_WriteLayout::writtenBytes_data()
 {
     QTest::addColumn<int>("object");
     QTest::addColumn<float>("x");
@@ -130,7 +132,7 @@ void TestWriteLayout::writtenBytes_data()
     QTest::newRow("sprite 3 at (-0.5, 100.79)") << 3 << -0.5f << 100.79f << qint64(237816) << 0 << 101;
 }
 
-void TestWriteLayout::writtenBytes()
+void tst_WriteLayout::writtenBytes()
 {
     QFETCH(int, object);
     QFETCH(float, x);
@@ -154,7 +156,7 @@ void TestWriteLayout::writtenBytes()
     QCOMPARE(differingOffsets(readFile(file), expected), QStringList());
 }
 
-void TestWriteLayout::emptyClassSlotKeepsItsByte()
+void tst_WriteLayout::emptyClassSlotKeepsItsByte()
 {
     const QString file = path(QStringLiteral("classes.nes"));
     QByteArray before = randomBytes(RomSize, 4);
@@ -169,7 +171,7 @@ void TestWriteLayout::emptyClassSlotKeepsItsByte()
     QCOMPARE(quint8(after[qsizetype(CharacterSelectTable::recordStart(0))]), quint8(5));
 }
 
-void TestWriteLayout::pathsWithSpacesAndNonAscii()
+void tst_WriteLayout::pathsWithSpacesAndNonAscii()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral(" Sauvegardes été ")));
     const QString file = path(QStringLiteral(" Sauvegardes été /Ωmega hack .NES"));
@@ -181,7 +183,7 @@ void TestWriteLayout::pathsWithSpacesAndNonAscii()
     QCOMPARE(readFile(file), expectedAfterWrite(before, layout));
 }
 
-void TestWriteLayout::refusesPositionsWithoutByte_data()
+void tst_WriteLayout::refusesPositionsWithoutByte_data()
 {
     QTest::addColumn<QList<int>>("objects");
     QTest::addColumn<float>("x");
@@ -204,7 +206,7 @@ void TestWriteLayout::refusesPositionsWithoutByte_data()
                                                          QStringLiteral("box of character 4: Y = -40")};
 }
 
-void TestWriteLayout::refusesPositionsWithoutByte()
+void tst_WriteLayout::refusesPositionsWithoutByte()
 {
     QFETCH(QList<int>, objects);
     QFETCH(float, x);
@@ -226,7 +228,7 @@ void TestWriteLayout::refusesPositionsWithoutByte()
     QCOMPARE(readFile(file), before);
 }
 
-void TestWriteLayout::refusesFiles_data()
+void tst_WriteLayout::refusesFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("size"); // -1: missing, -2: a folder, -3: a FIFO
@@ -240,7 +242,7 @@ void TestWriteLayout::refusesFiles_data()
         << QStringLiteral("short.nes") << 237821 << QStringLiteral("it is 237821 bytes long");
 }
 
-void TestWriteLayout::refusesFiles()
+void tst_WriteLayout::refusesFiles()
 {
     QFETCH(QString, name);
     QFETCH(int, size);
@@ -267,7 +269,7 @@ void TestWriteLayout::refusesFiles()
         QCOMPARE(readFile(file), before); // not lengthened, not touched
 }
 
-void TestWriteLayout::refusesFileWithoutWritePermission()
+void tst_WriteLayout::refusesFileWithoutWritePermission()
 {
     QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
@@ -286,7 +288,7 @@ void TestWriteLayout::refusesFileWithoutWritePermission()
 
 // A write that the system refuses half-way (here: past a file-size limit) is reported, never taken for a
 // success.
-void TestWriteLayout::reportsAFailedWrite()
+void tst_WriteLayout::reportsAFailedWrite()
 {
     const QString file = path(QStringLiteral("limited.nes"));
     const QByteArray before = randomBytes(RomSize, 10);
@@ -298,5 +300,5 @@ void TestWriteLayout::reportsAFailedWrite()
     QCOMPARE(readFile(file).size(), before.size());
 }
 
-QTEST_GUILESS_MAIN(TestWriteLayout)
+QTEST_GUILESS_MAIN(tst_WriteLayout)
 #include "tst_writelayout.moc"

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+using namespace corvane;
+
 using namespace Qt::StringLiterals;
 
 class tst_PictureSet : public QObject

@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace corvane;
+
 class tst_PixelMap : public QObject
 {
     Q_OBJECT

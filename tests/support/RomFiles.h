@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QString>
 
+using namespace corvane;
+
 namespace romfiles {
 
 inline constexpr qsizetype RomSize = 262160; // 16-byte header, 256 KiB of PRG, no CHR

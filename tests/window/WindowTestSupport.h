@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+using namespace corvane;
+
 namespace support {
 
 using namespace romfiles;

@@ -13,6 +13,8 @@
 #include <array>
 #include <optional>
 
+using namespace corvane;
+
 using namespace support;
 
 namespace {
@@ -39,7 +41,7 @@ constexpr std::array<int, 4> NoClasses{255, 255, 255, 255};
 
 } // namespace
 
-class TestClassSelector : public QObject
+class tst_ClassSelector : public QObject
 {
     Q_OBJECT
 
@@ -75,14 +77,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestClassSelector::init()
+void tst_ClassSelector::init()
 {
     QVERIFY(m_dir.isValid());
     m_window = shownWindow();
     QVERIFY(m_window);
 }
 
-QString TestClassSelector::loadClasses(std::array<int, 4> classes, const QString& name)
+QString tst_ClassSelector::loadClasses(std::array<int, 4> classes, const QString& name)
 {
     const QString path = fixture(name, romWithClasses(classes));
     const Message message = load(*m_window, path);
@@ -95,14 +97,14 @@ QString TestClassSelector::loadClasses(std::array<int, 4> classes, const QString
     return path;
 }
 
-void TestClassSelector::focusSelector(int k)
+void tst_ClassSelector::focusSelector(int k)
 {
     ClassSelector* combo = selector(k);
     const QPoint at = combo->mapTo(m_window.get(), QPoint(10, combo->height() / 2));
     QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, at);
 }
 
-void TestClassSelector::chooseFromList(int k, int j, bool keyboard)
+void tst_ClassSelector::chooseFromList(int k, int j, bool keyboard)
 {
     ClassSelector* combo = selector(k);
     QAbstractItemView* view = combo->view();
@@ -126,7 +128,7 @@ void TestClassSelector::chooseFromList(int k, int j, bool keyboard)
     QTRY_VERIFY(!view->isVisible());
 }
 
-void TestClassSelector::listAndStartState()
+void tst_ClassSelector::listAndStartState()
 {
     for (int k = 0; k < 4; ++k) {
         ClassSelector* combo = selector(k);
@@ -149,7 +151,7 @@ void TestClassSelector::listAndStartState()
     }
 }
 
-void TestClassSelector::chooseFromTheList_data()
+void tst_ClassSelector::chooseFromTheList_data()
 {
     QTest::addColumn<int>("character");
     QTest::addColumn<int>("item");
@@ -167,7 +169,7 @@ void TestClassSelector::chooseFromTheList_data()
     }
 }
 
-void TestClassSelector::chooseFromTheList()
+void tst_ClassSelector::chooseFromTheList()
 {
     QFETCH(int, character);
     QFETCH(int, item);
@@ -187,14 +189,14 @@ void TestClassSelector::chooseFromTheList()
     }
 }
 
-void TestClassSelector::arrowKeys_data()
+void tst_ClassSelector::arrowKeys_data()
 {
     QTest::addColumn<int>("character");
     for (int k = 0; k < 4; ++k)
         QTest::newRow(qPrintable(initialText(k))) << k;
 }
 
-void TestClassSelector::arrowKeys()
+void tst_ClassSelector::arrowKeys()
 {
     QFETCH(int, character);
     loadClasses(NoClasses);
@@ -219,7 +221,7 @@ void TestClassSelector::arrowKeys()
             QVERIFY(!slot(k));
 }
 
-void TestClassSelector::handEditChoosesNothing_data()
+void tst_ClassSelector::handEditChoosesNothing_data()
 {
     QTest::addColumn<int>("before"); // class byte loaded for character 1 (255: none)
     QTest::addColumn<int>("key");    // how the edit starts: select all, or put the cursor at an end
@@ -252,7 +254,7 @@ void TestClassSelector::handEditChoosesNothing_data()
         << 5 << home << none << 0 << QStringLiteral("Ab") << QStringLiteral("AbBlack Mage");
 }
 
-void TestClassSelector::handEditChoosesNothing()
+void tst_ClassSelector::handEditChoosesNothing()
 {
     QFETCH(int, before);
     QFETCH(int, key);
@@ -301,7 +303,7 @@ void TestClassSelector::handEditChoosesNothing()
     check("after leaving the field");
 }
 
-void TestClassSelector::listChoiceAfterAHandEdit()
+void tst_ClassSelector::listChoiceAfterAHandEdit()
 {
     loadClasses({5, 1, 2, 3});
     focusSelector(0);
@@ -322,7 +324,7 @@ void TestClassSelector::listChoiceAfterAHandEdit()
     QCOMPARE(slot(0), std::optional<CharacterClass>(CharacterClass::RedMage));
 }
 
-void TestClassSelector::loadShowsTheClassesItHolds_data()
+void tst_ClassSelector::loadShowsTheClassesItHolds_data()
 {
     QTest::addColumn<int>("character");
     QTest::addColumn<int>("byte");
@@ -336,7 +338,7 @@ void TestClassSelector::loadShowsTheClassesItHolds_data()
     QTest::newRow("byte 0 for character 4") << 3 << 0 << QStringLiteral("Fighter") << 0;
 }
 
-void TestClassSelector::loadShowsTheClassesItHolds()
+void tst_ClassSelector::loadShowsTheClassesItHolds()
 {
     QFETCH(int, character);
     QFETCH(int, byte);
@@ -358,7 +360,7 @@ void TestClassSelector::loadShowsTheClassesItHolds()
     }
 }
 
-void TestClassSelector::laterLoadKeepsTheChoiceAndSaveWritesIt()
+void tst_ClassSelector::laterLoadKeepsTheChoiceAndSaveWritesIt()
 {
     const QString first = loadClasses({0, 1, 2, 3}, QStringLiteral("first.nes"));
     const QByteArray firstBytes = readFile(first);
@@ -395,7 +397,7 @@ void TestClassSelector::laterLoadKeepsTheChoiceAndSaveWritesIt()
     QCOMPARE(readFile(first), firstBytes);
 }
 
-void TestClassSelector::choiceReachesTheFileOnlyThroughSave()
+void tst_ClassSelector::choiceReachesTheFileOnlyThroughSave()
 {
     const QString path = loadClasses({0, 1, 2, 3});
     const QByteArray before = readFile(path);
@@ -413,7 +415,7 @@ void TestClassSelector::choiceReachesTheFileOnlyThroughSave()
     QCOMPARE(readFile(path), expected);
 }
 
-void TestClassSelector::choosingChangesNoPicture()
+void tst_ClassSelector::choosingChangesNoPicture()
 {
     loadClasses({0, 1, 2, 3});
     focusSelector(0); // the focus stays off tile 0 from here on
@@ -431,5 +433,5 @@ void TestClassSelector::choosingChangesNoPicture()
     QCOMPARE(m_window->canvas()->grab().toImage(), canvasBefore);
 }
 
-QTEST_MAIN(TestClassSelector)
+QTEST_MAIN(tst_ClassSelector)
 #include "tst_classselector.moc"

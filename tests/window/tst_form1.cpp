@@ -19,9 +19,11 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+using namespace corvane;
+
 using namespace support;
 
-class TestForm1 : public QObject
+class tst_Form1 : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +65,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestForm1::init()
+void tst_Form1::init()
 {
     QVERIFY(m_dir.isValid());
     m_window = shownWindow();
@@ -72,7 +74,7 @@ void TestForm1::init()
     QTRY_VERIFY(m_window->findChild<ScreenCanvas*>(QStringLiteral("Picture1")));
 }
 
-void TestForm1::windowAndMenu()
+void tst_Form1::windowAndMenu()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("::Corvane"));
     const Qt::WindowFlags flags = m_window->windowFlags();
@@ -100,7 +102,7 @@ void TestForm1::windowAndMenu()
     QCOMPARE(texts, (QStringList{QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("About")}));
 }
 
-void TestForm1::geometry_data()
+void tst_Form1::geometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("container"); // "client" or a frame
@@ -147,7 +149,7 @@ void TestForm1::geometry_data()
         row(QStringLiteral("Label%1").arg(3 + q), others, QRect(digits[q], QSize(9, 17)));
 }
 
-void TestForm1::geometry()
+void tst_Form1::geometry()
 {
     QFETCH(QString, name);
     QFETCH(QString, container);
@@ -159,7 +161,7 @@ void TestForm1::geometry()
     QCOMPARE(QRect(widget->mapTo(outer, QPoint(0, 0)), widget->size()), rect);
 }
 
-void TestForm1::lines_data()
+void tst_Form1::lines_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QLine>("line");
@@ -178,7 +180,7 @@ void TestForm1::lines_data()
 }
 
 // Each line is where it should be, and the thin one is painted over the wide one.
-void TestForm1::lines()
+void tst_Form1::lines()
 {
     QFETCH(QString, name);
     QFETCH(QLine, line);
@@ -202,7 +204,7 @@ void TestForm1::lines()
     }
 }
 
-void TestForm1::aboutPanelContents()
+void tst_Form1::aboutPanelContents()
 {
     AboutPanel* panel = m_window->aboutPanel();
     QVERIFY(panel->isVisible());
@@ -230,7 +232,7 @@ void TestForm1::aboutPanelContents()
     QCOMPARE(control<QPushButton>(QStringLiteral("BackButton"))->text(), QStringLiteral("Back"));
 }
 
-void TestForm1::startState()
+void tst_Form1::startState()
 {
     QVERIFY(m_window->aboutPanel()->isVisible());
     QVERIFY(!m_window->aboutPanel()->backButton()->isVisible());
@@ -256,7 +258,7 @@ void TestForm1::startState()
     QVERIFY(!m_window->tile(12)->isEnabled());
 }
 
-void TestForm1::saveBeforeLoadOnlyTellsTheUser()
+void tst_Form1::saveBeforeLoadOnlyTellsTheUser()
 {
     const Message message = save(*m_window);
     QVERIFY(message.shown);
@@ -270,7 +272,7 @@ void TestForm1::saveBeforeLoadOnlyTellsTheUser()
     QVERIFY(m_window->aboutPanel()->isVisible());
 }
 
-void TestForm1::loadAsksWithTheDialog()
+void tst_Form1::loadAsksWithTheDialog()
 {
     QString title, directory;
     QStringList filters;
@@ -297,7 +299,7 @@ void TestForm1::loadAsksWithTheDialog()
     QVERIFY(modal);
 }
 
-void TestForm1::cancelledLoadChangesNothing()
+void tst_Form1::cancelledLoadChangesNothing()
 {
     const ScreenLayout before = m_window->screenLayout();
     auto answer = cancelFileDialog();
@@ -312,7 +314,7 @@ void TestForm1::cancelledLoadChangesNothing()
     QVERIFY(m_window->screenLayout() == before);
 }
 
-void TestForm1::loadShowsTheFile()
+void tst_Form1::loadShowsTheFile()
 {
     QByteArray rom = gameRom();
     putByte(rom, ScreenObject(2).xOffset(), 0x50);  // sprite 2 at x = 80
@@ -341,7 +343,7 @@ void TestForm1::loadShowsTheFile()
     QCOMPARE(m_window->selector(1)->currentIndex(), 4);
 }
 
-void TestForm1::failedLoadKeepsTheState_data()
+void tst_Form1::failedLoadKeepsTheState_data()
 {
     QTest::addColumn<bool>("loadedBefore");
     QTest::addColumn<int>("size");
@@ -351,7 +353,7 @@ void TestForm1::failedLoadKeepsTheState_data()
     QTest::newRow("empty file after a load") << true << 0 << QStringLiteral("the table needs 237822 bytes");
 }
 
-void TestForm1::failedLoadKeepsTheState()
+void tst_Form1::failedLoadKeepsTheState()
 {
     QFETCH(bool, loadedBefore);
     QFETCH(int, size);
@@ -378,7 +380,7 @@ void TestForm1::failedLoadKeepsTheState()
              loadedBefore ? QPoint(1 + 3, 1 + 7) : m_window->canvas()->objectRect(5).topLeft());
 }
 
-void TestForm1::saveWritesWhatTheUserSees()
+void tst_Form1::saveWritesWhatTheUserSees()
 {
     const QByteArray before = gameRom(3);
     const QString path = fixture(QStringLiteral("save me.nes"), before);
@@ -396,7 +398,7 @@ void TestForm1::saveWritesWhatTheUserSees()
     QCOMPARE(readFile(path), expected);
 }
 
-void TestForm1::refusedSaveKeepsFileAndState()
+void tst_Form1::refusedSaveKeepsFileAndState()
 {
     const QByteArray before = gameRom(4);
     const QString path = fixture(QStringLiteral("keep.nes"), before);
@@ -413,7 +415,7 @@ void TestForm1::refusedSaveKeepsFileAndState()
     QCOMPARE(m_window->romPath(), path);
 }
 
-void TestForm1::saveOfAVanishedFileFails()
+void tst_Form1::saveOfAVanishedFileFails()
 {
     const QString path = fixture(QStringLiteral("vanishing.nes"), gameRom());
     QVERIFY(!load(*m_window, path).shown);
@@ -425,7 +427,7 @@ void TestForm1::saveOfAVanishedFileFails()
     QVERIFY2(!QFileInfo::exists(path), "Save created the file");
 }
 
-void TestForm1::editsOnAnEarlierFileAreDropped()
+void tst_Form1::editsOnAnEarlierFileAreDropped()
 {
     const QByteArray a = gameRom(5), b = gameRom(6);
     const QString pathA = fixture(QStringLiteral("a.nes"), a), pathB = fixture(QStringLiteral("b.nes"), b);
@@ -438,7 +440,7 @@ void TestForm1::editsOnAnEarlierFileAreDropped()
     QCOMPARE(readFile(pathB), b);
 }
 
-void TestForm1::cancelledSecondLoadKeepsTheFirstFile()
+void tst_Form1::cancelledSecondLoadKeepsTheFirstFile()
 {
     const QString first = fixture(QStringLiteral("first.nes"), gameRom(7));
     QVERIFY(!load(*m_window, first).shown);
@@ -453,7 +455,7 @@ void TestForm1::cancelledSecondLoadKeepsTheFirstFile()
     QCOMPARE(quint8(readFile(first)[qsizetype(ScreenObject(1).xOffset())]), quint8(100));
 }
 
-void TestForm1::aboutAndBack()
+void tst_Form1::aboutAndBack()
 {
     m_window->About(); // at start: still no way back
     QVERIFY(m_window->aboutPanel()->isVisible());
@@ -479,7 +481,7 @@ void TestForm1::aboutAndBack()
     QTRY_COMPARE(QApplication::focusWidget(), m_window->tile(13)); // the editor as it was left
 }
 
-void TestForm1::closingAsksNothing()
+void tst_Form1::closingAsksNothing()
 {
     const QString path = fixture(QStringLiteral("unsaved.nes"), gameRom(8));
     QVERIFY(!load(*m_window, path).shown);
@@ -490,7 +492,7 @@ void TestForm1::closingAsksNothing()
 }
 
 // Qt's file dialog would write its history and last folder into the user's settings for the next run.
-void TestForm1::theDialogKeepsNothingBetweenRuns()
+void tst_Form1::theDialogKeepsNothingBetweenRuns()
 {
     const QString settings = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                                  .filePath(QStringLiteral("QtProject.conf"));
@@ -510,5 +512,5 @@ void TestForm1::theDialogKeepsNothingBetweenRuns()
         QCOMPARE(after.lastModified(), modified);
 }
 
-QTEST_MAIN(TestForm1)
+QTEST_MAIN(tst_Form1)
 #include "tst_form1.moc"

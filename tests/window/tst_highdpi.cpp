@@ -11,9 +11,11 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+using namespace corvane;
+
 using namespace support;
 
-class TestHighDpi : public QObject
+class tst_HighDpi : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +31,7 @@ private:
     std::unique_ptr<Form1> m_window;
 };
 
-void TestHighDpi::init()
+void tst_HighDpi::init()
 {
     const QString path = m_dir.filePath(QStringLiteral("hidpi.nes"));
     QVERIFY(writeFile(path, gameRom()));
@@ -38,7 +40,7 @@ void TestHighDpi::init()
     QCOMPARE(m_window->devicePixelRatio(), 2.0);
 }
 
-void TestHighDpi::layoutInLogicalPixels()
+void tst_HighDpi::layoutInLogicalPixels()
 {
     QCOMPARE(m_window->centralWidget()->size(), QSize(440, 337));
     QCOMPARE(m_window->canvas()->geometry(), QRect(8, 8, 256, 239));
@@ -47,7 +49,7 @@ void TestHighDpi::layoutInLogicalPixels()
     QCOMPARE(m_window->canvas()->bottomBar()->geometry(), QRect(1, 232, 254, 6));
 }
 
-void TestHighDpi::pointerInCanvasPixels()
+void tst_HighDpi::pointerInCanvasPixels()
 {
     ScreenCanvas* canvas = m_window->canvas();
     // A whole logical pixel, through the window as the system delivers it.
@@ -63,7 +65,7 @@ void TestHighDpi::pointerInCanvasPixels()
     QCOMPARE(m_window->screenLayout().positions[0].x, 64.0f);
 }
 
-void TestHighDpi::objectsDrawnAtDoubleResolution()
+void tst_HighDpi::objectsDrawnAtDoubleResolution()
 {
     ScreenCanvas* canvas = m_window->canvas();
     canvas->moveObject(16, {128, 120}); // a name field: opaque dark blue with white letters
@@ -78,5 +80,5 @@ void TestHighDpi::objectsDrawnAtDoubleResolution()
     QCOMPARE(image.pixelColor(drawn.left() * 2 - 1, drawn.top() * 2), QColor(Qt::black));
 }
 
-QTEST_MAIN(TestHighDpi)
+QTEST_MAIN(tst_HighDpi)
 #include "tst_highdpi.moc"

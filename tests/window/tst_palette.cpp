@@ -13,6 +13,8 @@
 
 #include <optional>
 
+using namespace corvane;
+
 using namespace support;
 
 namespace {
@@ -41,7 +43,7 @@ QString focusName()
 
 } // namespace
 
-class TestPalette : public QObject
+class tst_Palette : public QObject
 {
     Q_OBJECT
 
@@ -90,7 +92,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestPalette::init()
+void tst_Palette::init()
 {
     QVERIFY(m_dir.isValid());
     m_window = shownWindow();
@@ -101,7 +103,7 @@ void TestPalette::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
-QList<int> TestPalette::drag(QPoint from, QPoint to)
+QList<int> tst_Palette::drag(QPoint from, QPoint to)
 {
     QWidget* canvas = m_window->canvas();
     QWindow* window = m_window->windowHandle();
@@ -114,7 +116,7 @@ QList<int> TestPalette::drag(QPoint from, QPoint to)
 }
 
 // Whether object `index` ended at the pointer, tile objects on the nearest grid point.
-bool TestPalette::atPointer(int index, QPoint to) const
+bool tst_Palette::atPointer(int index, QPoint to) const
 {
     const CanvasPosition at = m_window->screenLayout().positions[index];
     const QPointF pointer = canvasUnits(to);
@@ -122,7 +124,7 @@ bool TestPalette::atPointer(int index, QPoint to) const
     return qAbs(at.x - pointer.x()) <= slack && qAbs(at.y - pointer.y()) <= slack;
 }
 
-QList<int> TestPalette::blackTiles() const
+QList<int> tst_Palette::blackTiles() const
 {
     QList<int> black;
     for (int i = 0; i < 20; ++i) {
@@ -135,7 +137,7 @@ QList<int> TestPalette::blackTiles() const
     return black;
 }
 
-void TestPalette::clickSelectsAndFocuses_data()
+void tst_Palette::clickSelectsAndFocuses_data()
 {
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QPoint>("place"); // inside the tile, in the frame's coordinates
@@ -151,7 +153,7 @@ void TestPalette::clickSelectsAndFocuses_data()
     QTest::newRow("name field 19") << QStringLiteral("Frame2") << QPoint(88 + 18, 144 + 6) << 19 << 3;
 }
 
-void TestPalette::clickSelectsAndFocuses()
+void tst_Palette::clickSelectsAndFocuses()
 {
     QFETCH(QString, frame);
     QFETCH(QPoint, place);
@@ -185,7 +187,7 @@ void TestPalette::clickSelectsAndFocuses()
     QVERIFY(atPointer(tile, {131, 150}));
 }
 
-void TestPalette::clickOnTheFocusedTileSelectsIt()
+void tst_Palette::clickOnTheFocusedTileSelectsIt()
 {
     clickTile(2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -202,7 +204,7 @@ void TestPalette::clickOnTheFocusedTileSelectsIt()
     QVERIFY(atPointer(3, {90, 200}));
 }
 
-void TestPalette::focusAloneDoesNotSelect_data()
+void tst_Palette::focusAloneDoesNotSelect_data()
 {
     QTest::addColumn<QString>("start"); // the control clicked first
     QTest::addColumn<bool>("backwards");
@@ -216,7 +218,7 @@ void TestPalette::focusAloneDoesNotSelect_data()
         << QStringLiteral("Command3") << true << 7 << 0;
 }
 
-void TestPalette::focusAloneDoesNotSelect()
+void tst_Palette::focusAloneDoesNotSelect()
 {
     QFETCH(QString, start);
     QFETCH(bool, backwards);
@@ -238,7 +240,7 @@ void TestPalette::focusAloneDoesNotSelect()
     QVERIFY(atPointer(selected, {100, 180}));
 }
 
-void TestPalette::objectZeroMovesBeforeAnyClick()
+void tst_Palette::objectZeroMovesBeforeAnyClick()
 {
     QCOMPARE(m_window->selectedObject(), qint16(0));
     QCOMPARE(blackTiles(), QList<int>{});
@@ -246,7 +248,7 @@ void TestPalette::objectZeroMovesBeforeAnyClick()
     QVERIFY(atPointer(0, {20, 30}));
 }
 
-void TestPalette::canvasClickTakesTheHighlightNotTheSelection_data()
+void tst_Palette::canvasClickTakesTheHighlightNotTheSelection_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QPoint>("place");
@@ -255,7 +257,7 @@ void TestPalette::canvasClickTakesTheHighlightNotTheSelection_data()
     QTest::newRow("view button") << QStringLiteral("Command3") << QPoint(30, 12);
 }
 
-void TestPalette::canvasClickTakesTheHighlightNotTheSelection()
+void tst_Palette::canvasClickTakesTheHighlightNotTheSelection()
 {
     QFETCH(QString, target);
     QFETCH(QPoint, place);
@@ -272,7 +274,7 @@ void TestPalette::canvasClickTakesTheHighlightNotTheSelection()
     QVERIFY(atPointer(5, {180, 120}));
 }
 
-void TestPalette::clicksOnPassiveControlsKeepTheHighlight_data()
+void tst_Palette::clicksOnPassiveControlsKeepTheHighlight_data()
 {
     QTest::addColumn<QString>("container");
     QTest::addColumn<QPoint>("place");  // in the container's coordinates
@@ -295,7 +297,7 @@ void TestPalette::clicksOnPassiveControlsKeepTheHighlight_data()
     QTest::newRow("Y readout") << QStringLiteral("Frame4") << QPoint(236, 24) << QStringLiteral("Text3");
 }
 
-void TestPalette::clicksOnPassiveControlsKeepTheHighlight()
+void tst_Palette::clicksOnPassiveControlsKeepTheHighlight()
 {
     QFETCH(QString, container);
     QFETCH(QPoint, place);
@@ -317,7 +319,7 @@ void TestPalette::clicksOnPassiveControlsKeepTheHighlight()
 }
 
 // Save and a later Load leave the palette as they found it, once the window is active again.
-void TestPalette::menuCommandsKeepHighlightAndSelection()
+void tst_Palette::menuCommandsKeepHighlightAndSelection()
 {
     clickTile(17);
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
@@ -333,7 +335,7 @@ void TestPalette::menuCommandsKeepHighlightAndSelection()
     QCOMPARE(m_window->selectedObject(), qint16(17));
 }
 
-void TestPalette::highlightOnThePixels_data()
+void tst_Palette::highlightOnThePixels_data()
 {
     QTest::addColumn<int>("tile");
     for (int i = 0; i < 20; ++i)
@@ -342,7 +344,7 @@ void TestPalette::highlightOnThePixels_data()
 
 // Only the picture's transparent pixels change with the focus: blue without it, black with it. The
 // opaque pixels and the border look the same either way, so no focus rectangle is drawn either.
-void TestPalette::highlightOnThePixels()
+void tst_Palette::highlightOnThePixels()
 {
     QFETCH(int, tile);
     PaletteTile* widget = m_window->tile(tile);
@@ -379,7 +381,7 @@ void TestPalette::highlightOnThePixels()
     QVERIFY(opaque > 0);
 }
 
-void TestPalette::focusOrder_data()
+void tst_Palette::focusOrder_data()
 {
     QTest::addColumn<bool>("pal");
     QTest::addColumn<QStringList>("order"); // from the canvas, once round
@@ -401,7 +403,7 @@ void TestPalette::focusOrder_data()
     }
 }
 
-void TestPalette::focusOrder()
+void tst_Palette::focusOrder()
 {
     QFETCH(bool, pal);
     QFETCH(QStringList, order);
@@ -431,7 +433,7 @@ void TestPalette::focusOrder()
 }
 
 // While the panel covers the editor, the keyboard goes round the panel's own controls only.
-void TestPalette::focusOrderOnTheAboutPanel()
+void tst_Palette::focusOrderOnTheAboutPanel()
 {
     clickTile(8);
     m_window->About();
@@ -462,5 +464,5 @@ void TestPalette::focusOrderOnTheAboutPanel()
     QCOMPARE(m_window->selectedObject(), qint16(8));
 }
 
-QTEST_MAIN(TestPalette)
+QTEST_MAIN(tst_Palette)
 #include "tst_palette.moc"

@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+using namespace corvane;
+
 using namespace support;
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
 Q_DECLARE_METATYPE(Qt::MouseButtons)
 
-class TestPlacement : public QObject
+class tst_Placement : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +56,7 @@ private:
     std::unique_ptr<Form1> m_window;
 };
 
-void TestPlacement::init()
+void tst_Placement::init()
 {
     m_path = m_dir.filePath(QStringLiteral("place.nes"));
     QVERIFY(writeFile(m_path, gameRom()));
@@ -63,7 +65,7 @@ void TestPlacement::init()
     QApplication::processEvents();
 }
 
-void TestPlacement::sendToCanvas(QEvent::Type type, float x, float y, Qt::MouseButton button,
+void tst_Placement::sendToCanvas(QEvent::Type type, float x, float y, Qt::MouseButton button,
                                  Qt::MouseButtons buttons)
 {
     const QPointF local = areaPoint(x, y);
@@ -71,7 +73,7 @@ void TestPlacement::sendToCanvas(QEvent::Type type, float x, float y, Qt::MouseB
     QApplication::sendEvent(canvas(), &event);
 }
 
-void TestPlacement::pressPutsTheCornerAtThePointer_data()
+void tst_Placement::pressPutsTheCornerAtThePointer_data()
 {
     QTest::addColumn<int>("object");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -82,7 +84,7 @@ void TestPlacement::pressPutsTheCornerAtThePointer_data()
     QTest::newRow("name field, right") << 19 << Qt::RightButton;
 }
 
-void TestPlacement::pressPutsTheCornerAtThePointer()
+void tst_Placement::pressPutsTheCornerAtThePointer()
 {
     QFETCH(int, object);
     QFETCH(Qt::MouseButton, button);
@@ -97,7 +99,7 @@ void TestPlacement::pressPutsTheCornerAtThePointer()
     QVERIFY(textY()->text().isEmpty());
 }
 
-void TestPlacement::leftDragSnapsTileObjects_data()
+void tst_Placement::leftDragSnapsTileObjects_data()
 {
     QTest::addColumn<float>("v");
     QTest::addColumn<float>("snapped");
@@ -110,7 +112,7 @@ void TestPlacement::leftDragSnapsTileObjects_data()
     QTest::newRow("64 stays") << 64.0f << 64.0f << QStringLiteral("64");
 }
 
-void TestPlacement::leftDragSnapsTileObjects()
+void tst_Placement::leftDragSnapsTileObjects()
 {
     QFETCH(float, v);
     QFETCH(float, snapped);
@@ -130,7 +132,7 @@ void TestPlacement::leftDragSnapsTileObjects()
 }
 
 // Over screen column 100 a sprite's x is 100.79: stored as it is, shown rounded.
-void TestPlacement::spriteDragShowsRoundedReadouts()
+void tst_Placement::spriteDragShowsRoundedReadouts()
 {
     select(1);
     pressAt(*m_window, canvas(), QPoint(1 + 40, 1 + 40));
@@ -143,7 +145,7 @@ void TestPlacement::spriteDragShowsRoundedReadouts()
     QCOMPARE(position(1).y, CanvasGeometry::canvasY(118));
 }
 
-void TestPlacement::movesWithOtherButtonsDoNothing_data()
+void tst_Placement::movesWithOtherButtonsDoNothing_data()
 {
     QTest::addColumn<Qt::MouseButtons>("buttons");
     QTest::newRow("right") << Qt::MouseButtons(Qt::RightButton);
@@ -153,7 +155,7 @@ void TestPlacement::movesWithOtherButtonsDoNothing_data()
     QTest::newRow("all three") << (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
 }
 
-void TestPlacement::movesWithOtherButtonsDoNothing()
+void tst_Placement::movesWithOtherButtonsDoNothing()
 {
     QFETCH(Qt::MouseButtons, buttons);
     select(10);
@@ -180,7 +182,7 @@ void TestPlacement::movesWithOtherButtonsDoNothing()
             releaseAt(*m_window, canvas(), QPoint(180, 150), button);
 }
 
-void TestPlacement::dragGoesOnOutsideTheCanvasAndOverTheBars()
+void tst_Placement::dragGoesOnOutsideTheCanvasAndOverTheBars()
 {
     select(0);
     pressAt(*m_window, canvas(), QPoint(100, 100));
@@ -201,7 +203,7 @@ void TestPlacement::dragGoesOnOutsideTheCanvasAndOverTheBars()
     QCOMPARE(canvas()->objectRect(0).topLeft(), QPoint(1 + 60, 1 + 60));
 }
 
-void TestPlacement::clickWithoutMoveLeavesATileObjectOffTheGrid()
+void tst_Placement::clickWithoutMoveLeavesATileObjectOffTheGrid()
 {
     select(12);
     sendToCanvas(QEvent::MouseButtonPress, 10, 10, Qt::LeftButton, Qt::LeftButton);
@@ -218,7 +220,7 @@ void TestPlacement::clickWithoutMoveLeavesATileObjectOffTheGrid()
     QCOMPARE(textY()->text(), QStringLiteral("80"));
 }
 
-void TestPlacement::beforeAnyTileClickObject0Moves()
+void tst_Placement::beforeAnyTileClickObject0Moves()
 {
     const ScreenLayout before = m_window->screenLayout();
     pressAt(*m_window, canvas(), QPoint(30, 30));
@@ -229,7 +231,7 @@ void TestPlacement::beforeAnyTileClickObject0Moves()
         QCOMPARE(position(i), before.positions[i]);
 }
 
-void TestPlacement::choosingAnotherObjectMovesNothing()
+void tst_Placement::choosingAnotherObjectMovesNothing()
 {
     pressAt(*m_window, canvas(), QPoint(30, 30));
     QTest::mouseMove(m_window->windowHandle(), inWindow(*m_window, canvas(), QPoint(40, 45)));
@@ -242,7 +244,7 @@ void TestPlacement::choosingAnotherObjectMovesNothing()
     QCOMPARE(textX()->text(), x);
 }
 
-void TestPlacement::saveWritesTheDraggedPlace()
+void tst_Placement::saveWritesTheDraggedPlace()
 {
     select(9); // box of character 2
     pressAt(*m_window, canvas(), QPoint(10, 10));
@@ -257,7 +259,7 @@ void TestPlacement::saveWritesTheDraggedPlace()
     QCOMPARE(readFile(m_path), expected);
 }
 
-void TestPlacement::readoutsAreDisplayOnly()
+void tst_Placement::readoutsAreDisplayOnly()
 {
     for (ReadoutBox* readout : {textX(), textY()}) {
         QVERIFY(!readout->isEnabled());
@@ -270,5 +272,5 @@ void TestPlacement::readoutsAreDisplayOnly()
     QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("X-Axis:"));
 }
 
-QTEST_MAIN(TestPlacement)
+QTEST_MAIN(tst_Placement)
 #include "tst_placement.moc"

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+using namespace corvane;
+
 using namespace support;
 
 namespace {
@@ -45,7 +47,7 @@ QPoint firstOpaquePixel(const QImage& picture)
 
 } // namespace
 
-class TestScreenCanvas : public QObject
+class tst_ScreenCanvas : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +76,7 @@ private:
     std::unique_ptr<Form1> m_window;
 };
 
-void TestScreenCanvas::init()
+void tst_ScreenCanvas::init()
 {
     const QString path = m_dir.filePath(QStringLiteral("canvas.nes"));
     QVERIFY(writeFile(path, gameRom()));
@@ -82,7 +84,7 @@ void TestScreenCanvas::init()
     QVERIFY(m_window);
 }
 
-void TestScreenCanvas::pointerPositionsInCanvasPixels_data()
+void tst_ScreenCanvas::pointerPositionsInCanvasPixels_data()
 {
     QTest::addColumn<QPoint>("areaPixel"); // column and row of the drawing area
     QTest::addColumn<float>("x");
@@ -94,7 +96,7 @@ void TestScreenCanvas::pointerPositionsInCanvasPixels_data()
     QTest::newRow("last row 236") << QPoint(50, 236) << float(50.0 * 256 / 254) << float(236.0 * 239 / 237);
 }
 
-void TestScreenCanvas::pointerPositionsInCanvasPixels()
+void tst_ScreenCanvas::pointerPositionsInCanvasPixels()
 {
     QFETCH(QPoint, areaPixel);
     QFETCH(float, x);
@@ -111,7 +113,7 @@ void TestScreenCanvas::pointerPositionsInCanvasPixels()
         QCOMPARE(qRound(y * 100), 23799); // 237.99
 }
 
-void TestScreenCanvas::objectsDrawnAtTheirPlace_data()
+void tst_ScreenCanvas::objectsDrawnAtTheirPlace_data()
 {
     QTest::addColumn<float>("x");
     QTest::addColumn<float>("y");
@@ -124,7 +126,7 @@ void TestScreenCanvas::objectsDrawnAtTheirPlace_data()
     QTest::newRow("negative") << -10.0f << -3.0f << QPoint(-10, -3);
 }
 
-void TestScreenCanvas::objectsDrawnAtTheirPlace()
+void tst_ScreenCanvas::objectsDrawnAtTheirPlace()
 {
     QFETCH(float, x);
     QFETCH(float, y);
@@ -134,7 +136,7 @@ void TestScreenCanvas::objectsDrawnAtTheirPlace()
     QCOMPARE(canvas()->objectRect(16), QRect(areaPixel + QPoint(1, 1), QSize(32, 8)));
 }
 
-void TestScreenCanvas::backgroundCoversTheBackColour()
+void tst_ScreenCanvas::backgroundCoversTheBackColour()
 {
     for (int i = 0; i < 20; ++i)
         canvas()->moveObject(i, {1000, 1000}); // out of sight
@@ -149,7 +151,7 @@ void TestScreenCanvas::backgroundCoversTheBackColour()
 }
 
 // A box lies beneath whatever is drawn inside it, wherever it is moved; the bars lie above everything.
-void TestScreenCanvas::stacking()
+void tst_ScreenCanvas::stacking()
 {
     const QImage& sprite = PictureSet::SpriteImage(0);
     const QPoint spritePixel = firstOpaquePixel(sprite);
@@ -179,7 +181,7 @@ void TestScreenCanvas::stacking()
     QCOMPARE(shot().pixelColor(canvas()->objectRect(16).topLeft()), QColor(0x27, 0x1B, 0x8F));
 }
 
-void TestScreenCanvas::objectsAreCutAtTheEdge()
+void tst_ScreenCanvas::objectsAreCutAtTheEdge()
 {
     viewButton()->click();
     canvas()->moveObject(12, {240, 100}); // a class title, 56 wide, runs over the right edge
@@ -189,7 +191,7 @@ void TestScreenCanvas::objectsAreCutAtTheEdge()
     QCOMPARE(m_window->screenLayout().positions[12].x, 240.0f);                         // not brought back
 }
 
-void TestScreenCanvas::barsCoverTheOverscanRows()
+void tst_ScreenCanvas::barsCoverTheOverscanRows()
 {
     auto* top = canvas()->topBar();
     auto* bottom = canvas()->bottomBar();
@@ -215,7 +217,7 @@ void TestScreenCanvas::barsCoverTheOverscanRows()
              (CanvasPosition{100, 0})); // the same place in both views
 }
 
-void TestScreenCanvas::viewSwitch()
+void tst_ScreenCanvas::viewSwitch()
 {
     QPushButton* button = viewButton();
     const ScreenLayout layout = m_window->screenLayout();
@@ -235,7 +237,7 @@ void TestScreenCanvas::viewSwitch()
     QVERIFY(label->wordWrap());
 }
 
-void TestScreenCanvas::pressOnABarReachesNothing()
+void tst_ScreenCanvas::pressOnABarReachesNothing()
 {
     const CanvasPosition before = m_window->screenLayout().positions[0];
     QSignalSpy pressed(canvas(), &ScreenCanvas::pointerPressed);
@@ -253,7 +255,7 @@ void TestScreenCanvas::pressOnABarReachesNothing()
              (CanvasPosition{CanvasGeometry::canvasX(59), CanvasGeometry::canvasY(2)}));
 }
 
-void TestScreenCanvas::moveRepaintsOnlyWhatChanged()
+void tst_ScreenCanvas::moveRepaintsOnlyWhatChanged()
 {
     PaintRecorder recorder;
     canvas()->installEventFilter(&recorder);
@@ -274,5 +276,5 @@ void TestScreenCanvas::moveRepaintsOnlyWhatChanged()
     canvas()->removeEventFilter(&recorder);
 }
 
-QTEST_MAIN(TestScreenCanvas)
+QTEST_MAIN(tst_ScreenCanvas)
 #include "tst_screencanvas.moc"

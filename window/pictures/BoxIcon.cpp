@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace corvane {
+
 // The window box in small for its palette tile: a 22 x 23 box with rounded corners and a 3-pixel frame,
 // in a transparent margin of one pixel.
 // Legend: 'w' near-white #FCFCFC (entry 0), 'b' dark blue #24188C (1), 'g' grey #747474 (2),
@@ -50,3 +52,5 @@ QImage drawBoxIcon()
     return icon.toImage(
         {qRgb(0xFC, 0xFC, 0xFC), qRgb(0x24, 0x18, 0x8C), qRgb(0x74, 0x74, 0x74), PixelMap::Transparent});
 }
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace corvane {
+
 // The game's window box: a dark-blue field in a 4-pixel grey frame with a near-white line through it.
 // Legend: 'w' near-white #FCFCFC (entry 0), 'g' grey #747474 (1), 'b' dark blue #24188C (2),
 // '.' transparent (3): only the three pixels cut off by each rounded corner.
@@ -100,3 +102,5 @@ QImage drawBoxImage()
     return box.toImage(
         {qRgb(0xFC, 0xFC, 0xFC), qRgb(0x74, 0x74, 0x74), qRgb(0x24, 0x18, 0x8C), PixelMap::Transparent});
 }
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "PictureDrawings.h"
 
+namespace corvane {
+
 // The game's screen behind the objects: plain black. The white entry is there only to make the
 // palette two entries long and is never used.
 QImage drawCanvasBackground()
@@ -9,3 +11,5 @@ QImage drawCanvasBackground()
     image.fill(0);
     return image;
 }
+
+} // namespace corvane

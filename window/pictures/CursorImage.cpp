@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace corvane {
+
 // A white hand pointing right, its cuff the dark band along the bottom.
 // Legend: 'l' light grey #BCBCBC (entry 0), 'w' white #FFFFFF (1), 'd' dark grey #757575 (2),
 // '.' transparent (3).
@@ -40,3 +42,5 @@ QImage drawCursorImage()
     return hand.toImage(
         {qRgb(0xBC, 0xBC, 0xBC), qRgb(0xFF, 0xFF, 0xFF), qRgb(0x75, 0x75, 0x75), PixelMap::Transparent});
 }
+
+} // namespace corvane

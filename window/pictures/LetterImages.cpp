@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace corvane {
+
 // Legend: '#' letter (entry 0, white), '.' ground (entry 1: dark blue #271B8F, or transparent on the
 // palette tiles). Every letter has an 8 x 8 cell of its own, with an empty top row and an empty right
 // column, as in the game's font. The canvas and tile versions share one map, so their letters are the
@@ -62,3 +64,5 @@ QImage drawNameField(LetterGround ground)
 {
     return nameField.toImage(coloursFor(ground));
 }
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+namespace corvane {
+
 // The builders behind PictureSet, one drawing per source file. Each returns a fresh image; PictureSet
 // calls each of them once and keeps the result.
 QImage drawCanvasBackground();
@@ -18,3 +20,5 @@ enum class LetterGround
 };
 QImage drawClassTitle(LetterGround ground);
 QImage drawNameField(LetterGround ground);
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace corvane {
+
 namespace {
 
 const QImage& noPicture()
@@ -108,3 +110,5 @@ const QImage& PictureSet::objectPicture(int objectIndex, bool onPalette)
     }
     return noPicture();
 }
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+namespace corvane {
+
 // Every picture the editor window shows. Each is built the first time it is asked for and then kept,
 // unchanged, until the program ends; callers get a reference to that one copy.
 //
@@ -30,3 +32,5 @@ public:
 private:
     static const QImage& objectPicture(int objectIndex, bool onPalette);
 };
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "PixelMap.h"
 
+namespace corvane {
+
 QImage PixelMap::toImage(const QList<QRgb>& colours) const
 {
     Q_ASSERT(colours.size() == qsizetype(m_legend.size()));
@@ -13,3 +15,5 @@ QImage PixelMap::toImage(const QList<QRgb>& colours) const
     }
     return image;
 }
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+namespace corvane {
+
 // A picture written as text: one character per pixel, and the character's place in the legend is the
 // pixel's palette entry. So "pwr." makes 'p' entry 0, 'w' entry 1, 'r' entry 2 and '.' entry 3.
 // The maps are checked while compiling (see isValid), so a typo in a drawing stops the build.
@@ -51,3 +53,5 @@ private:
     std::span<const std::string_view> m_rows;
     std::string_view m_legend;
 };
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace corvane {
+
 // The four characters of the select screen, one figure per slot, each in three colours on a
 // transparent ground. Sprite 3 is one row shorter than the others.
 
@@ -159,3 +161,5 @@ QImage drawSpriteImage(int k)
     }
     return {};
 }
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtDebug>
 
+namespace corvane {
+
 // Made by tools/make-banner.sh and compiled in as a resource.
 QImage decodeTitleBanner()
 {
@@ -11,3 +13,5 @@ QImage decodeTitleBanner()
         qWarning("The title banner could not be decoded; is Qt's JPEG image plugin installed?");
     return image;
 }
+
+} // namespace corvane
