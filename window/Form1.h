@@ -5,22 +5,18 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <memory>
 
 class QAction;
-class QGroupBox;
-class QLabel;
-class QPushButton;
 
 namespace corvane {
 
 class AboutPanel;
 class ClassSelector;
 class clsDialog;
+class EditorPanel;
 class ObjectPlacement;
 class PaletteTile;
-class ReadoutBox;
 class ScreenCanvas;
 
 // The editor's one window. It owns the program's state (the layout, the loaded file's path, whether a
@@ -44,22 +40,12 @@ public:
     const clsDialog* fileDialog() const { return m_dialog.get(); }
 
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
-    // The editor beneath the About panel is built after the first frame, or when first needed.
-    ScreenCanvas* canvas()
-    {
-        ensureEditor();
-        return m_canvas;
-    }
-    PaletteTile* tile(int index)
-    {
-        ensureEditor();
-        return m_tiles[index];
-    }
-    ClassSelector* selector(int character)
-    {
-        ensureEditor();
-        return m_selectors[character];
-    }
+    // Everything the About panel covers; built once the window is first on the screen, or by the first
+    // command that needs it. Null before that.
+    EditorPanel* editor() const { return m_editor; }
+    ScreenCanvas* canvas() const;
+    PaletteTile* tile(int index) const;
+    ClassSelector* selector(int character) const;
 
     // The commands, as the menu runs them.
     void Load();
@@ -73,16 +59,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ensureEditor();
-    QGroupBox* buildMiscFrame(QWidget* parent);
-    QGroupBox* buildOtherObjectsFrame(QWidget* parent);
-    QGroupBox* buildCharactersFrame(QWidget* parent);
-    void buildFocusOrder();
+    void buildEditor();
     void tileClicked(int index);
-    void toggleView();
     void showLayoutInViews();
     void setAboutShown(bool shown);
     void message(const QString& text);
@@ -93,18 +74,11 @@ private:
     qint16 m_selectedObject = 0;
     std::unique_ptr<clsDialog> m_dialog;
 
-    QWidget* m_editor = nullptr;
-    ScreenCanvas* m_canvas = nullptr;
+    EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;
-    QPushButton* m_viewButton = nullptr;
-    ReadoutBox* m_textX = nullptr;
-    ReadoutBox* m_textY = nullptr;
     ObjectPlacement* m_placement = nullptr;
-    std::array<PaletteTile*, 20> m_tiles{};
-    std::array<ClassSelector*, 4> m_selectors{};
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
-    bool m_editorScheduled = false;
 };
 
 } // namespace corvane

@@ -83,6 +83,23 @@ void ScreenCanvas::moveObject(int index, CanvasPosition position)
     update(m_drawn[index].intersected(DrawingArea));
 }
 
+void ScreenCanvas::setOverscanShown(bool shown)
+{
+    // Bottom first, then top, as the view switch always did.
+    m_bottomBar->setVisible(shown);
+    m_topBar->setVisible(shown);
+}
+
+bool ScreenCanvas::overscanShown() const
+{
+    return !m_topBar->isHidden();
+}
+
+QList<QWidget*> ScreenCanvas::barsFocusChain() const
+{
+    return {m_topBar, m_bottomBar};
+}
+
 void ScreenCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);

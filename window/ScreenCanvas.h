@@ -31,8 +31,11 @@ public:
     // Where object `index` is drawn, in the canvas widget's own coordinates.
     QRect objectRect(int index) const;
 
-    OverscanBar* topBar() const { return m_topBar; }
-    OverscanBar* bottomBar() const { return m_bottomBar; }
+    // The NTSC view shows the grey bars over the top and bottom overscan rows; the PAL view hides them.
+    void setOverscanShown(bool shown);
+    bool overscanShown() const;
+    // The bars take the keyboard focus while shown; they belong in the window's keyboard order.
+    QList<QWidget*> barsFocusChain() const;
 
 Q_SIGNALS:
     void pointerPressed(float x, float y);

@@ -3,6 +3,7 @@
 // What the window tests share: fixture ROMs, a started Form1, and answering modal dialogs from the event
 // loop the way a user would.
 
+#include "EditorPanel.h"
 #include "Form1.h"
 #include "RomFiles.h"
 
@@ -151,6 +152,9 @@ inline std::unique_ptr<Form1> shownWindow()
         return nullptr;
     QApplication::setActiveWindow(window.get());
     if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    // The editor beneath the About panel follows the first frame.
+    if (!QTest::qWaitFor([&window] { return window->editor() != nullptr; }))
         return nullptr;
     return window;
 }

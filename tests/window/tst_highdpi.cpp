@@ -46,7 +46,8 @@ void tst_HighDpi::layoutInLogicalPixels()
     QCOMPARE(m_window->canvas()->geometry(), QRect(8, 8, 256, 239));
     QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("Frame2"))->geometry(), QRect(270, 8, 161, 169));
     QCOMPARE(m_window->tile(9)->size(), QSize(28, 29));
-    QCOMPARE(m_window->canvas()->bottomBar()->geometry(), QRect(1, 232, 254, 6));
+    QCOMPARE(m_window->canvas()->findChild<QWidget*>(QStringLiteral("Picture4"))->geometry(),
+             QRect(1, 232, 254, 6));
 }
 
 void tst_HighDpi::pointerInCanvasPixels()

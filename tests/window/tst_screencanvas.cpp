@@ -69,6 +69,8 @@ private Q_SLOTS:
 
 private:
     ScreenCanvas* canvas() const { return m_window->canvas(); }
+    QWidget* topBar() const { return canvas()->findChild<QWidget*>(QStringLiteral("Picture3")); }
+    QWidget* bottomBar() const { return canvas()->findChild<QWidget*>(QStringLiteral("Picture4")); }
     QImage shot() const { return canvas()->grab().toImage(); }
     QPushButton* viewButton() const { return m_window->findChild<QPushButton*>(QStringLiteral("Command3")); }
 
@@ -193,8 +195,8 @@ void tst_ScreenCanvas::objectsAreCutAtTheEdge()
 
 void tst_ScreenCanvas::barsCoverTheOverscanRows()
 {
-    auto* top = canvas()->topBar();
-    auto* bottom = canvas()->bottomBar();
+    auto* top = topBar();
+    auto* bottom = bottomBar();
     QCOMPARE(top->geometry(), QRect(1, 1, 254, 6));
     QCOMPARE(bottom->geometry(), QRect(1, 232, 254, 6));
     // Canvas rows 0 to 5 and 233 to 238.
@@ -224,12 +226,12 @@ void tst_ScreenCanvas::viewSwitch()
     QCOMPARE(button->text(), QStringLiteral("(NTSC)"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("(PAL)"));
-    QVERIFY(canvas()->topBar()->isHidden());
-    QVERIFY(canvas()->bottomBar()->isHidden());
+    QVERIFY(topBar()->isHidden());
+    QVERIFY(bottomBar()->isHidden());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("(NTSC)"));
-    QVERIFY(!canvas()->topBar()->isHidden());
-    QVERIFY(!canvas()->bottomBar()->isHidden());
+    QVERIFY(!topBar()->isHidden());
+    QVERIFY(!bottomBar()->isHidden());
     QVERIFY(m_window->screenLayout() == layout);
     QCOMPARE(m_window->selectedObject(), qint16(0));
     auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label7"));

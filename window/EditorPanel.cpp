@@ -1,0 +1,156 @@
+#include "EditorPanel.h"
+
+#include "ClassSelector.h"
+#include "LineControl.h"
+#include "PaletteTile.h"
+#include "PictureSet.h"
+#include "ReadoutBox.h"
+#include "ScreenCanvas.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace corvane {
+
+namespace {
+
+QLabel* label(const QString& name, const QString& text, QRect geometry, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+ReadoutBox* readout(const QString& name, QRect geometry, QWidget* parent)
+{
+    auto* text = new ReadoutBox(parent);
+    text->setObjectName(name);
+    text->setGeometry(geometry);
+    return text;
+}
+
+// A divider drawn twice on the same end points: a 3-pixel light-grey line under a 1-pixel one.
+void divider(const QString& wideName, const QString& thinName, QLine line, QColor thinColor, QWidget* parent)
+{
+    auto* wide = new LineControl(line, 3, QColor(0xC0, 0xC0, 0xC0), parent);
+    wide->setObjectName(wideName);
+    auto* thin = new LineControl(line, 1, thinColor, parent);
+    thin->setObjectName(thinName);
+}
+
+} // namespace
+
+EditorPanel::EditorPanel(ScreenLayout& layout, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("editor"));
+    m_canvas = new ScreenCanvas(layout, this);
+    m_canvas->move(8, 8);
+    buildMiscFrame()->setGeometry(8, 248, 257, 81);
+    buildOtherObjectsFrame()->setGeometry(270, 8, 161, 169);
+    buildCharactersFrame()->setGeometry(270, 184, 161, 145);
+}
+
+QGroupBox* EditorPanel::buildMiscFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Misc."), this);
+    frame->setObjectName(QStringLiteral("Frame4"));
+
+    m_viewButton = new QPushButton(QStringLiteral("(NTSC)"), frame);
+    m_viewButton->setObjectName(QStringLiteral("Command3"));
+    m_viewButton->setGeometry(8, 32, 65, 25);
+    m_viewButton->setAutoDefault(false);
+    connect(m_viewButton, &QPushButton::clicked, this, &EditorPanel::toggleView);
+    QLabel* switchLabel = label(QStringLiteral("Label7"), QStringLiteral("Switch between NTSC and Pal"),
+                                QRect(88, 32, 81, 25), frame);
+    switchLabel->setWordWrap(true);
+
+    label(QStringLiteral("Label2"), QStringLiteral("Y-Axis:"), QRect(184, 16, 33, 17), frame);
+    m_textY = readout(QStringLiteral("Text3"), QRect(224, 16, 25, 17), frame);
+    label(QStringLiteral("Label1"), QStringLiteral("X-Axis:"), QRect(184, 48, 33, 17), frame);
+    m_textX = readout(QStringLiteral("Text2"), QRect(224, 48, 25, 17), frame);
+    return frame;
+}
+
+QGroupBox* EditorPanel::buildOtherObjectsFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Other Objects"), this);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    divider(QStringLiteral("Line4"), QStringLiteral("Line3"), QLine(80, 24, 80, 160),
+            QColor(0xE0, 0xE0, 0xE0), frame);
+    divider(QStringLiteral("Line6"), QStringLiteral("Line5"), QLine(8, 88, 152, 88), QColor(0xE0, 0xE0, 0xE0),
+            frame);
+
+    // Four quadrants of one arrangement; the box and cursor tiles of quadrants 2 to 4 are not in index order.
+    struct Quadrant
+    {
+        int column, row, title, box, cursor, name;
+    };
+    const Quadrant quadrants[4] = {
+        {0, 0, 12, 8, 4, 16}, {1, 0, 13, 10, 5, 17}, {0, 1, 14, 9, 7, 18}, {1, 1, 15, 11, 6, 19}};
+    for (int q = 0; q < 4; ++q) {
+        const Quadrant& quadrant = quadrants[q];
+        const QPoint origin(8 + 80 * quadrant.column, 16 + 80 * quadrant.row);
+        const std::pair<int, QPoint> places[4] = {{quadrant.title, {0, 0}},
+                                                  {quadrant.box, {0, 16}},
+                                                  {quadrant.cursor, {40, 16}},
+                                                  {quadrant.name, {0, 48}}};
+        for (const auto& [index, offset] : places) {
+            m_tiles[index] = new PaletteTile(index, PictureSet::palettePicture(index), frame);
+            m_tiles[index]->move(origin + offset);
+        }
+        label(QStringLiteral("Label%1").arg(3 + q), QString::number(q + 1),
+              QRect(origin + QPoint(48, 48), QSize(9, 17)), frame);
+    }
+    for (int i = 4; i < 20; ++i)
+        connect(m_tiles[i], &PaletteTile::clicked, this, &EditorPanel::tileClicked);
+    return frame;
+}
+
+QGroupBox* EditorPanel::buildCharactersFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Characters"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    divider(QStringLiteral("Line2"), QStringLiteral("Line1"), QLine(48, 16, 48, 136),
+            QApplication::palette().color(QPalette::WindowText), frame);
+    for (int k = 0; k < 4; ++k) {
+        m_tiles[k] = new PaletteTile(k, PictureSet::palettePicture(k), frame);
+        m_tiles[k]->move(16, 16 + 32 * k);
+        connect(m_tiles[k], &PaletteTile::clicked, this, &EditorPanel::tileClicked);
+
+        m_selectors[k] = new ClassSelector(k, frame);
+        m_selectors[k]->setGeometry(64, 16 + 32 * k, 89, 21);
+        connect(m_selectors[k], &ClassSelector::classChanged, this, &EditorPanel::classChanged);
+    }
+    return frame;
+}
+
+// Canvas; sprite tiles; the bars while shown; selectors; cursor tiles; the view button; the other tiles;
+// then `tail`, and round again. Hidden and disabled controls drop out by themselves.
+void EditorPanel::chainFocus(const QList<QWidget*>& tail)
+{
+    QList<QWidget*> chain{m_canvas, m_tiles[0], m_tiles[1], m_tiles[2], m_tiles[3]};
+    chain << m_canvas->barsFocusChain();
+    for (ClassSelector* selector : m_selectors)
+        chain << selector;
+    chain << m_tiles[4] << m_tiles[5] << m_tiles[6] << m_tiles[7] << m_viewButton;
+    for (int i = 8; i < 20; ++i)
+        chain << m_tiles[i];
+    chain << tail;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+    setTabOrder(chain.last(), chain.first());
+}
+
+// The caption is the view's state: "(NTSC)" shows the overscan bars, "(PAL)" hides them.
+void EditorPanel::toggleView()
+{
+    const bool ntsc = m_viewButton->text() == QStringLiteral("(NTSC)");
+    m_viewButton->setText(ntsc ? QStringLiteral("(PAL)") : QStringLiteral("(NTSC)"));
+    m_canvas->setOverscanShown(!ntsc);
+}
+
+} // namespace corvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CharacterClass.h"
+#include "ScreenLayout.h"
+
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QGroupBox;
+class QPushButton;
+
+namespace corvane {
+
+class ClassSelector;
+class PaletteTile;
+class ReadoutBox;
+class ScreenCanvas;
+
+// Everything the About panel covers: the canvas, the "Misc." frame with the view switch and the
+// readouts, and the palette and selector frames "Other Objects" and "Characters". It builds and places
+// its controls and chains their keyboard order; the window's state and commands stay with Form1, which
+// hears of the user's choices through the signals.
+class EditorPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EditorPanel(ScreenLayout& layout, QWidget* parent);
+
+    ScreenCanvas* canvas() const { return m_canvas; }
+    PaletteTile* tile(int index) const { return m_tiles[index]; }
+    ClassSelector* selector(int character) const { return m_selectors[character]; }
+    ReadoutBox* readoutX() const { return m_textX; }
+    ReadoutBox* readoutY() const { return m_textY; }
+
+    // Chains the keyboard order through the editor's controls and on through `tail` (the About panel's
+    // controls), and from there back to the canvas.
+    void chainFocus(const QList<QWidget*>& tail);
+
+Q_SIGNALS:
+    void tileClicked(int index);
+    void classChanged(int character, std::optional<CharacterClass> chosen);
+
+private:
+    QGroupBox* buildMiscFrame();
+    QGroupBox* buildOtherObjectsFrame();
+    QGroupBox* buildCharactersFrame();
+    void toggleView();
+
+    ScreenCanvas* m_canvas = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    ReadoutBox* m_textX = nullptr;
+    ReadoutBox* m_textY = nullptr;
+    std::array<PaletteTile*, 20> m_tiles{};
+    std::array<ClassSelector*, 4> m_selectors{};
+};
+
+} // namespace corvane
