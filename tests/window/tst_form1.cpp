@@ -49,6 +49,8 @@ private Q_SLOTS:
     void saveOfAVanishedFileFails();
     void editsOnAnEarlierFileAreDropped();
     void cancelledSecondLoadKeepsTheFirstFile();
+    void laterLoadReturnsToTheEditorAsLeft_data();
+    void laterLoadReturnsToTheEditorAsLeft();
     void aboutAndBack();
     void closingAsksNothing();
     void theDialogKeepsNothingBetweenRuns();
@@ -453,6 +455,62 @@ void tst_Form1::cancelledSecondLoadKeepsTheFirstFile()
     QCOMPARE(m_window->romPath(), first);
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QCOMPARE(quint8(readFile(first)[qsizetype(ScreenObject(1).xOffset())]), quint8(100));
+}
+
+void tst_Form1::laterLoadReturnsToTheEditorAsLeft_data()
+{
+    QTest::addColumn<bool>("aboutShown");
+    QTest::newRow("from the editor") << false;
+    QTest::newRow("from the About panel") << true;
+}
+
+// A successful Load always ends in the editor, and it replaces the layout only: the selection, the view
+// and the readouts stay as the user left them, since only placement writes the readouts.
+void tst_Form1::laterLoadReturnsToTheEditorAsLeft()
+{
+    QFETCH(bool, aboutShown);
+    QVERIFY(!load(*m_window, fixture(QStringLiteral("first.nes"), gameRom(9))).shown);
+    ScreenCanvas* canvas = m_window->canvas();
+    auto* view = control<QPushButton>(QStringLiteral("Command3"));
+    auto* textX = control<ReadoutBox>(QStringLiteral("Text2"));
+    auto* textY = control<ReadoutBox>(QStringLiteral("Text3"));
+
+    QTest::mouseClick(m_window->tile(9), Qt::LeftButton); // box of character 2
+    QTest::mouseClick(view, Qt::LeftButton);              // PAL
+    pressAt(*m_window, canvas, QPoint(1 + 20, 1 + 20));
+    // Drawing-area pixel (104, 63) reads as (104.8, 63.5): the box snaps to (104, 64).
+    QTest::mouseMove(m_window->windowHandle(), inWindow(*m_window, canvas, QPoint(1 + 104, 1 + 63)));
+    releaseAt(*m_window, canvas, QPoint(1 + 104, 1 + 63));
+    QCOMPARE(textX->text(), QStringLiteral("104"));
+    QCOMPARE(textY->text(), QStringLiteral("64"));
+    if (aboutShown) {
+        control<QAction>(QStringLiteral("About"))->trigger();
+        QVERIFY(m_window->aboutPanel()->isVisible());
+    }
+
+    // The second file puts the box at tiles (2, 3), where a readout of it would read 16 and 24.
+    QByteArray second = gameRom(10);
+    putByte(second, ScreenObject(9).xOffset(), 2);
+    putByte(second, ScreenObject(9).yOffset(), 3);
+    const QString path = fixture(QStringLiteral("second.nes"), second);
+    QVERIFY(!load(*m_window, path).shown);
+
+    QCOMPARE(m_window->romPath(), path);
+    QCOMPARE(m_window->screenLayout().positions[9], (CanvasPosition{16, 24}));
+    QVERIFY(!m_window->aboutPanel()->isVisible());
+    QVERIFY(canvas->isVisible());
+    QVERIFY(canvas->isEnabled());
+    QCOMPARE(textX->text(), QStringLiteral("104"));
+    QCOMPARE(textY->text(), QStringLiteral("64"));
+    QCOMPARE(m_window->selectedObject(), qint16(9));
+    QCOMPARE(view->text(), QStringLiteral("(PAL)"));
+    QVERIFY(control(QStringLiteral("Picture3"))->isHidden());
+
+    // And the editor takes the pointer again: a press puts the box at it, off the grid.
+    pressAt(*m_window, canvas, QPoint(1 + 37, 1 + 101));
+    releaseAt(*m_window, canvas, QPoint(1 + 37, 1 + 101));
+    QCOMPARE(m_window->screenLayout().positions[9],
+             (CanvasPosition{float(37.0 * 256 / 254), float(101.0 * 239 / 237)}));
 }
 
 void tst_Form1::aboutAndBack()

@@ -25,8 +25,16 @@ private Q_SLOTS:
     void layoutInLogicalPixels();
     void pointerInCanvasPixels();
     void objectsDrawnAtDoubleResolution();
+    void everySubPixelStepIsStored_data();
+    void everySubPixelStepIsStored();
 
 private:
+    QWidget* canvas() const { return m_window->findChild<QWidget*>(QStringLiteral("Picture1")); }
+    // A pointer event at a point of the drawing area given in logical pixels, halves included. Sent to
+    // the canvas itself: Qt 6.4's widget windows round pointer positions to whole logical pixels on the
+    // way in, and a fractional position is what a pointer with a finer resolution hands the canvas.
+    void sendToCanvas(QEvent::Type type, QPointF areaPoint, Qt::MouseButton button, Qt::MouseButtons buttons);
+
     QTemporaryDir m_dir;
     std::unique_ptr<Form1> m_window;
 };
@@ -79,6 +87,57 @@ void tst_HighDpi::objectsDrawnAtDoubleResolution()
     QCOMPARE(image.pixelColor(drawn.left() * 2, drawn.top() * 2), ground);
     QCOMPARE(image.pixelColor(drawn.left() * 2 + 1, drawn.top() * 2 + 1), ground);
     QCOMPARE(image.pixelColor(drawn.left() * 2 - 1, drawn.top() * 2), QColor(Qt::black));
+}
+
+void tst_HighDpi::sendToCanvas(QEvent::Type type, QPointF areaPoint, Qt::MouseButton button,
+                               Qt::MouseButtons buttons)
+{
+    const QPointF local = areaPoint + QPointF(1, 1);
+    QMouseEvent event(type, local, canvas()->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &event);
+}
+
+void tst_HighDpi::everySubPixelStepIsStored_data()
+{
+    QTest::addColumn<int>("object");
+    QTest::addColumn<bool>("presses"); // each step a press of its own, or a drag with the left button
+    QTest::addColumn<QList<QPointF>>("steps");
+    // Half a logical pixel is one device pixel. Steps of a half land twice in a row on the same whole
+    // pixel of the drawing area, so the picture does not move, but the position does.
+    const QList<QPointF> across = {{100, 50}, {100.5, 50}, {101, 50}, {101.5, 50}, {101, 50}, {100.5, 50}};
+    const QList<QPointF> down = {{30, 120}, {30, 120.5}, {30, 121}, {30, 121.5}, {30, 121}, {30, 120.5}};
+    const QList<QPointF> diagonal = {{200, 10}, {200.5, 10.5}, {201, 11}, {200.5, 11}, {200.5, 10.5}};
+    QTest::newRow("sprite 0 dragged across") << 0 << false << across;
+    QTest::newRow("sprite 3 dragged down") << 3 << false << down;
+    QTest::newRow("cursor 6 dragged slantwise") << 6 << false << diagonal;
+    QTest::newRow("sprite 1 pressed across") << 1 << true << across;
+    QTest::newRow("cursor 5 pressed down") << 5 << true << down;
+}
+
+// The layout holds the exact position of every pointer step, also of one that leaves the picture on the
+// same screen pixel.
+void tst_HighDpi::everySubPixelStepIsStored()
+{
+    QFETCH(int, object);
+    QFETCH(bool, presses);
+    QFETCH(QList<QPointF>, steps);
+    QTest::mouseClick(m_window->tile(object), Qt::LeftButton);
+    QCOMPARE(m_window->selectedObject(), qint16(object));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QPointF at = steps[i];
+        if (presses || i == 0)
+            sendToCanvas(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        else
+            sendToCanvas(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        if (presses)
+            sendToCanvas(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        // Drawing-area pixel (c, r) reads as canvas position (c x 256 / 254, r x 239 / 237).
+        const CanvasPosition expected{float(at.x() * 256 / 254), float(at.y() * 239 / 237)};
+        QVERIFY2(m_window->screenLayout().positions[object] == expected,
+                 qPrintable(QStringLiteral("step %1 to (%2, %3)").arg(i).arg(at.x()).arg(at.y())));
+    }
+    if (!presses)
+        sendToCanvas(QEvent::MouseButtonRelease, steps.last(), Qt::LeftButton, Qt::NoButton);
 }
 
 QTEST_MAIN(tst_HighDpi)

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void pressPutsTheCornerAtThePointer();
     void leftDragSnapsTileObjects_data();
     void leftDragSnapsTileObjects();
+    void dragSnapsFromObject8On_data();
+    void dragSnapsFromObject8On();
     void spriteDragShowsRoundedReadouts();
     void movesWithOtherButtonsDoNothing_data();
     void movesWithOtherButtonsDoNothing();
@@ -129,6 +131,33 @@ void tst_Placement::leftDragSnapsTileObjects()
         QCOMPARE(textX()->text(), QStringLiteral("152"));
         QCOMPARE(textY()->text(), readout);
     }
+}
+
+void tst_Placement::dragSnapsFromObject8On_data()
+{
+    QTest::addColumn<int>("object");
+    QTest::addColumn<bool>("snapped");
+    QTest::newRow("sprite 0, the first") << 0 << false;
+    QTest::newRow("cursor 3, object 7, the last in pixels") << 7 << false;
+    QTest::newRow("box 0, object 8, the first in tiles") << 8 << true;
+    QTest::newRow("name field 3, object 19, the last") << 19 << true;
+}
+
+// Only the tile objects, 8 to 19, snap to the 8-pixel grid while dragged; 0 to 7 keep the pointer's
+// position.
+void tst_Placement::dragSnapsFromObject8On()
+{
+    QFETCH(int, object);
+    QFETCH(bool, snapped);
+    select(object);
+    pressAt(*m_window, canvas(), QPoint(1 + 10, 1 + 10));
+    // Drawing-area pixel (37, 101) reads as (37.29, 101.85): on the grid (40, 104).
+    QTest::mouseMove(m_window->windowHandle(), inWindow(*m_window, canvas(), QPoint(1 + 37, 1 + 101)));
+    releaseAt(*m_window, canvas(), QPoint(1 + 37, 1 + 101));
+    const CanvasPosition pointer{float(37.0 * 256 / 254), float(101.0 * 239 / 237)};
+    QCOMPARE(position(object), (snapped ? CanvasPosition{40, 104} : pointer));
+    QCOMPARE(textX()->text(), snapped ? QStringLiteral("40") : QStringLiteral("37"));
+    QCOMPARE(textY()->text(), snapped ? QStringLiteral("104") : QStringLiteral("102"));
 }
 
 // Over screen column 100 a sprite's x is 100.79: stored as it is, shown rounded.

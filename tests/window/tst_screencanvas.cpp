@@ -8,8 +8,12 @@
 #include "ScreenCanvas.h"
 
 #include <QPaintEvent>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <utility>
 
 using namespace corvane;
 
@@ -45,6 +49,33 @@ QPoint firstOpaquePixel(const QImage& picture)
     return {-1, -1};
 }
 
+// A ROM whose table puts every object out of sight: sprites and cursors below the bottom edge, the tile
+// objects far beyond it. What a test then places is all the canvas shows.
+QByteArray emptyScreenRom()
+{
+    QByteArray rom = gameRom();
+    for (int i = 0; i < ScreenObject::Count; ++i) {
+        putByte(rom, ScreenObject(i).xOffset(), 0xFF);
+        putByte(rom, ScreenObject(i).yOffset(), 0xFF);
+    }
+    return rom;
+}
+
+QRgb opaque(QRgb colour)
+{
+    return colour | 0xFF000000u;
+}
+
+bool isOpaque(QRgb colour)
+{
+    return qAlpha(colour) == 255;
+}
+
+QString place(QPoint p)
+{
+    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
+}
+
 } // namespace
 
 class tst_ScreenCanvas : public QObject
@@ -61,11 +92,17 @@ private Q_SLOTS:
     void objectsDrawnAtTheirPlace();
     void backgroundCoversTheBackColour();
     void stacking();
+    void stackingOrder_data();
+    void stackingOrder();
+    void opaqueWhiteStaysWhite_data();
+    void opaqueWhiteStaysWhite();
     void objectsAreCutAtTheEdge();
     void barsCoverTheOverscanRows();
     void viewSwitch();
     void pressOnABarReachesNothing();
     void moveRepaintsOnlyWhatChanged();
+    void stepByStepPaintMatchesAFullPaint_data();
+    void stepByStepPaintMatchesAFullPaint();
 
 private:
     ScreenCanvas* canvas() const { return m_window->canvas(); }
@@ -73,6 +110,16 @@ private:
     QWidget* bottomBar() const { return canvas()->findChild<QWidget*>(QStringLiteral("Picture4")); }
     QImage shot() const { return canvas()->grab().toImage(); }
     QPushButton* viewButton() const { return m_window->findChild<QPushButton*>(QStringLiteral("Command3")); }
+    // Loads a table that puts every object out of sight.
+    void clearScreen();
+    // Picks `object` in the palette and presses on the drawing area's pixel `areaPixel`, which puts the
+    // object's top-left corner there.
+    void placeAt(int object, QPoint areaPixel);
+    // The drawing area as the window last showed it: what the update after each change painted into the
+    // window's backing store, on top of what was there before.
+    QImage paintedArea() const;
+    // The drawing area painted afresh, all of it.
+    QImage freshArea() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<Form1> m_window;
@@ -84,6 +131,35 @@ void tst_ScreenCanvas::init()
     QVERIFY(writeFile(path, gameRom()));
     m_window = loadedWindow(path);
     QVERIFY(m_window);
+}
+
+void tst_ScreenCanvas::clearScreen()
+{
+    QVERIFY(!load(*m_window, writeFixture(m_dir, QStringLiteral("empty.nes"), emptyScreenRom())).shown);
+}
+
+void tst_ScreenCanvas::placeAt(int object, QPoint areaPixel)
+{
+    QWidget* tile = m_window->findChild<QWidget*>(QStringLiteral("Picture2_%1").arg(object));
+    QVERIFY(tile);
+    clickAt(*m_window, tile, tile->rect().center());
+    QCOMPARE(m_window->selectedObject(), qint16(object));
+    clickAt(*m_window, canvas(), areaPixel + QPoint(1, 1));
+}
+
+QImage tst_ScreenCanvas::paintedArea() const
+{
+    const QPoint area = canvas()->mapTo(m_window.get(), QPoint(1, 1));
+    // Offscreen, grabbing the window reads its backing store; it paints nothing itself.
+    return m_window->screen()
+        ->grabWindow(m_window->winId(), area.x(), area.y(), 254, 237)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage tst_ScreenCanvas::freshArea() const
+{
+    return canvas()->grab(QRect(1, 1, 254, 237)).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void tst_ScreenCanvas::pointerPositionsInCanvasPixels_data()
@@ -183,6 +259,100 @@ void tst_ScreenCanvas::stacking()
     QCOMPARE(shot().pixelColor(canvas()->objectRect(16).topLeft()), QColor(0x27, 0x1B, 0x8F));
 }
 
+void tst_ScreenCanvas::stackingOrder_data()
+{
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<int>("lower");
+    // From the top: name fields, class titles, cursors, sprites, boxes. The canvas paints in one
+    // sequence, so neighbouring pairs fix the whole order.
+    const int fromTop[ScreenObject::Count] = {19, 18, 17, 16, 15, 14, 13, 12, 5, 4,
+                                              7,  6,  0,  2,  1,  3,  11, 10, 9, 8};
+    for (int i = 0; i + 1 < ScreenObject::Count; ++i)
+        QTest::addRow("%d above %d", fromTop[i], fromTop[i + 1]) << fromTop[i] << fromTop[i + 1];
+}
+
+// Two objects overlap a little off each other; wherever both are opaque and differ in colour the upper
+// one shows, whichever of them was placed last.
+void tst_ScreenCanvas::stackingOrder()
+{
+    QFETCH(int, upper);
+    QFETCH(int, lower);
+    clearScreen();
+    const QImage& upperPicture = PictureSet::canvasPicture(upper);
+    const QImage& lowerPicture = PictureSet::canvasPicture(lower);
+
+    // Drawing-area pixels; the second time both move to another place, the upper one first.
+    for (const auto& [lowerAt, upperPlacedLast] :
+         {std::pair{QPoint(60, 60), true}, {QPoint(140, 110), false}}) {
+        const QPoint upperAt = lowerAt + QPoint(3, 2);
+        if (upperPlacedLast) {
+            placeAt(lower, lowerAt);
+            placeAt(upper, upperAt);
+        } else {
+            placeAt(upper, upperAt);
+            placeAt(lower, lowerAt);
+        }
+        const QImage shown = freshArea();
+        int decisive = 0;
+        for (int y = 0; y < upperPicture.height(); ++y)
+            for (int x = 0; x < upperPicture.width(); ++x) {
+                const QPoint at = upperAt + QPoint(x, y);
+                const QPoint inLower = at - lowerAt;
+                if (!lowerPicture.rect().contains(inLower))
+                    continue;
+                const QRgb above = upperPicture.pixel(x, y), below = lowerPicture.pixel(inLower);
+                if (!isOpaque(above) || !isOpaque(below) || above == below)
+                    continue;
+                ++decisive;
+                QVERIFY2(opaque(shown.pixel(at)) == above,
+                         qPrintable(QStringLiteral("area pixel %1, %2 placed last")
+                                        .arg(place(at))
+                                        .arg(upperPlacedLast ? upper : lower)));
+            }
+        QVERIFY2(decisive > 0, "the two pictures never differ where they overlap");
+    }
+}
+
+void tst_ScreenCanvas::opaqueWhiteStaysWhite_data()
+{
+    QTest::addColumn<int>("object");
+    QTest::addColumn<bool>("overBox");
+    QTest::newRow("sprite 0 over a box") << 0 << true;
+    QTest::newRow("sprite 3 over the background") << 3 << false;
+    QTest::newRow("cursor 4 over a box") << 4 << true;
+    QTest::newRow("cursor 7 over the background") << 7 << false;
+    QTest::newRow("class title 13 over a box") << 13 << true;
+    QTest::newRow("name field 18 over the background") << 18 << false;
+}
+
+// Transparency goes by palette entry: the white highlights, the white hand and the white letters are
+// opaque entries, and only the transparent entry lets the box or the background show.
+void tst_ScreenCanvas::opaqueWhiteStaysWhite()
+{
+    QFETCH(int, object);
+    QFETCH(bool, overBox);
+    clearScreen();
+    const QPoint boxAt(40, 40), objectAt(60, 60); // the object lies inside the box's field
+    if (overBox)
+        placeAt(8, boxAt);
+    placeAt(object, objectAt);
+
+    const QImage shown = freshArea();
+    const QImage& picture = PictureSet::canvasPicture(object);
+    const QImage& box = PictureSet::BoxImage();
+    int whites = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QPoint at = objectAt + QPoint(x, y);
+            const QRgb colour = picture.pixel(x, y);
+            const QRgb beneath = overBox ? box.pixel(at - boxAt) : qRgb(0, 0, 0);
+            whites += colour == qRgb(0xFF, 0xFF, 0xFF);
+            QVERIFY2(opaque(shown.pixel(at)) == (isOpaque(colour) ? colour : beneath),
+                     qPrintable(QStringLiteral("picture pixel %1").arg(place(QPoint(x, y)))));
+        }
+    QVERIFY2(whites > 0, "the picture has no opaque white pixel");
+}
+
 void tst_ScreenCanvas::objectsAreCutAtTheEdge()
 {
     viewButton()->click();
@@ -276,6 +446,69 @@ void tst_ScreenCanvas::moveRepaintsOnlyWhatChanged()
     QVERIFY(recorder.painted.contains(before.center()));
     QVERIFY(recorder.painted.contains(after.center()));
     canvas()->removeEventFilter(&recorder);
+}
+
+void tst_ScreenCanvas::stepByStepPaintMatchesAFullPaint_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<QList<int>>("objects");
+    QTest::addColumn<bool>("pal");
+    const QList<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    QTest::newRow("sprites and cursors over two boxes")
+        << 1u << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << false;
+    QTest::newRow("every object") << 2718u << all << false;
+    QTest::newRow("every object, PAL view") << 31415u << all << true;
+    QTest::newRow("boxes, class titles and name fields")
+        << 42u << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19} << true;
+}
+
+// Dragging objects about repaints only parts of the canvas. After every step the window must show what
+// a full paint of the same layout shows: nothing stale where an object left and uncovered another.
+void tst_ScreenCanvas::stepByStepPaintMatchesAFullPaint()
+{
+    QFETCH(quint32, seed);
+    QFETCH(QList<int>, objects);
+    QFETCH(bool, pal);
+    if (pal)
+        clickAt(*m_window, viewButton(), viewButton()->rect().center());
+    // Start from a clean, fully painted canvas: the game's layout, crowded in the middle.
+    QCoreApplication::processEvents();
+    QCOMPARE(paintedArea(), freshArea());
+
+    QRandomGenerator random(seed);
+    // Presses inside the drawing area and clear of the bars; moves also beyond the canvas.
+    const int pressTop = pal ? 0 : 7, pressBottom = pal ? 236 : 230;
+    auto pointIn = [&random](int x0, int y0, int x1, int y1) {
+        return QPoint(random.bounded(x0, x1 + 1), random.bounded(y0, y1 + 1));
+    };
+    for (int step = 0; step < 16; ++step) {
+        const int object = objects[random.bounded(int(objects.size()))];
+        QWidget* tile = m_window->findChild<QWidget*>(QStringLiteral("Picture2_%1").arg(object));
+        clickAt(*m_window, tile, tile->rect().center());
+        QPoint at = QPoint(1, 1) + pointIn(0, pressTop, 253, pressBottom);
+        pressAt(*m_window, canvas(), at);
+        for (int move = 0; move <= 4; ++move) {
+            if (move > 0) {
+                at = pointIn(-40, -30, 300, 270);
+                QTest::mouseMove(m_window->windowHandle(), inWindow(*m_window, canvas(), at));
+            }
+            QCoreApplication::processEvents(); // the window repaints what the step changed
+            const QImage painted = paintedArea(), fresh = freshArea();
+            if (painted != fresh) {
+                QPoint wrong(-1, -1);
+                for (int y = 0; y < fresh.height() && wrong.x() < 0; ++y)
+                    for (int x = 0; x < fresh.width() && wrong.x() < 0; ++x)
+                        if (painted.pixel(x, y) != fresh.pixel(x, y))
+                            wrong = QPoint(x, y);
+                QFAIL(qPrintable(QStringLiteral("step %1, move %2 of object %3: stale pixel at area pixel %4")
+                                     .arg(step)
+                                     .arg(move)
+                                     .arg(object)
+                                     .arg(place(wrong))));
+            }
+        }
+        releaseAt(*m_window, canvas(), at);
+    }
 }
 
 QTEST_MAIN(tst_ScreenCanvas)
