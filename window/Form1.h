@@ -86,6 +86,7 @@ private:
     void showLayoutInViews();
     void setAboutShown(bool shown);
     void message(const QString& text);
+    bool askLoadWithoutHeader(const QString& path);
 
     ScreenLayout m_layout;
     QString m_romPath;
