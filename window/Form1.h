@@ -66,8 +66,9 @@ public:
     void Save();
     void About();
     void Back();
-    // Load without the dialog: the same reading, checks and messages for a path from anywhere else.
-    // False when the file was refused; then nothing changed.
+    // Load without the dialog: the same reading, checks, messages and question (a file without an iNES
+    // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
+    // nothing changed.
     bool openFile(const QString& path);
 
 protected:

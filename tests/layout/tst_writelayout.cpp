@@ -7,6 +7,7 @@
 #include "WriteLayout.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
@@ -96,6 +97,22 @@ QSet<qint64> differingAmong(const QByteArray& a, const QByteArray& b, qint64 fro
         if (a[qsizetype(at)] != b[qsizetype(at)])
             offsets.insert(at);
     return offsets;
+}
+
+// Whether the probe prints `line` before it ends (waiting a minute at most).
+bool printed(QProcess& probe, const char* line)
+{
+    QByteArray output;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        output += probe.readAllStandardOutput();
+        if (output.contains(line))
+            return true;
+        if (probe.state() != QProcess::Running)
+            return false;
+        probe.waitForReadyRead(100);
+    }
+    return false;
 }
 
 QStringList differingOffsets(const QByteArray& a, const QByteArray& b)
@@ -546,13 +563,12 @@ void tst_WriteLayout::killedSaveLeavesOneWholeTable()
     probe.start(QStringLiteral(LAYOUT_PROBE), {QStringLiteral("pause"), file, call, QString::number(number)});
     QVERIFY(probe.waitForStarted());
     // Paused (and then killed), or done because the save made no such call.
-    while (probe.state() == QProcess::Running && !probe.readAllStandardOutput().contains("paused"))
-        probe.waitForReadyRead(100);
-    const bool paused = probe.state() == QProcess::Running;
-    if (paused) {
+    const bool paused = printed(probe, "paused");
+    if (paused)
         probe.kill();
-        QVERIFY(probe.waitForFinished());
-    } else {
+    QVERIFY(probe.state() == QProcess::NotRunning || probe.waitForFinished());
+    if (!paused) {
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
     }
     if (table == QStringLiteral("old") || table == QStringLiteral("new"))
@@ -584,8 +600,7 @@ void tst_WriteLayout::killedAtAnyMomentLeavesOneWholeTable()
         QProcess probe;
         probe.start(QStringLiteral(LAYOUT_PROBE), {QStringLiteral("alternate"), file});
         QVERIFY(probe.waitForStarted());
-        while (probe.state() == QProcess::Running && !probe.readAllStandardOutput().contains("saving"))
-            probe.waitForReadyRead(100);
+        QVERIFY(printed(probe, "saving"));
         QCOMPARE(probe.state(), QProcess::Running);
         QTest::qSleep(int(random.bounded(25)));
         probe.kill();
