@@ -1,5 +1,6 @@
 // ReadLayout and WriteLayout against the floor of the same system calls made directly, in one run.
 // Usage: bench_layout [repetitions] [folder for the scratch file]
+#include "CharacterSelectTable.h"
 #include "ReadLayout.h"
 #include "TableFieldOrder.h"
 #include "WriteLayout.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,20 +42,56 @@ void fail(const char* what)
     std::exit(1);
 }
 
-// The floor: open, one pread/pwrite per table byte at the same offsets, optionally fsync, close.
-void directRead(const char* path)
+void directStat(int fd)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        fail("fstat");
+}
+
+// The floors: the system calls of a read and of a save, made directly. A read is open, fstat, one pread
+// per table byte (and one of the four signature bytes, for Load), close.
+void directRead(const char* path, bool signature)
 {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0)
         fail("open");
-    unsigned char byte;
+    directStat(fd);
+    unsigned char byte[4];
     for (const TableField& field : readFieldOrder())
-        if (::pread(fd, &byte, 1, field.offset) != 1)
+        if (::pread(fd, byte, 1, field.offset) != 1)
             fail("pread");
+    if (signature && ::pread(fd, byte, 4, 0) != 4)
+        fail("pread");
     ::close(fd);
 }
 
-void directWrite(const char* path, bool sync)
+// A save: open, fstat, pread of the 64-byte span, fstat, one pwrite of the span, fsync, fstat, pread of the
+// span to check it, close.
+void directSave(const char* path, bool sync)
+{
+    const int fd = ::open(path, O_RDWR);
+    if (fd < 0)
+        fail("open");
+    directStat(fd);
+    unsigned char span[CharacterSelectTable::Size];
+    if (::pread(fd, span, sizeof span, CharacterSelectTable::Offset) != sizeof span)
+        fail("pread");
+    directStat(fd);
+    if (::pwrite(fd, span, sizeof span, CharacterSelectTable::Offset) != sizeof span)
+        fail("pwrite");
+    if (sync && ::fsync(fd) != 0)
+        fail("fsync");
+    directStat(fd);
+    if (::pread(fd, span, sizeof span, CharacterSelectTable::Offset) != sizeof span)
+        fail("pread");
+    ::close(fd);
+}
+
+// What a save was before it wrote the span whole: open, one pwrite per table byte, fsync, close.
+void byteByByteSave(const char* path)
 {
     const int fd = ::open(path, O_RDWR);
     if (fd < 0)
@@ -62,7 +100,7 @@ void directWrite(const char* path, bool sync)
     for (const TableField& field : writeFieldOrder())
         if (::pwrite(fd, &byte, 1, field.offset) != 1)
             fail("pwrite");
-    if (sync && ::fsync(fd) != 0)
+    if (::fsync(fd) != 0)
         fail("fsync");
     ::close(fd);
 }
@@ -87,22 +125,31 @@ int main(int argc, char** argv)
         fail("ReadLayout");
     const int syncedRepetitions = std::max(3, repetitions / 10);
 
+    bool hasSignature = false;
     const double read = medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout); });
-    const double readFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str()); });
-    const double write = medianMicroseconds(syncedRepetitions, [&] { (void)WriteLayout(file, layout); });
-    const double writeFloor = medianMicroseconds(syncedRepetitions, [&] { directWrite(file.c_str(), true); });
-    const double writeNoSyncFloor =
-        medianMicroseconds(repetitions, [&] { directWrite(file.c_str(), false); });
+    const double readFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str(), false); });
+    const double load =
+        medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout, hasSignature); });
+    const double loadFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str(), true); });
+    const double write = medianMicroseconds(syncedRepetitions, [&] {
+        if (!WriteLayout(file, layout))
+            fail("WriteLayout");
+    });
+    const double writeFloor = medianMicroseconds(syncedRepetitions, [&] { directSave(file.c_str(), true); });
+    const double writeNoSyncFloor = medianMicroseconds(repetitions, [&] { directSave(file.c_str(), false); });
+    const double byteByByte = medianMicroseconds(syncedRepetitions, [&] { byteByByteSave(file.c_str()); });
     std::filesystem::remove(file);
 
     std::printf("repetitions: %d (writes with sync: %d), file in %s\n", repetitions, syncedRepetitions,
                 folder.c_str());
-    std::printf("%-34s %10s %10s %8s\n", "", "median us", "floor us", "ratio");
-    std::printf("%-34s %10.1f %10.1f %8.2f\n", "ReadLayout vs open+44 pread+close", read, readFloor,
-                read / readFloor);
-    std::printf("%-34s %10.1f %10.1f %8.2f\n", "WriteLayout vs ...+44 pwrite+fsync", write, writeFloor,
-                write / writeFloor);
-    std::printf("%-34s %10.1f %10.1f %8.2f\n", "WriteLayout vs same without fsync", write, writeNoSyncFloor,
-                write / writeNoSyncFloor);
+    std::printf("%-40s %10s %10s %8s\n", "", "median us", "floor us", "ratio");
+    const auto row = [](const char* what, double measured, double floor) {
+        std::printf("%-40s %10.1f %10.1f %8.2f\n", what, measured, floor, measured / floor);
+    };
+    row("ReadLayout vs open+fstat+44 pread+close", read, readFloor);
+    row("ReadLayout+signature vs same+1 pread", load, loadFloor);
+    row("WriteLayout vs its calls (see source)", write, writeFloor);
+    row("WriteLayout vs same without fsync", write, writeNoSyncFloor);
+    row("WriteLayout vs open+44 pwrite+fsync+close", write, byteByByte);
     return 0;
 }

@@ -2,18 +2,25 @@
 
 #include "LayoutResult.h"
 #include "ScreenLayout.h"
-#include "TableFieldOrder.h"
+#include "SystemCalls.h"
 
 #include <filesystem>
 
 namespace corvane {
 
 // Reads the 44 bytes of the table into `layout`: all twenty positions, and each class slot whose byte is a
-// class code (0..5); other class bytes leave their slot as it was. On failure `layout` is untouched.
-LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout);
+// class code (0..5); other class bytes leave their slot as it was. On failure `layout` is untouched. The
+// file is opened for reading only.
+LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
+                        SystemCalls& calls = SystemCalls::real());
 
-// What the reader does with one byte of the table: a position converted with its object's unit, or a class
-// code when the byte is one (0..5); any other class byte leaves the slot as it was.
-void storeTableByte(ScreenLayout& layout, const TableField& field, std::uint8_t byte);
+// The same read, which also looks at the file's first four bytes: `hasInesSignature` tells whether they
+// are the iNES signature 4E 45 53 1A. Without it the file is most likely a bare dump, whose table lies 16
+// bytes earlier than the offsets read.
+LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, bool& hasInesSignature,
+                        SystemCalls& calls = SystemCalls::real());
+
+// The game's own table as a layout: where the game draws the twenty objects, and its four classes.
+ScreenLayout gameLayout();
 
 } // namespace corvane

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -27,13 +25,17 @@ std::string quoted(const std::filesystem::path& path)
 TableFile::~TableFile()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        m_calls.close(m_fd);
 }
 
-LayoutResult TableFile::systemFailure(const char* what, int error) const
+std::string TableFile::quotedPath() const
 {
-    return LayoutResult::failure(std::string(what) + " " + quoted(m_path) + ": " + std::strerror(error) +
-                                 ".");
+    return quoted(m_path);
+}
+
+LayoutResult TableFile::systemFailure(const std::string& what, int error) const
+{
+    return LayoutResult::failure(what + " " + quoted(m_path) + ": " + std::strerror(error) + ".");
 }
 
 LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
@@ -42,7 +44,7 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
     // No O_CREAT, no O_TRUNC: the file must already be there and keeps its length. O_NONBLOCK keeps a FIFO
     // from hanging the editor before the regular-file check below turns it away.
     const int access = mode == Mode::Read ? O_RDONLY : O_RDWR;
-    m_fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = m_calls.open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0) {
         if (errno == EISDIR)
             return LayoutResult::failure(quoted(path) + " is a folder, not a ROM file.");
@@ -52,7 +54,7 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
     struct stat info
     {
     };
-    if (::fstat(m_fd, &info) != 0)
+    if (m_calls.fstat(m_fd, info) != 0)
         return systemFailure("Cannot examine", errno);
     if (S_ISDIR(info.st_mode))
         return LayoutResult::failure(quoted(path) + " is a folder, not a ROM file.");
@@ -68,35 +70,59 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
 
 LayoutResult TableFile::readByte(std::int64_t offset, std::uint8_t& byte)
 {
-    for (;;) {
-        const ssize_t n = ::pread(m_fd, &byte, 1, static_cast<off_t>(offset));
-        if (n == 1)
-            return LayoutResult::success();
-        if (n == 0)
-            return LayoutResult::failure(quoted(m_path) + " ended before byte " + std::to_string(offset) +
-                                         " of the character select table.");
-        if (errno != EINTR)
-            return systemFailure(("Cannot read byte " + std::to_string(offset) + " of").c_str(), errno);
-    }
+    return read(offset, std::span(&byte, 1));
 }
 
-LayoutResult TableFile::writeByte(std::int64_t offset, std::uint8_t byte)
+LayoutResult TableFile::read(std::int64_t offset, std::span<std::uint8_t> bytes)
 {
-    for (;;) {
-        const ssize_t n = ::pwrite(m_fd, &byte, 1, static_cast<off_t>(offset));
-        if (n == 1)
-            return LayoutResult::success();
-        if (n == 0)
-            return LayoutResult::failure("Cannot write byte " + std::to_string(offset) + " of " +
-                                         quoted(m_path) + ": nothing was written.");
-        if (errno != EINTR)
-            return systemFailure(("Cannot write byte " + std::to_string(offset) + " of").c_str(), errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::int64_t at = offset + std::int64_t(done);
+        const ssize_t n = m_calls.pread(m_fd, bytes.data() + done, bytes.size() - done, off_t(at));
+        if (n > 0) {
+            done += std::size_t(n);
+        } else if (n == 0) {
+            return LayoutResult::failure(quoted(m_path) + " ended before byte " + std::to_string(at) +
+                                         " of the character select table.");
+        } else if (errno != EINTR) {
+            return systemFailure("Cannot read byte " + std::to_string(at) + " of", errno);
+        }
     }
+    return LayoutResult::success();
+}
+
+LayoutResult TableFile::write(std::int64_t offset, std::span<const std::uint8_t> bytes, std::size_t& written)
+{
+    written = 0;
+    while (written < bytes.size()) {
+        const std::int64_t at = offset + std::int64_t(written);
+        const ssize_t n = m_calls.pwrite(m_fd, bytes.data() + written, bytes.size() - written, off_t(at));
+        if (n > 0) {
+            written += std::size_t(n);
+        } else if (n == 0) {
+            return LayoutResult::failure("Cannot write byte " + std::to_string(at) + " of " + quoted(m_path) +
+                                         ": nothing was written.");
+        } else if (errno != EINTR) {
+            return systemFailure("Cannot write byte " + std::to_string(at) + " of", errno);
+        }
+    }
+    return LayoutResult::success();
+}
+
+LayoutResult TableFile::length(std::int64_t& length)
+{
+    struct stat info
+    {
+    };
+    if (m_calls.fstat(m_fd, info) != 0)
+        return systemFailure("Cannot examine", errno);
+    length = info.st_size;
+    return LayoutResult::success();
 }
 
 LayoutResult TableFile::sync()
 {
-    if (::fsync(m_fd) != 0)
+    if (m_calls.fsync(m_fd) != 0)
         return systemFailure("Cannot write to disk", errno);
     return LayoutResult::success();
 }
@@ -106,7 +132,7 @@ LayoutResult TableFile::close()
     const int fd = m_fd;
     m_fd = -1;
     // On Linux the descriptor is gone even when close fails, so it is never retried.
-    if (::close(fd) != 0)
+    if (m_calls.close(fd) != 0)
         return systemFailure("Cannot close", errno);
     return LayoutResult::success();
 }

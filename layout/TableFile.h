@@ -1,39 +1,53 @@
 #pragma once
 
 #include "LayoutResult.h"
+#include "SystemCalls.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 
 namespace corvane {
 
 // The ROM file while a read or a write runs: opened at the start of the call, closed before it returns.
-// Only regular files that already hold the whole table are accepted; nothing is ever created, truncated
-// or lengthened. Every byte is read or written on its own, at its absolute offset.
+// Only regular files that already hold the whole table are accepted; nothing is ever created or
+// truncated. Reads and writes go to absolute offsets, through `calls`.
 class TableFile
 {
 public:
     enum class Mode
     {
-        Read,
-        Update,
+        Read,   // read only: a write-protected file or medium can still be loaded
+        Update, // read and write, in place
     };
 
-    TableFile() = default;
+    explicit TableFile(SystemCalls& calls = SystemCalls::real()) : m_calls(calls) {}
     TableFile(const TableFile&) = delete;
     TableFile& operator=(const TableFile&) = delete;
     ~TableFile(); // closes without reporting; call close() to learn whether that worked
 
     LayoutResult open(const std::filesystem::path& path, Mode mode);
     LayoutResult readByte(std::int64_t offset, std::uint8_t& byte);
-    LayoutResult writeByte(std::int64_t offset, std::uint8_t byte);
+    // All of `bytes`, or a failure.
+    LayoutResult read(std::int64_t offset, std::span<std::uint8_t> bytes);
+    // Writes `bytes` at `offset`, going on after a short write. `written` tells how many of them, from the
+    // first on, reached the file, on failure too.
+    LayoutResult write(std::int64_t offset, std::span<const std::uint8_t> bytes, std::size_t& written);
+    // The length of the open file now, whatever its name points to by now.
+    LayoutResult length(std::int64_t& length);
     // Pushes what was written to the disk, so that a success means the bytes are there.
     LayoutResult sync();
     LayoutResult close();
 
-private:
-    LayoutResult systemFailure(const char* what, int error) const;
+    // The path in double quotes, as the messages name it.
+    std::string quotedPath() const;
 
+private:
+    // The reason of a failed call in the system's words: `Cannot open "game.nes": Permission denied.`
+    LayoutResult systemFailure(const std::string& what, int error) const;
+
+    SystemCalls& m_calls;
     int m_fd = -1;
     std::filesystem::path m_path;
 };

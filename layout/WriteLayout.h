@@ -2,21 +2,22 @@
 
 #include "LayoutResult.h"
 #include "ScreenLayout.h"
+#include "SystemCalls.h"
 
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace corvane {
 
-// The positions of `layout` that have no byte in the table, one line per offending axis, e.g.
-// "box of character 2: X = 2100". Empty when every position fits.
-std::vector<std::string> positionsWithoutByte(const ScreenLayout& layout);
-
 // Writes `layout` into the table of the existing file at `path`, in place: the 40 position bytes and the
-// class byte of every slot that holds a class (an empty slot leaves its byte as the file has it). The
-// whole layout is checked before the file is opened; a refused save changes nothing. The file is never
-// created, truncated or lengthened, and a success means the bytes have reached the disk.
-LayoutResult WriteLayout(const std::filesystem::path& path, const ScreenLayout& layout);
+// class byte of every slot that holds a class (an empty slot leaves its byte as the file has it).
+//
+// All or nothing: the whole layout is checked before the file is opened, and the table's 64 bytes are
+// read, changed in the copy and written back with one write, then synced and read back. A success means
+// the new table is on the disk. On a failure the file holds the old table or, when a write or the sync
+// failed and the old bytes could not be put back, the message names the bytes that may be new. The file
+// is never created, truncated or lengthened by a save that succeeds; a save that finds the file's length
+// changed under it says so.
+LayoutResult WriteLayout(const std::filesystem::path& path, const ScreenLayout& layout,
+                         SystemCalls& calls = SystemCalls::real());
 
 } // namespace corvane

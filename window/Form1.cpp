@@ -25,18 +25,6 @@ namespace corvane {
 
 namespace {
 
-// Where the game itself puts the objects; never seen, since the first load replaces every position. The
-// class slots stay empty: nothing has been chosen yet.
-ScreenLayout startLayout()
-{
-    ScreenLayout layout;
-    for (const TableField& field : readFieldOrder())
-        if (field.kind != TableField::Kind::ClassCode)
-            storeTableByte(layout, field,
-                           CharacterSelectTable::GameTable[field.offset - CharacterSelectTable::Offset]);
-    return layout;
-}
-
 std::filesystem::path nativePath(const QString& path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -49,7 +37,10 @@ QString fromCore(const std::string& text)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent), m_layout(startLayout())
+// The layout starts where the game itself puts the objects; never seen, since the first load replaces
+// every position. The class slots stay empty: nothing has been chosen yet.
+Form1::Form1(QWidget* parent)
+    : QMainWindow(parent), m_layout{.positions = gameLayout().positions, .classes = {}}
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("::Corvane"));
@@ -149,11 +140,16 @@ void Form1::Load()
 bool Form1::openFile(const QString& chosen)
 {
     buildEditor();
-    // The reader hands over a new layout only when it read the whole table; otherwise nothing changes.
-    if (const LayoutResult read = ReadLayout(nativePath(chosen), m_layout); !read) {
-        message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
+    // Read into a copy: the layout changes only when the whole table was read and the user wants it.
+    ScreenLayout read = m_layout;
+    bool hasInesSignature = false;
+    if (const LayoutResult result = ReadLayout(nativePath(chosen), read, hasInesSignature); !result) {
+        message(QStringLiteral("Loading failed.\n\n") + fromCore(result.error()));
         return false;
     }
+    if (!hasInesSignature && !askLoadWithoutHeader(chosen))
+        return false;
+    m_layout = read;
     m_romPath = chosen;
     showLayoutInViews();
     m_focusBeforeAbout = nullptr;
@@ -161,6 +157,29 @@ bool Form1::openFile(const QString& chosen)
     m_aboutPanel->backButton()->show();
     m_isLoaded = true;
     return true;
+}
+
+// A bare dump has every byte 16 bytes earlier: what the editor would show is off, and a save would write
+// into the game's code. Cancel is the default, so that Return or Escape keeps everything as it was.
+bool Form1::askLoadWithoutHeader(const QString& path)
+{
+    QMessageBox box(
+        QMessageBox::NoIcon, QStringLiteral("Corvane"),
+        QStringLiteral("\"%1\" has no iNES header: it does not begin with the bytes 4E 45 53 1A "
+                       "(\"NES\" and 1A).\n\n"
+                       "In a ROM image without the header the character select table lies 16 bytes "
+                       "earlier, so the places and classes shown would be wrong, and saving would "
+                       "write into other data of the game.\n\n"
+                       "Load it anyway?")
+            .arg(path),
+        QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("headerQuestion"));
+    QPushButton* load = box.addButton(QStringLiteral("Load anyway"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == load;
 }
 
 void Form1::Save()

@@ -52,8 +52,9 @@ public:
     void Save();
     void About();
     void Back();
-    // Load without the dialog: the same reading, checks and messages for a path from anywhere else.
-    // False when the file was refused; then nothing changed.
+    // Load without the dialog: the same reading, checks, messages and question (a file without an iNES
+    // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
+    // nothing changed.
     bool openFile(const QString& path);
 
 protected:
@@ -67,6 +68,7 @@ private:
     void showLayoutInViews();
     void setAboutShown(bool shown);
     void message(const QString& text);
+    bool askLoadWithoutHeader(const QString& path);
 
     ScreenLayout m_layout;
     QString m_romPath;

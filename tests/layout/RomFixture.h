@@ -3,6 +3,7 @@
 // Fixture files for the reader and writer tests: ROM-sized files of arbitrary bytes made on the spot.
 
 #include "RomFiles.h"
+#include "SystemText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -19,6 +20,7 @@ using namespace corvane;
 namespace fixture {
 
 using namespace romfiles;
+using namespace systemtext;
 
 inline QByteArray randomBytes(qsizetype size, quint32 seed)
 {

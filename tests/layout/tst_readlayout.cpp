@@ -1,4 +1,5 @@
 // Reading the table out of real files, and the files the reader must turn away.
+#include "FaultyCalls.h"
 #include "RomFixture.h"
 
 #include "ReadLayout.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace corvane;
@@ -40,6 +42,11 @@ private Q_SLOTS:
     void refusesFiles_data();
     void refusesFiles();
     void refusesFileWithoutReadPermission();
+    void readsAWriteProtectedFile();
+    void opensForReadingOnly();
+    void inesSignature_data();
+    void inesSignature();
+    void gameLayoutIsTheGameTable();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -184,8 +191,7 @@ void tst_ReadLayout::refusesFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("size"); // -1: missing, -2: a folder, -3: a FIFO
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QStringLiteral("gone.nes") << -1
-                             << QStringLiteral("No such file or directory");
+    QTest::newRow("missing") << QStringLiteral("gone.nes") << -1 << systemText(ENOENT);
     QTest::newRow("folder") << QStringLiteral("roms.nes") << -2 << QStringLiteral("is a folder");
     QTest::newRow("fifo") << QStringLiteral("pipe.nes") << -3 << QStringLiteral("is not a regular file");
     QTest::newRow("empty") << QStringLiteral("empty.nes") << 0
@@ -234,8 +240,90 @@ void tst_ReadLayout::refusesFileWithoutReadPermission()
 
     const ProbeRun run = runProbe({QStringLiteral("read"), file}, true);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.output.contains(QStringLiteral("Permission denied")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(systemText(EACCES)), qPrintable(run.output));
     QVERIFY2(run.output.contains(file), qPrintable(run.output));
+}
+
+// A write-protected ROM (or one on a read-only medium) loads: the reader asks for nothing but reading.
+// As root the probe runs as an unprivileged user, for whom the file's mode counts.
+void tst_ReadLayout::readsAWriteProtectedFile()
+{
+    QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                    QFileDevice::ExeOther));
+    const QString file = path(QStringLiteral("write-protected.nes"));
+    const QByteArray rom = romWithGameTable();
+    QVERIFY(writeFile(file, rom));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther)); // 0444
+
+    const ProbeRun run = runProbe({QStringLiteral("read"), file}, true);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.startsWith(QStringLiteral("64 64\n176 64\n")), qPrintable(run.output));
+    QCOMPARE(readFile(file), rom);
+}
+
+// The same through the file calls, which holds wherever the tests run: one open, for reading only, and
+// no write or sync.
+void tst_ReadLayout::opensForReadingOnly()
+{
+    const QString file = path(QStringLiteral("read-only.nes"));
+    QVERIFY(writeFile(file, romWithGameTable()));
+    for (bool withSignature : {false, true}) {
+        faults::FaultyCalls calls;
+        ScreenLayout layout;
+        bool hasSignature = true;
+        const LayoutResult result = withSignature ? ReadLayout(nativePath(file), layout, hasSignature, calls)
+                                                  : ReadLayout(nativePath(file), layout, calls);
+        QVERIFY2(result.ok(), result.error().c_str());
+        QCOMPARE(calls.openFlags.size(), size_t(1));
+        QCOMPARE(calls.openFlags[0] & O_ACCMODE, O_RDONLY);
+        QCOMPARE(calls.openFlags[0] & (O_CREAT | O_TRUNC), 0);
+        QCOMPARE(calls.writes, 0);
+        QCOMPARE(calls.syncs, 0);
+    }
+}
+
+void tst_ReadLayout::inesSignature_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<bool>("hasSignature");
+    QTest::newRow("iNES header") << QByteArray("NES\x1a\x10\x00\x12\x00", 8) << true;
+    QTest::newRow("signature alone") << QByteArray("NES\x1a", 4) << true;
+    QTest::newRow("zeros: a bare dump") << QByteArray(16, '\0') << false;
+    QTest::newRow("last byte wrong") << QByteArray("NES\x00", 4) << false;
+    QTest::newRow("lower case") << QByteArray("nes\x1a", 4) << false;
+    QTest::newRow("one byte late") << QByteArray("\x00NES\x1a", 5) << false;
+}
+
+// The reader says whether the file begins with the iNES signature, and reads the table the same either
+// way. The first four bytes are the only ones outside the table that it reads.
+void tst_ReadLayout::inesSignature()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(bool, hasSignature);
+    QByteArray rom = romWithGameTable();
+    rom.replace(0, start.size(), start);
+    const QString file = path(QStringLiteral("signed.nes"));
+    QVERIFY(writeFile(file, rom));
+
+    ScreenLayout plain, withSignature;
+    bool seen = !hasSignature;
+    QVERIFY(ReadLayout(nativePath(file), plain).ok());
+    QVERIFY(ReadLayout(nativePath(file), withSignature, seen).ok());
+    QCOMPARE(seen, hasSignature);
+    QVERIFY(withSignature == plain);
+    QCOMPARE(withSignature.positions[0], (CanvasPosition{64, 64}));
+}
+
+// The places the window starts from are the game's own, as the reader reads them from the game's table.
+void tst_ReadLayout::gameLayoutIsTheGameTable()
+{
+    const QString file = path(QStringLiteral("game.nes"));
+    QVERIFY(writeFile(file, romWithGameTable()));
+    ScreenLayout read;
+    QVERIFY(ReadLayout(nativePath(file), read).ok());
+    QVERIFY(gameLayout() == read);
 }
 
 QTEST_GUILESS_MAIN(tst_ReadLayout)

@@ -1,4 +1,5 @@
 // Writing the table in place: each test compares the whole file with the file before.
+#include "FaultyCalls.h"
 #include "RomFixture.h"
 
 #include "PositionConversion.h"
@@ -6,11 +7,16 @@
 #include "WriteLayout.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvane;
 
@@ -44,6 +50,71 @@ QByteArray expectedAfterWrite(QByteArray rom, const ScreenLayout& layout)
     return rom;
 }
 
+// The layouts the probe writes: A, every position (i + 1, i + 2) in its unit and every class Black Mage;
+// B, (200 - i, 150 - i) and Fighter.
+ScreenLayout probeLayout(bool b)
+{
+    ScreenLayout layout;
+    for (int i = 0; i < 20; ++i) {
+        const auto unit = ScreenObject(i).unit();
+        layout.positions[i] = b ? CanvasPosition{byteToCanvas(std::uint8_t(200 - i), unit),
+                                                 byteToCanvas(std::uint8_t(150 - i), unit)}
+                                : CanvasPosition{byteToCanvas(std::uint8_t(i + 1), unit),
+                                                 byteToCanvas(std::uint8_t(i + 2), unit)};
+    }
+    layout.classes.fill(b ? CharacterClass::Fighter : CharacterClass::BlackMage);
+    return layout;
+}
+
+QByteArray tableOf(const QByteArray& rom)
+{
+    return rom.mid(qsizetype(CharacterSelectTable::Offset), CharacterSelectTable::Size);
+}
+
+// The offsets a failure message names as possibly new: "the bytes at offsets 237758, 237764 to 237766
+// may be old or new" gives {237758, 237764, 237765, 237766}.
+QSet<qint64> offsetsNamedIn(const QString& message)
+{
+    const QString start = QStringLiteral("the bytes at offsets ");
+    const qsizetype from = message.indexOf(start);
+    const qsizetype to = message.indexOf(QStringLiteral(" may be old or new"), from);
+    if (from < 0 || to < 0)
+        return {};
+    QSet<qint64> offsets;
+    const QString list = message.mid(from + start.size(), to - from - start.size());
+    for (const QString& item : list.split(QStringLiteral(", "))) {
+        const QStringList range = item.split(QStringLiteral(" to "));
+        for (qint64 at = range.first().toLongLong(); at <= range.last().toLongLong(); ++at)
+            offsets.insert(at);
+    }
+    return offsets;
+}
+
+QSet<qint64> differingAmong(const QByteArray& a, const QByteArray& b, qint64 from, qint64 count)
+{
+    QSet<qint64> offsets;
+    for (qint64 at = from; at < from + count; ++at)
+        if (a[qsizetype(at)] != b[qsizetype(at)])
+            offsets.insert(at);
+    return offsets;
+}
+
+// Whether the probe prints `line` before it ends (waiting a minute at most).
+bool printed(QProcess& probe, const char* line)
+{
+    QByteArray output;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        output += probe.readAllStandardOutput();
+        if (output.contains(line))
+            return true;
+        if (probe.state() != QProcess::Running)
+            return false;
+        probe.waitForReadyRead(100);
+    }
+    return false;
+}
+
 QStringList differingOffsets(const QByteArray& a, const QByteArray& b)
 {
     QStringList offsets;
@@ -73,6 +144,14 @@ private Q_SLOTS:
     void refusesFiles();
     void refusesFileWithoutWritePermission();
     void reportsAFailedWrite();
+    void syncsBeforeItReportsSuccess();
+    void failedSaveSaysWhatTheFileHolds_data();
+    void failedSaveSaysWhatTheFileHolds();
+    void killedSaveLeavesOneWholeTable_data();
+    void killedSaveLeavesOneWholeTable();
+    void killedAtAnyMomentLeavesOneWholeTable();
+    void fileChangedDuringTheSave_data();
+    void fileChangedDuringTheSave();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -233,7 +312,7 @@ void tst_WriteLayout::refusesFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("size"); // -1: missing, -2: a folder, -3: a FIFO
     QTest::addColumn<QString>("reason");
-    QTest::newRow("gone") << QStringLiteral("gone.nes") << -1 << QStringLiteral("No such file or directory");
+    QTest::newRow("gone") << QStringLiteral("gone.nes") << -1 << systemText(ENOENT);
     QTest::newRow("folder") << QStringLiteral("folder.nes") << -2 << QStringLiteral("is a folder");
     QTest::newRow("fifo") << QStringLiteral("fifo.nes") << -3 << QStringLiteral("is not a regular file");
     QTest::newRow("empty") << QStringLiteral("empty.nes") << 0
@@ -281,13 +360,13 @@ void tst_WriteLayout::refusesFileWithoutWritePermission()
 
     const ProbeRun run = runProbe({QStringLiteral("write"), file}, true);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.output.contains(QStringLiteral("Permission denied")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(systemText(EACCES)), qPrintable(run.output));
     QVERIFY2(run.output.contains(file), qPrintable(run.output));
     QCOMPARE(readFile(file), before);
 }
 
-// A write that the system refuses half-way (here: past a file-size limit) is reported, never taken for a
-// success.
+// A write that the system refuses half-way (here: past a file-size limit, which lets the first 22 bytes of
+// the table through) is reported, never taken for a success, and the bytes that got through are put back.
 void tst_WriteLayout::reportsAFailedWrite()
 {
     const QString file = path(QStringLiteral("limited.nes"));
@@ -295,9 +374,308 @@ void tst_WriteLayout::reportsAFailedWrite()
     QVERIFY(writeFile(file, before));
     const ProbeRun run = runProbe({QStringLiteral("write"), file, QStringLiteral("237780")}, false);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.output.contains(QStringLiteral("Cannot write byte")), qPrintable(run.output));
-    QVERIFY2(run.output.contains(QStringLiteral("File too large")), qPrintable(run.output));
-    QCOMPARE(readFile(file).size(), before.size());
+    QVERIFY2(run.output.contains(QStringLiteral("Cannot write byte 237780")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(systemText(EFBIG)), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("the file is as it was")), qPrintable(run.output));
+    QCOMPARE(readFile(file), before);
+}
+
+// "Saved" means on the disk: the sync comes after the last write, and a save that is not synced is no
+// success.
+void tst_WriteLayout::syncsBeforeItReportsSuccess()
+{
+    const QString file = path(QStringLiteral("synced.nes"));
+    const QByteArray before = randomBytes(RomSize, 11);
+    QVERIFY(writeFile(file, before));
+    faults::FaultyCalls calls;
+    const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
+
+    const auto& log = calls.log;
+    const auto lastWrite = std::find(log.rbegin(), log.rend(), "pwrite");
+    QVERIFY(lastWrite != log.rend());
+    QVERIFY2(std::find(log.rbegin(), lastWrite, "fsync") != lastWrite, "no sync after the last write");
+    // In place: for update, never created, truncated or appended to.
+    QCOMPARE(calls.openFlags.size(), size_t(1));
+    QCOMPARE(calls.openFlags[0] & O_ACCMODE, O_RDWR);
+    QCOMPARE(calls.openFlags[0] & (O_CREAT | O_TRUNC | O_APPEND), 0);
+}
+
+namespace {
+
+// What the file holds after a failed save.
+enum class Holds
+{
+    OldTable,
+    NewTable,
+    NewFirst20, // the first 20 bytes of the table's span new, the rest old
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Holds)
+
+void tst_WriteLayout::failedSaveSaysWhatTheFileHolds_data()
+{
+    // Calls of each kind counted from 1. A save reads the table (read 1), checks the length (fstat 2),
+    // writes the span (write 1, more after a short write), syncs (sync 1), checks the length again
+    // (fstat 3) and reads the table back (read 2). Putting the old bytes back is a write and a sync more.
+    QTest::addColumn<QList<int>>("failingReads");
+    QTest::addColumn<QList<int>>("failingFstats");
+    QTest::addColumn<QList<int>>("failingWrites");
+    QTest::addColumn<int>("shortWrite"); // this write takes only 20 bytes
+    QTest::addColumn<QList<int>>("failingSyncs");
+    QTest::addColumn<int>("alteredRead");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<Holds>("holds");
+    QTest::addColumn<bool>("asItWas"); // the message says the file is as it was, else names the bytes
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<bool>("sameTable"); // the layout is the one read from the file
+    const QList<int> none;
+    const QString putBack =
+        QStringLiteral("The old bytes were written back and synced: the file is as it was.");
+    const QString nothing = QStringLiteral("Nothing was written: the file is as it was.");
+    const QString alsoFailed = QStringLiteral("Putting the old bytes back failed too");
+
+    QTest::newRow("reading the old table fails") << QList<int>{1} << none << none << 0 << none << 0 << EIO
+                                                 << Holds::OldTable << true << nothing << false;
+    QTest::newRow("the length check fails") << none << QList<int>{2} << none << 0 << none << 0 << EIO
+                                            << Holds::OldTable << true << nothing << false;
+    QTest::newRow("the write fails") << none << none << QList<int>{1} << 0 << none << 0 << EIO
+                                     << Holds::OldTable << true << nothing << false;
+    QTest::newRow("the disk is full") << none << none << QList<int>{1} << 0 << none << 0 << ENOSPC
+                                      << Holds::OldTable << true << nothing << false;
+    QTest::newRow("a short write, the rest fails, put back")
+        << none << none << QList<int>{2} << 1 << none << 0 << ENOSPC << Holds::OldTable << true << putBack
+        << false;
+    QTest::newRow("a short write, the rest fails and so does putting back")
+        << none << none << QList<int>{2, 3} << 1 << none << 0 << EIO << Holds::NewFirst20 << false
+        << alsoFailed << false;
+    QTest::newRow("a short write, the rest fails, putting back is not synced")
+        << none << none << QList<int>{2} << 1 << QList<int>{1} << 0 << EIO << Holds::OldTable << false
+        << alsoFailed << false;
+    QTest::newRow("the sync fails, put back") << none << none << none << 0 << QList<int>{1} << 0 << EIO
+                                              << Holds::OldTable << true << putBack << false;
+    QTest::newRow("the sync fails and so does writing back")
+        << none << none << QList<int>{2} << 0 << QList<int>{1} << 0 << EIO << Holds::NewTable << false
+        << alsoFailed << false;
+    QTest::newRow("the sync fails, and again after writing back")
+        << none << none << none << 0 << QList<int>{1, 2} << 0 << EIO << Holds::OldTable << false << alsoFailed
+        << false;
+    QTest::newRow("the second length check fails")
+        << none << QList<int>{3} << none << 0 << none << 0 << EIO << Holds::NewTable << false
+        << QStringLiteral("Cannot examine") << false;
+    QTest::newRow("reading back fails")
+        << QList<int>{2} << none << none << 0 << none << 0 << EIO << Holds::NewTable << false
+        << QStringLiteral("Cannot read byte 237758") << false;
+    QTest::newRow("reading back gives other bytes")
+        << none << none << none << 0 << none << 2 << 0 << Holds::NewTable << false
+        << QStringLiteral("gave other bytes than were written, at offsets 237758:") << false;
+    QTest::newRow("the sync fails on a save that changes nothing")
+        << none << none << none << 0 << QList<int>{1} << 0 << EIO << Holds::OldTable << true
+        << QStringLiteral("The bytes written equal the old ones: the file is as it was.") << true;
+}
+
+void tst_WriteLayout::failedSaveSaysWhatTheFileHolds()
+{
+    QFETCH(QList<int>, failingReads);
+    QFETCH(QList<int>, failingFstats);
+    QFETCH(QList<int>, failingWrites);
+    QFETCH(int, shortWrite);
+    QFETCH(QList<int>, failingSyncs);
+    QFETCH(int, alteredRead);
+    QFETCH(int, error);
+    QFETCH(Holds, holds);
+    QFETCH(bool, asItWas);
+    QFETCH(QString, says);
+    QFETCH(bool, sameTable);
+    const QString file = path(QStringLiteral("faulty.nes"));
+    const QByteArray before = randomBytes(RomSize, 12);
+    QVERIFY(writeFile(file, before));
+    ScreenLayout layout = sameTable ? ScreenLayout() : distinctLayout();
+    if (sameTable)
+        QVERIFY(ReadLayout(nativePath(file), layout).ok());
+    const QByteArray after = expectedAfterWrite(before, layout);
+
+    faults::FaultyCalls calls;
+    calls.failingReads = {failingReads.begin(), failingReads.end()};
+    calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
+    calls.failingWrites = {failingWrites.begin(), failingWrites.end()};
+    calls.failingSyncs = {failingSyncs.begin(), failingSyncs.end()};
+    calls.shortWrite = shortWrite;
+    calls.shortWriteBytes = 20;
+    calls.alteredRead = alteredRead;
+    calls.error = error;
+    const LayoutResult result = WriteLayout(nativePath(file), layout, calls);
+    QVERIFY(!result.ok());
+    const QString message = QString::fromStdString(result.error());
+    QVERIFY2(message.contains(file), qPrintable(message));
+    QVERIFY2(message.contains(says), qPrintable(message));
+    if (error != 0)
+        QVERIFY2(message.contains(systemText(error)), qPrintable(message));
+
+    const qint64 start = CharacterSelectTable::Offset;
+    QByteArray expected = holds == Holds::NewTable ? after : before;
+    if (holds == Holds::NewFirst20)
+        expected.replace(qsizetype(start), 20, after.mid(qsizetype(start), 20));
+    QCOMPARE(readFile(file), expected);
+
+    if (asItWas) {
+        QVERIFY2(message.endsWith(QStringLiteral("the file is as it was.")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("may hold")), qPrintable(message));
+    } else {
+        // Exactly the bytes that the save may have changed: those of the new table that differ from the
+        // old, among the bytes that were written.
+        const qint64 written = shortWrite ? 20 : CharacterSelectTable::Size;
+        QVERIFY2(message.contains(QStringLiteral("The file may hold part of the new table")),
+                 qPrintable(message));
+        QCOMPARE(offsetsNamedIn(message), differingAmong(before, after, start, written));
+        QVERIFY(!offsetsNamedIn(message).isEmpty());
+    }
+}
+
+void tst_WriteLayout::killedSaveLeavesOneWholeTable_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("table"); // "old", "new" or "either"
+    QTest::newRow("before the first write") << QStringLiteral("write") << 1 << QStringLiteral("old");
+    QTest::newRow("before a second write") << QStringLiteral("write") << 2 << QStringLiteral("either");
+    QTest::newRow("before a fifth write") << QStringLiteral("write") << 5 << QStringLiteral("either");
+    QTest::newRow("before a 44th write") << QStringLiteral("write") << 44 << QStringLiteral("either");
+    QTest::newRow("between write and sync") << QStringLiteral("sync") << 1 << QStringLiteral("new");
+}
+
+// The probe stops right before the given call would reach the file and is killed there: the table is
+// then the old one or the new one, whole, and nothing else in the file has changed.
+void tst_WriteLayout::killedSaveLeavesOneWholeTable()
+{
+    QFETCH(QString, call);
+    QFETCH(int, number);
+    QFETCH(QString, table);
+    const QString file = path(QStringLiteral("killed.nes"));
+    const QByteArray before = randomBytes(RomSize, 13);
+    QVERIFY(writeFile(file, before));
+    const QByteArray after = expectedAfterWrite(before, probeLayout(false));
+
+    QProcess probe;
+    probe.start(QStringLiteral(LAYOUT_PROBE), {QStringLiteral("pause"), file, call, QString::number(number)});
+    QVERIFY(probe.waitForStarted());
+    // Paused (and then killed), or done because the save made no such call.
+    const bool paused = printed(probe, "paused");
+    if (paused)
+        probe.kill();
+    QVERIFY(probe.state() == QProcess::NotRunning || probe.waitForFinished());
+    if (!paused) {
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+    }
+    if (table == QStringLiteral("old") || table == QStringLiteral("new"))
+        QVERIFY2(paused, "the save never made that call");
+
+    const QByteArray now = readFile(file);
+    QCOMPARE(now.size(), before.size());
+    if (table == QStringLiteral("old"))
+        QCOMPARE(now, before);
+    else if (table == QStringLiteral("new"))
+        QCOMPARE(now, after);
+    else
+        QVERIFY2(now == before || now == after,
+                 qPrintable(QStringLiteral("torn table, changed bytes at: ") +
+                            differingOffsets(now, after).join(QLatin1Char(' '))));
+}
+
+// The probe saves layouts A and B by turns and is killed at a moment picked at random (seeded, so that
+// a failure can be run again): each time the table is one of the three it can be, whole.
+void tst_WriteLayout::killedAtAnyMomentLeavesOneWholeTable()
+{
+    const QString file = path(QStringLiteral("saved-to-death.nes"));
+    const QByteArray before = randomBytes(RomSize, 14);
+    QVERIFY(writeFile(file, before));
+    const QByteArray tables[3] = {tableOf(before), tableOf(expectedAfterWrite(before, probeLayout(false))),
+                                  tableOf(expectedAfterWrite(before, probeLayout(true)))};
+    QRandomGenerator random(15);
+    for (int round = 0; round < 12; ++round) {
+        QProcess probe;
+        probe.start(QStringLiteral(LAYOUT_PROBE), {QStringLiteral("alternate"), file});
+        QVERIFY(probe.waitForStarted());
+        QVERIFY(printed(probe, "saving"));
+        QCOMPARE(probe.state(), QProcess::Running);
+        QTest::qSleep(int(random.bounded(25)));
+        probe.kill();
+        QVERIFY(probe.waitForFinished());
+        QCOMPARE(probe.exitStatus(), QProcess::CrashExit); // killed while saving, never stopped by a failure
+
+        const QByteArray now = readFile(file);
+        QCOMPARE(now.size(), before.size());
+        QCOMPARE(now.left(qsizetype(CharacterSelectTable::Offset)),
+                 before.left(qsizetype(CharacterSelectTable::Offset)));
+        QCOMPARE(now.mid(qsizetype(CharacterSelectTable::End)),
+                 before.mid(qsizetype(CharacterSelectTable::End)));
+        const QByteArray table = tableOf(now);
+        QVERIFY2(table == tables[0] || table == tables[1] || table == tables[2],
+                 qPrintable(QStringLiteral("torn table in round %1").arg(round)));
+    }
+}
+
+void tst_WriteLayout::fileChangedDuringTheSave_data()
+{
+    // Another program changes the file's length right before the save's length check (fstat 2) or right
+    // before its write (write 1).
+    QTest::addColumn<bool>("beforeTheWrite");
+    QTest::addColumn<qint64>("newLength");
+    QTest::addColumn<qint64>("lengthAfter");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("shortened before the length check")
+        << false << qint64(1000) << qint64(1000)
+        << QStringLiteral(
+               "was shortened while saving: it is now 1000 bytes long, the table needs 237822 bytes. "
+               "Nothing was written: the file is as it was.");
+    QTest::newRow("shortened into the table before the length check")
+        << false << qint64(237800) << qint64(237800) << QStringLiteral("it is now 237800 bytes long");
+    // What no check can prevent: the write after the last check lengthens the file again. It is told.
+    QTest::newRow("shortened between the length check and the write")
+        << true << qint64(237800) << qint64(237822)
+        << QStringLiteral(
+               "changed while saving, from 262160 to 237822 bytes: another program is changing the "
+               "file.");
+    QTest::newRow("lengthened during the save")
+        << true << qint64(262260) << qint64(262260) << QStringLiteral("from 262160 to 262260 bytes");
+}
+
+void tst_WriteLayout::fileChangedDuringTheSave()
+{
+    QFETCH(bool, beforeTheWrite);
+    QFETCH(qint64, newLength);
+    QFETCH(qint64, lengthAfter);
+    QFETCH(QString, says);
+    const QString file = path(QStringLiteral("changing.nes"));
+    const QByteArray before = randomBytes(RomSize, 16);
+    QVERIFY(writeFile(file, before));
+    const QByteArray encoded = QFile::encodeName(file);
+    const auto otherProgram = [&](int n) {
+        if (n == (beforeTheWrite ? 1 : 2))
+            QCOMPARE(::truncate(encoded.constData(), off_t(newLength)), 0);
+    };
+    faults::FaultyCalls calls;
+    (beforeTheWrite ? calls.beforeWrite : calls.beforeFstat) = otherProgram;
+
+    const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
+    QVERIFY(!result.ok());
+    const QString message = QString::fromStdString(result.error());
+    QVERIFY2(message.contains(says), qPrintable(message));
+    const QByteArray now = readFile(file);
+    QCOMPARE(now.size(), qsizetype(lengthAfter));
+    if (!beforeTheWrite) {
+        QCOMPARE(calls.writes, 0);
+        QCOMPARE(now, before.left(qsizetype(newLength)));
+    } else {
+        // The write went through; everything before the table is as it was.
+        QCOMPARE(tableOf(now), tableOf(expectedAfterWrite(before, distinctLayout())));
+        QCOMPARE(now.left(qsizetype(CharacterSelectTable::Offset)),
+                 before.left(qsizetype(CharacterSelectTable::Offset)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WriteLayout)

@@ -24,6 +24,11 @@ inline const unsigned char GameTable[64] = {
     0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0x18, 0x13, 0x12, 0xB0, 0xA0, 0x12, 0x10, 0xA0, 0xA0,
 };
 
+// The iNES header of the game: "NES" 1A, 16 program banks of 16 KiB, no character ROM, mapper 1 with
+// battery-backed RAM.
+inline const unsigned char InesHeader[16] = {0x4E, 0x45, 0x53, 0x1A, 0x10, 0x00, 0x12, 0x00,
+                                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
 inline void putByte(QByteArray& rom, qint64 offset, int value)
 {
     rom[qsizetype(offset)] = char(value);
@@ -33,6 +38,13 @@ inline QByteArray withGameTable(QByteArray rom)
 {
     for (int i = 0; i < 64; ++i)
         putByte(rom, CharacterSelectTable::Offset + i, GameTable[i]);
+    return rom;
+}
+
+inline QByteArray withInesHeader(QByteArray rom)
+{
+    for (int i = 0; i < 16; ++i)
+        putByte(rom, i, InesHeader[i]);
     return rom;
 }
 

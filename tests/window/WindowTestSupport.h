@@ -29,13 +29,14 @@ namespace support {
 
 using namespace romfiles;
 
-// A ROM-sized file of patterned bytes (so that a stray write shows) with the game's table in place.
+// A ROM-sized file of patterned bytes (so that a stray write shows) with an iNES header and the game's
+// table in place.
 inline QByteArray gameRom(int seed = 1)
 {
     QByteArray rom(RomSize, Qt::Uninitialized);
     for (qsizetype i = 0; i < rom.size(); ++i)
         rom[i] = char((i * 31 + seed * 7) & 0xFF);
-    return withGameTable(rom);
+    return withGameTable(withInesHeader(rom));
 }
 
 // Writes a fixture into `dir` and gives its path; a fixture that cannot be written ends the test run.
@@ -111,7 +112,10 @@ inline std::unique_ptr<ModalAnswer> answerMessage(Message& seen)
         seen.owner = box->parentWidget();
         seen.modal = box->isModal();
         QAbstractButton* ok = box->button(QMessageBox::Ok);
-        QVERIFY(ok);
+        if (!ok) {
+            box->reject(); // a question where a message was expected: fail, but do not hang
+            QFAIL(qPrintable(QStringLiteral("no OK button in: ") + box->text()));
+        }
         QTest::mouseClick(ok, Qt::LeftButton);
     });
 }

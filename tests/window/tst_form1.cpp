@@ -1,5 +1,6 @@
 // The main window: its geometry, its start state and its commands, driven through the real file dialog
 // and message boxes.
+#include "SystemText.h"
 #include "WindowTestSupport.h"
 
 #include "AboutPanel.h"
@@ -18,6 +19,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace corvane;
 
@@ -47,6 +51,9 @@ private Q_SLOTS:
     void saveWritesWhatTheUserSees();
     void refusedSaveKeepsFileAndState();
     void saveOfAVanishedFileFails();
+    void failedSaveSaysWhatTheFileHolds();
+    void fileWithoutHeaderAsksFirst_data();
+    void fileWithoutHeaderAsksFirst();
     void editsOnAnEarlierFileAreDropped();
     void cancelledSecondLoadKeepsTheFirstFile();
     void laterLoadReturnsToTheEditorAsLeft_data();
@@ -425,8 +432,134 @@ void tst_Form1::saveOfAVanishedFileFails()
     const Message message = save(*m_window);
     QVERIFY(message.shown);
     QVERIFY(message.text != QStringLiteral("File Succesfully Saved :D"));
-    QVERIFY2(message.text.contains(QStringLiteral("No such file or directory")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(systemtext::systemText(ENOENT)), qPrintable(message.text));
     QVERIFY2(!QFileInfo::exists(path), "Save created the file");
+}
+
+// A real failing write, under a file-size limit that lets the first 22 bytes of the table through: the
+// message tells the user the file is as it was, and it is.
+void tst_Form1::failedSaveSaysWhatTheFileHolds()
+{
+    const QByteArray before = gameRom(8);
+    const QString path = fixture(QStringLiteral("full disk.nes"), before);
+    QVERIFY(!load(*m_window, path).shown);
+    m_window->canvas()->moveObject(9, {104, 64});
+    m_window->selector(0)->setCurrentIndex(5);
+
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limited{237780, old.rlim_max};
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Message message = save(*m_window);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(message.shown);
+    QVERIFY2(message.text.startsWith(QStringLiteral("Saving failed.\n\n")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(systemtext::systemText(EFBIG)), qPrintable(message.text));
+    QVERIFY2(message.text.endsWith(QStringLiteral("the file is as it was.")), qPrintable(message.text));
+    QCOMPARE(message.title, QStringLiteral("Corvane"));
+    QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(m_window->romPath(), path);
+}
+
+void tst_Form1::fileWithoutHeaderAsksFirst_data()
+{
+    QTest::addColumn<bool>("loadedBefore");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("Cancel at start") << false << QStringLiteral("Cancel") << false;
+    QTest::newRow("Escape at start") << false << QStringLiteral("Escape") << false;
+    QTest::newRow("Return takes the default") << false << QStringLiteral("Return") << false;
+    QTest::newRow("Cancel after a load") << true << QStringLiteral("Cancel") << false;
+    QTest::newRow("Load anyway at start") << false << QStringLiteral("Load anyway") << true;
+    QTest::newRow("Load anyway after a load") << true << QStringLiteral("Load anyway") << true;
+}
+
+// A file that does not begin with the iNES signature is most likely a bare dump, whose table lies 16
+// bytes earlier: Load asks first, and only "Load anyway" loads it.
+void tst_Form1::fileWithoutHeaderAsksFirst()
+{
+    QFETCH(bool, loadedBefore);
+    QFETCH(QString, answer);
+    QFETCH(bool, loads);
+    const QByteArray first = gameRom(9);
+    const QString firstPath = fixture(QStringLiteral("with header.nes"), first);
+    if (loadedBefore) {
+        QVERIFY(!load(*m_window, firstPath).shown);
+        m_window->canvas()->moveObject(3, {10, 20});
+    }
+    QByteArray bare = gameRom(10);
+    bare.replace(0, 4, QByteArray(4, '\0'));
+    putByte(bare, ScreenObject(2).xOffset(), 0x50); // sprite 2 at x = 80
+    const QString barePath = fixture(QStringLiteral("bare dump.bin"), bare);
+    const ScreenLayout layout = m_window->screenLayout();
+
+    Message question;
+    QString defaultButton, escapeButton;
+    auto dialog = chooseFile(barePath);
+    auto asked = ModalAnswer::to<QMessageBox>([&](QMessageBox* box) {
+        question.shown = true;
+        question.title = box->windowTitle();
+        question.text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            question.buttons << button->text().remove(QLatin1Char('&'));
+        question.icon = box->icon();
+        question.owner = box->parentWidget();
+        question.modal = box->isModal();
+        defaultButton =
+            box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&')) : QString();
+        escapeButton = box->escapeButton() ? box->escapeButton()->text().remove(QLatin1Char('&')) : QString();
+        if (answer == QStringLiteral("Escape") || answer == QStringLiteral("Return")) {
+            QTest::keyClick(box, answer == QStringLiteral("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == answer)
+                QTest::mouseClick(button, Qt::LeftButton);
+        if (box->isVisible()) {
+            box->reject();
+            QFAIL("no such button");
+        }
+    });
+    m_window->Load();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(dialog->answered());
+    QVERIFY(asked->answered());
+
+    QVERIFY(question.shown);
+    QCOMPARE(question.title, QStringLiteral("Corvane"));
+    QCOMPARE(question.icon, QMessageBox::NoIcon);
+    QCOMPARE(question.owner, m_window.get());
+    QVERIFY(question.modal);
+    question.buttons.sort();
+    QCOMPARE(question.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Load anyway")}));
+    QCOMPARE(defaultButton, QStringLiteral("Cancel"));
+    QCOMPARE(escapeButton, QStringLiteral("Cancel"));
+    for (const QString& part :
+         {barePath, QStringLiteral("has no iNES header"), QStringLiteral("4E 45 53 1A"),
+          QStringLiteral("16 bytes earlier"), QStringLiteral("saving would write into other data")})
+        QVERIFY2(question.text.contains(part), qPrintable(question.text));
+
+    if (loads) {
+        QCOMPARE(m_window->romPath(), barePath);
+        QVERIFY(m_window->isLoaded());
+        QVERIFY(!m_window->aboutPanel()->isVisible());
+        QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 160}));
+    } else {
+        QCOMPARE(m_window->romPath(), loadedBefore ? firstPath : QString());
+        QCOMPARE(m_window->isLoaded(), loadedBefore);
+        QCOMPARE(m_window->aboutPanel()->isVisible(), !loadedBefore);
+        QVERIFY(m_window->screenLayout() == layout);
+        if (loadedBefore) {
+            // The next Save still goes to the first file, with the edit made on it.
+            QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+            QCOMPARE(quint8(readFile(firstPath)[qsizetype(ScreenObject(3).xOffset())]), quint8(10));
+        }
+    }
+    QCOMPARE(readFile(barePath), bare);
 }
 
 void tst_Form1::editsOnAnEarlierFileAreDropped()

@@ -1,0 +1,58 @@
+#include "EncodedTable.h"
+
+#include "PositionConversion.h"
+#include "TableFieldOrder.h"
+
+#include <charconv>
+
+namespace corvane {
+
+namespace {
+
+std::string shortest(float v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+EncodedTable EncodedTable::encode(const ScreenLayout& layout)
+{
+    EncodedTable table;
+    for (const TableField& field : writeFieldOrder()) {
+        std::optional<std::uint8_t>& byte = table.m_bytes[field.offset - CharacterSelectTable::Offset];
+        if (field.kind == TableField::Kind::ClassCode) {
+            if (const auto& slot = layout.classes[field.index])
+                byte = static_cast<std::uint8_t>(*slot);
+            continue;
+        }
+        const ScreenObject object(field.index);
+        const CanvasPosition& p = layout.positions[field.index];
+        const bool isX = field.kind == TableField::Kind::X;
+        const float v = isX ? p.x : p.y;
+        byte = canvasToByte(v, object.unit());
+        if (!byte) {
+            const char* range = object.unit() == PositionUnit::Pixel
+                                    ? "pixel objects fit from -0.5 to below 255.5"
+                                    : "tile objects fit from -4.5 to below 2043.5";
+            table.m_positionsWithoutByte.push_back(object.userName() + (isX ? ": X = " : ": Y = ") +
+                                                   shortest(v) + " (" + range + ")");
+        }
+    }
+    if (!table.ok())
+        table.m_bytes = {};
+    return table;
+}
+
+EncodedTable::Span EncodedTable::appliedTo(const Span& current) const
+{
+    Span span = current;
+    for (std::size_t i = 0; i < span.size(); ++i)
+        if (m_bytes[i])
+            span[i] = *m_bytes[i];
+    return span;
+}
+
+} // namespace corvane

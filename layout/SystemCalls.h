@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace corvane {
+
+// The system's file calls that the reader and the writer make, one virtual function each, with the
+// system's own meaning: a result of -1 with errno set is a failure. real() makes the calls themselves and
+// is what the program uses; tests derive from it to make one call fail, fall short or pause, while every
+// other call still reaches a real file.
+class SystemCalls
+{
+public:
+    SystemCalls() = default;
+    SystemCalls(const SystemCalls&) = delete;
+    SystemCalls& operator=(const SystemCalls&) = delete;
+    virtual ~SystemCalls() = default;
+
+    static SystemCalls& real();
+
+    virtual int open(const char* path, int flags);
+    virtual int fstat(int fd, struct stat& info);
+    virtual ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset);
+    virtual ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+};
+
+} // namespace corvane

@@ -1,0 +1,17 @@
+#pragma once
+
+// The system's own text for an error code, in the language the tests run in: what the program's
+// messages carry after the file's name, whatever the user's language.
+
+#include <QString>
+
+#include <cstring>
+
+namespace systemtext {
+
+inline QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace systemtext
