@@ -2,6 +2,7 @@
 
 #include "AboutPanel.h"
 #include "ClassSelector.h"
+#include "FileDrop.h"
 #include "LineControl.h"
 #include "ObjectPlacement.h"
 #include "OverscanBar.h"
@@ -115,6 +116,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_layout(startLayout())
     // beneath it is built once the first frame is on the screen (see showEvent).
     m_aboutPanel->backButton()->setVisible(m_isLoaded);
     setAboutShown(true);
+
+    // A file dropped on the window is opened as a chosen one is.
+    new corvane::FileDrop(*this, [this](const QString& path) { openFile(path); });
 }
 
 void Form1::ensureEditor()
