@@ -48,8 +48,8 @@ QString CommandLine::helpText()
                           "  -h, --help     show this help and exit\n"
                           "  -v, --version  show the version and exit\n"
                           "\n"
-                          "Exit status: 0 when the window was closed (or on --help, --version), 2 on a\n"
-                          "wrong command line.\n");
+                          "Exit status: 0 when the editor ends (its window closed, or SIGTERM, SIGINT or\n"
+                          "SIGHUP) and after --help or --version; 2 on a wrong command line.\n");
 }
 
 QString CommandLine::versionText()
