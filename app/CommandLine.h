@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace corvane {
 
 // What the command line asks for. Only the program's own options count: Qt's (-style, -platform, ...) are
@@ -12,7 +14,7 @@ class CommandLine
 public:
     enum class Action
     {
-        Edit,      // start the editor, with `file` loaded when one is given
+        Edit,      // start the editor, with `file` loaded when there is one
         Help,      // print helpText() on standard output
         Version,   // print versionText() on standard output
         UsageError // print `error` and usageText() on standard error
@@ -26,7 +28,7 @@ public:
     static QString usageText();
 
     Action action = Action::Edit;
-    QString file;
+    std::optional<QString> file; // an empty name is still a file to open, and refused as such
     QString error;
 };
 

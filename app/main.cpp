@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     Form1 window;
     window.show();
     // From the event loop, once the window is up: a refusal's message box then has a shown owner.
-    if (!command.file.isEmpty())
-        QTimer::singleShot(0, &window, [&window, file = command.file] { window.openFile(file); });
+    if (command.file)
+        QTimer::singleShot(0, &window, [&window, file = *command.file] { window.openFile(file); });
     return QApplication::exec();
 }

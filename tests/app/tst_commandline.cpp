@@ -23,7 +23,7 @@ void tst_CommandLine::parse_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<CommandLine::Action>("action");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("file"); // null: none
 
     using A = CommandLine::Action;
     QTest::newRow("nothing") << QStringList{} << A::Edit << QString();
@@ -31,6 +31,7 @@ void tst_CommandLine::parse_data()
     QTest::newRow("a file named like an option, after --")
         << QStringList{u"--"_s, u"-x.nes"_s} << A::Edit << u"-x.nes"_s;
     QTest::newRow("a lone dash is a file") << QStringList{u"-"_s} << A::Edit << u"-"_s;
+    QTest::newRow("an empty name is a file") << QStringList{QString()} << A::Edit << u""_s;
     QTest::newRow("--help") << QStringList{u"--help"_s} << A::Help << QString();
     QTest::newRow("-h") << QStringList{u"-h"_s} << A::Help << QString();
     QTest::newRow("--help with files")
@@ -57,7 +58,8 @@ void tst_CommandLine::parse()
 
     const CommandLine command = CommandLine::parse(QStringList{u"corvane"_s} + arguments);
     QCOMPARE(command.action, action);
-    QCOMPARE(command.file, file);
+    QCOMPARE(command.file.has_value(), !file.isNull());
+    QCOMPARE(command.file.value_or(QString()), file);
     QCOMPARE(command.error.isEmpty(), action != CommandLine::Action::UsageError);
 }
 
