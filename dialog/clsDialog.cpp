@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
-#include <QTemporaryDir>
 
 namespace corvane {
 
@@ -52,18 +51,22 @@ StartPlace startFor(const QString& place)
     return {QDir::currentPath(), {}};
 }
 
-// Qt's file dialog keeps its history, last folder and view settings in the user's "QtProject" settings
-// and reads them back in the next run. The editor keeps nothing between runs, so those settings go to a
-// scratch folder that lives as long as the process.
-void keepDialogSettingsInThisRun()
+// Qt's file dialog reads its history, last folder, sidebar places and view from the "QtProject" settings
+// when it is made, and writes them back when it is destroyed. The editor keeps nothing between runs and
+// takes nothing from other programs, so those settings are pointed at a place where no file can exist:
+// inside the null device, which is no folder. Reading there finds nothing, and writing fails quietly
+// (QSettings only records an access error). Unlike a scratch folder, this leaves nothing behind when the
+// program is killed.
+void keepDialogSettingsOutOfFiles()
 {
-    static QTemporaryDir scratch;
-    static bool redirected = false;
-    if (redirected || !scratch.isValid())
-        return;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
-    redirected = true;
+    static const bool redirected = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(format, scope, nowhere);
+        return true;
+    }();
+    Q_UNUSED(redirected);
 }
 } // namespace
 
@@ -107,7 +110,7 @@ QList<clsDialog::FilterPair> clsDialog::filterPairs(const QString& Filter)
 QString clsDialog::show(Mode mode, QWidget* owner, const QString& title, const QString& initDir,
                         const QString& filter, const QString& defExt, qint32 flags)
 {
-    keepDialogSettingsInThisRun();
+    keepDialogSettingsOutOfFiles();
     PathCheckedFileDialog dialog(owner, title);
     // Must come first: a desktop theme could otherwise put its own dialog, with its own rules, in place.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

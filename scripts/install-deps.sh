@@ -4,8 +4,9 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
-# Xvfb and xdotool drive the real window in the end-to-end test; the validators check the desktop files.
-test_packages=(xvfb xauth xdotool x11-utils openbox desktop-file-utils appstream)
+# Xvfb and xdotool drive the real window in the end-to-end test, and its drop tool is built on Xlib; the
+# validators check the desktop files; lintian checks the Debian package, which dpkg-dev and file help build.
+test_packages=(xvfb xauth xdotool x11-utils openbox libx11-dev desktop-file-utils appstream lintian dpkg-dev file)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

@@ -3,6 +3,7 @@
 #include "AboutPanel.h"
 #include "ClassSelector.h"
 #include "EditorPanel.h"
+#include "FileDrop.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
 #include "ReadLayout.h"
@@ -78,6 +79,9 @@ Form1::Form1(QWidget* parent)
     // beneath it is built once the window is on the screen (see showEvent).
     m_aboutPanel->backButton()->setVisible(m_isLoaded);
     setAboutShown(true);
+
+    // A file dropped on the window is opened as a chosen one is.
+    new FileDrop(*this, [this](const QString& path) { openFile(path); });
 }
 
 // What the About panel covers waits until the window is first on the screen: it cannot be seen before

@@ -2,17 +2,23 @@
 # End-to-end test of the editor: the real program in a real X window (Xvfb with the openbox window
 # manager), driven with xdotool as a user would: load a fixture ROM through the file dialog, pick palette
 # tiles, drag objects on the canvas, choose classes, save, then close the window with its close box.
-# The saved file must differ from the fixture in exactly the expected bytes.
+# The saved file must differ from the fixture in exactly the expected bytes. Then the other ways in and
+# out: a file given on the command line, a file dropped on the window by another program (a real XDND
+# drop from xdnd_drop), SIGTERM in the editor, over a message box and over the file dialog, and SIGKILL
+# over the file dialog. No run may leave anything in its home, temporary or runtime folder.
 #
-# Usage: run-e2e.sh PATH-TO-corvane
+# Usage: run-e2e.sh PATH-TO-corvane PATH-TO-xdnd_drop
 # Needs: Xvfb, xauth, xdotool, xwininfo and xprop (x11-utils), openbox. ImageMagick's import is used for
 # a screenshot on failure when it is there.
 set -u -o pipefail
 
 # Absolute, since the program runs in the fixture's folder.
-program=$(readlink -f "${1:?usage: run-e2e.sh PATH-TO-corvane}")
+program=$(readlink -f "${1:?usage: run-e2e.sh PATH-TO-corvane PATH-TO-xdnd_drop}")
 readonly program
-readonly overall_limit=240 # seconds; every wait below is bounded as well
+xdnd_drop=${2:-}
+[[ -n $xdnd_drop ]] && xdnd_drop=$(readlink -f "$xdnd_drop")
+readonly xdnd_drop
+readonly overall_limit=360 # seconds; every wait below is bounded as well
 readonly workdir=$PWD
 readonly screenshot="$workdir/e2e_editor-failure.png"
 
@@ -127,6 +133,7 @@ for tool in Xvfb xauth xdotool xwininfo xprop openbox od cmp dd; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
 [[ -x $program ]] || fail "no program at $program"
+[[ -n $xdnd_drop && -x $xdnd_drop ]] || fail "no xdnd_drop tool (built when the Debian package libx11-dev is installed)"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/corvane-e2e.XXXXXX") || fail "no temporary directory"
 
@@ -177,7 +184,7 @@ retry 100 wm_ready || { cat "$tmp/openbox.log"; fail "openbox did not take over 
 readonly table=237758
 readonly rom_name="my rom.nes"
 readonly rom="$tmp/fixture/$rom_name"
-mkdir -p "$tmp/fixture" "$tmp/home" "$tmp/runtime"
+mkdir -p "$tmp/fixture" "$tmp/home" "$tmp/runtime" "$tmp/tmpdir"
 chmod 700 "$tmp/runtime"
 truncate -s 262160 "$rom"
 printf 'NES\032\020\000\022\000' | dd of="$rom" bs=1 seek=0 conv=notrunc status=none
@@ -199,16 +206,10 @@ say "fixture: \"$rom_name\", $(stat -c %s "$rom") bytes, table at $table"
 
 # --- the program ------------------------------------------------------------------------------------------
 
-say "starting $program in $tmp/fixture"
-(
-    cd "$tmp/fixture" || exit 1
-    unset XDG_CURRENT_DESKTOP QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
-        QT_ENABLE_HIGHDPI_SCALING DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
-    export QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 XDG_RUNTIME_DIR="$tmp/runtime" HOME="$tmp/home" \
-        XDG_CONFIG_HOME="$tmp/home/.config" XDG_CACHE_HOME="$tmp/home/.cache"
-    exec "$program"
-) </dev/null >"$tmp/corvane.log" 2>&1 &
-app_pid=$!
+# Everything a run could leave behind: its home (with the XDG folders), temporary and runtime folders.
+leftovers() {
+    (cd "$tmp" && find home tmpdir runtime -printf '%p %y %s\n' | sort && find home tmpdir runtime -type f -exec md5sum {} + | sort)
+}
 
 # The first visible window of the program whose title matches $1, waiting up to $2 seconds.
 find_window() {
@@ -223,25 +224,93 @@ make_active() {
     retry 30 is_active "$1"
 }
 
-# A first start on a fresh machine (font caches, a sanitizer build) can take a while.
-main_window=$(find_window '^::Corvane$' 90)
-[[ -n $main_window ]] || fail "the window \"::Corvane\" did not appear"
-framed() { xprop -id "$main_window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
-retry 50 framed || fail "the window manager did not frame the window"
-make_active "$main_window" || fail "the main window did not get the focus"
-say "window \"::Corvane\" is up (id $main_window)"
+# Starts the program in the fixture's folder with arguments "$@", waits for its window and measures it.
+# With --message-first, a message box is expected over the window, which then cannot take the focus.
+start_program() {
+    local take_focus=1
+    if [[ ${1:-} == --message-first ]]; then
+        take_focus=0
+        shift
+    fi
+    leftovers >"$tmp/leftovers-before"
+    say "starting $program${*:+ with $*} in $tmp/fixture"
+    (
+        cd "$tmp/fixture" || exit 1
+        unset XDG_CURRENT_DESKTOP QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
+            QT_ENABLE_HIGHDPI_SCALING DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+        export QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 XDG_RUNTIME_DIR="$tmp/runtime" HOME="$tmp/home" \
+            XDG_CONFIG_HOME="$tmp/home/.config" XDG_CACHE_HOME="$tmp/home/.cache" \
+            XDG_DATA_HOME="$tmp/home/.local/share" XDG_STATE_HOME="$tmp/home/.local/state" TMPDIR="$tmp/tmpdir"
+        exec "$program" "$@"
+    ) </dev/null >>"$tmp/corvane.log" 2>&1 &
+    app_pid=$!
 
-geometry=$(xwininfo -id "$main_window")
-win_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
-win_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
-win_w=$(awk '/^ *Width:/ { print $NF }' <<<"$geometry")
-win_h=$(awk '/^ *Height:/ { print $NF }' <<<"$geometry")
-menu_h=$((win_h - client_height))
-((win_w == client_width)) || fail "window is $win_w pixels wide, not $client_width"
-((menu_h >= 12 && menu_h <= 40)) || fail "window is $win_h pixels high: no room for a menu bar above $client_height"
-client_x=$win_x
-client_y=$((win_y + menu_h))
-say "window at $win_x,$win_y, ${win_w}x$win_h; menu bar $menu_h pixels; client area from $client_x,$client_y"
+    # A first start on a fresh machine (font caches, a sanitizer build) can take a while.
+    main_window=$(find_window '^::Corvane$' 90)
+    [[ -n $main_window ]] || fail "the window \"::Corvane\" did not appear"
+    framed() { xprop -id "$main_window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+    retry 50 framed || fail "the window manager did not frame the window"
+    if ((take_focus)); then
+        make_active "$main_window" || fail "the main window did not get the focus"
+    fi
+    say "window \"::Corvane\" is up (id $main_window)"
+
+    local geometry win_w win_h
+    geometry=$(xwininfo -id "$main_window")
+    win_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
+    win_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
+    win_w=$(awk '/^ *Width:/ { print $NF }' <<<"$geometry")
+    win_h=$(awk '/^ *Height:/ { print $NF }' <<<"$geometry")
+    menu_h=$((win_h - client_height))
+    ((win_w == client_width)) || fail "window is $win_w pixels wide, not $client_width"
+    ((menu_h >= 12 && menu_h <= 40)) || fail "window is $win_h pixels high: no room for a menu bar above $client_height"
+    client_x=$win_x
+    client_y=$((win_y + menu_h))
+    say "window at $win_x,$win_y, ${win_w}x$win_h; menu bar $menu_h pixels; client area from $client_x,$client_y"
+}
+
+# Waits for the program to end, up to 5 s after $1 (what ended it); it must end with status $2 and leave
+# nothing behind.
+expect_end() {
+    local how=$1 want=$2 status
+    app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+    retry 50 app_ended || fail "the program still runs 5 s after $how"
+    wait "$app_pid" 2>/dev/null
+    status=$?
+    app_pid=""
+    ((status == want)) || fail "the program ended with status $status after $how, not $want"
+    say "the program ended with status $status after $how"
+    leftovers >"$tmp/leftovers-after"
+    if ! cmp -s "$tmp/leftovers-before" "$tmp/leftovers-after"; then
+        diff "$tmp/leftovers-before" "$tmp/leftovers-after" | sed 's/^/    /'
+        fail "the run left something behind in its home, temporary or runtime folder"
+    fi
+    say "nothing left behind in home, temporary or runtime folder"
+}
+
+# Clicks the close box of the main window's frame.
+click_close_box() {
+    local tree frame_window root_window extents extent_right extent_top frame_geometry frame_x frame_y frame_w
+    local close_x close_y
+    make_active "$main_window" || fail "the main window lost the focus"
+    tree=$(xwininfo -tree -id "$main_window")
+    frame_window=$(awk '/Parent window id/ { print $4 }' <<<"$tree")
+    root_window=$(awk '/Root window id/ { print $4 }' <<<"$tree")
+    [[ -n $frame_window && $frame_window != "$root_window" ]] || fail "no frame window around the main window"
+    extents=$(xprop -id "$main_window" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,//g')
+    read -r _ extent_right extent_top _ <<<"$extents"
+    frame_geometry=$(xwininfo -id "$frame_window")
+    frame_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$frame_geometry")
+    frame_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$frame_geometry")
+    frame_w=$(awk '/^ *Width:/ { print $NF }' <<<"$frame_geometry")
+    # The close box is the rightmost button of the title bar, square, about as high as the bar.
+    close_x=$((frame_x + frame_w - extent_right - extent_top / 2))
+    close_y=$((frame_y + extent_top / 2))
+    say "closing the window: close box at $close_x,$close_y (frame at $frame_x,$frame_y, ${frame_w} wide)"
+    xdotool mousemove --sync "$close_x" "$close_y" click 1
+}
+
+start_program
 
 pause() { sleep "${1:-0.3}"; }
 # Pointer actions at client-area coordinates.
@@ -408,30 +477,109 @@ say "saved file holds exactly the expected bytes"
 say "canvas: dragging sprite 2 once more, not saved"
 drag "$(client_x_of 60)" "$(client_y_of 200)" "$(client_x_of 70)" "$(client_y_of 190)"
 
-make_active "$main_window" || fail "the main window lost the focus"
-tree=$(xwininfo -tree -id "$main_window")
-frame_window=$(awk '/Parent window id/ { print $4 }' <<<"$tree")
-root_window=$(awk '/Root window id/ { print $4 }' <<<"$tree")
-[[ -n $frame_window && $frame_window != "$root_window" ]] || fail "no frame window around the main window"
-extents=$(xprop -id "$main_window" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,//g')
-read -r _ extent_right extent_top _ <<<"$extents"
-frame_geometry=$(xwininfo -id "$frame_window")
-frame_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$frame_geometry")
-frame_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$frame_geometry")
-frame_w=$(awk '/^ *Width:/ { print $NF }' <<<"$frame_geometry")
-# The close box is the rightmost button of the title bar, square, about as high as the bar.
-close_x=$((frame_x + frame_w - extent_right - extent_top / 2))
-close_y=$((frame_y + extent_top / 2))
-say "closing the window: close box at $close_x,$close_y (frame at $frame_x,$frame_y, ${frame_w} wide)"
-xdotool mousemove --sync "$close_x" "$close_y" click 1
-app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-retry 50 app_ended || fail "the program still runs 5 s after its close box was clicked"
-wait "$app_pid"
-status=$?
-app_pid=""
-((status == 0)) || fail "the program ended with status $status"
-say "the program ended with status 0"
+click_close_box
+expect_end "its close box was clicked" 0
 cmp -s "$tmp/saved.nes" "$rom" || fail "the file changed after the save (closing must write nothing)"
 say "closing wrote nothing to the file"
+
+# --- the other ways in and out ----------------------------------------------------------------------------
+
+# Drags sprite 0 (the object chosen at start) on the canvas and saves. File $1 must then differ from $2,
+# its bytes before, in exactly the sprite's two bytes; had the file not been loaded, Save would have
+# written nothing.
+move_sprite_and_save() {
+    local file=$1 before=$2 sx sy sprite_x sprite_y message
+    sx=$(client_x_of 203) sy=$(client_y_of 90)
+    sprite_x=$(stored_byte "$sx" pixel x) sprite_y=$(stored_byte "$sy" pixel y)
+    [[ $sprite_x != ambiguous && $sprite_y != ambiguous ]] || fail "test set-up: sprite target lies on a rounding tie"
+    say "canvas: dragging sprite 0 to client pixel $sx,$sy; expected pixels $sprite_x,$sprite_y"
+    drag "$(client_x_of 120)" "$(client_y_of 200)" "$(client_x_of 150)" "$(client_y_of 150)" "$sx" "$sy" ||
+        fail "pointer did not move"
+    say "Save"
+    click_menu Save
+    message=$(find_window '^Corvane$' 30)
+    [[ -n $message ]] || fail "no message box after Save"
+    make_active "$message" || fail "the message box did not get the focus"
+    xdotool key Return
+    retry 50 window_gone '^Corvane$' || fail "the message box did not close on Return"
+    cp "$before" "$tmp/expected.nes"
+    put_byte "$tmp/expected.nes" $((table + 10)) "$sprite_x"
+    put_byte "$tmp/expected.nes" $((table + 11)) "$sprite_y"
+    if ! cmp -s "$tmp/expected.nes" "$file"; then
+        say "bytes that differ from the expected file (offset: expected -> found):"
+        list_differences "$tmp/expected.nes" "$file"
+        fail "\"$file\" does not hold the moved sprite alone: it was not loaded, or not saved"
+    fi
+    say "the file holds the moved sprite, and nothing else changed"
+}
+
+dismiss_message() {
+    local message
+    message=$(find_window '^Corvane$' 30)
+    [[ -n $message ]] || fail "no message box after $1"
+    make_active "$message" || fail "the message box did not get the focus"
+    xdotool key Return
+    retry 50 window_gone '^Corvane$' || fail "the message box did not close on Return"
+    say "message box after $1 dismissed with Return"
+}
+
+say "--- a file given on the command line, then SIGTERM"
+by_command_line="$tmp/fixture/by command line.nes"
+cp "$tmp/before.nes" "$by_command_line"
+start_program "by command line.nes"
+move_sprite_and_save "$by_command_line" "$tmp/before.nes"
+cp "$by_command_line" "$tmp/saved.nes"
+say "canvas: dragging sprite 0 once more, not saved"
+drag "$(client_x_of 60)" "$(client_y_of 200)" "$(client_x_of 70)" "$(client_y_of 190)"
+kill -TERM "$app_pid"
+expect_end "SIGTERM" 0
+cmp -s "$tmp/saved.nes" "$by_command_line" || fail "the file changed after the save (SIGTERM must write nothing)"
+say "SIGTERM wrote nothing to the file"
+
+say "--- files dropped on the window by another program (XDND)"
+mkdir -p "$tmp/elsewhere"
+dropped="$tmp/elsewhere/dropped game.nes"
+cp "$tmp/before.nes" "$dropped"
+start_program
+drop() {
+    local status
+    "$xdnd_drop" "$@" >"$tmp/xdnd.log" 2>&1
+    status=$?
+    sed 's/^/    xdnd_drop: /' "$tmp/xdnd.log"
+    return $status
+}
+say "dropping two files: taken, then refused with a message"
+drop "$main_window" "$dropped" "$tmp/before.nes" || fail "the drop of two files was not taken (status $?)"
+dismiss_message "the drop of two files"
+say "dropping one file as a move: not taken"
+drop --action move "$main_window" "$dropped"
+status=$?
+((status == 3)) || fail "a move was not refused (xdnd_drop status $status)"
+expect_no_message "the refused move"
+say "dropping one file"
+drop "$main_window" "$dropped" || fail "the drop of one file was not taken (status $?)"
+move_sprite_and_save "$dropped" "$tmp/before.nes"
+click_close_box
+expect_end "its close box was clicked" 0
+
+say "--- a refused file on the command line, SIGTERM over its message box"
+head -c 1000 "$tmp/before.nes" >"$tmp/fixture/short.nes"
+start_program --message-first short.nes
+[[ -n $(find_window '^Corvane$' 30) ]] || fail "no message box for a file too short to load"
+kill -TERM "$app_pid"
+expect_end "SIGTERM over the message box" 0
+
+for sig in TERM KILL; do
+    say "--- SIG$sig over the file dialog"
+    start_program
+    click_menu Load
+    [[ -n $(find_window '^Sample Code, Open anything$' 30) ]] || fail "the open dialog did not appear"
+    kill "-$sig" "$app_pid"
+    if [[ $sig == KILL ]]; then
+        expect_end "SIGKILL over the file dialog" $((128 + 9))
+    else
+        expect_end "SIGTERM over the file dialog" 0
+    fi
+done
 
 say "PASSED"
