@@ -4,8 +4,10 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
-# Xvfb and xdotool drive the real window in the end-to-end test; the validators check the desktop files.
-test_packages=(xvfb xauth xdotool x11-utils openbox desktop-file-utils appstream)
+# Xvfb and xdotool drive the real window in the end-to-end test; the validators check the desktop files;
+# a session bus and the AT-SPI accessibility bus turn Qt's accessibility on for the accessibility test.
+test_packages=(xvfb xauth xdotool x11-utils openbox desktop-file-utils appstream dbus-daemon libglib2.0-bin
+               at-spi2-core)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

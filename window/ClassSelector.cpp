@@ -9,7 +9,9 @@ namespace corvane {
 ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent), m_character(character)
 {
     setObjectName(QStringLiteral("Combo1_%1").arg(character));
+    // On Linux, Qt names an editable combo box after its text; the description says whose class it is.
     setAccessibleName(QStringLiteral("Class of character %1").arg(character + 1));
+    setAccessibleDescription(accessibleName());
     // Tab and a click give the focus; the wheel, which chooses nothing here, does not.
     setFocusPolicy(Qt::StrongFocus);
     setEditable(true);
