@@ -49,13 +49,15 @@ void ReadoutBox::setText(const QString& text)
 }
 
 // The disabled box's look (grey ground, sunken border, grey text), with the text only as pale as
-// legibility allows: the style's disabled text colour is far too faint to read on its ground.
+// legibility allows: the style's disabled text colour is far too faint to read on its ground. The colour
+// aims a little above 4.5:1, so that the antialiased edges of the thin digits still reach it.
 void ReadoutBox::pickColors()
 {
+    constexpr double Contrast = 5.0;
     const QPalette& colours = palette();
     m_ground = colours.color(QPalette::Disabled, QPalette::Window);
     m_textColor = ColorContrast::legibleOn(m_ground, colours.color(QPalette::Disabled, QPalette::Text),
-                                           colours.color(QPalette::Active, QPalette::WindowText));
+                                           colours.color(QPalette::Active, QPalette::WindowText), Contrast);
 }
 
 void ReadoutBox::changeEvent(QEvent* event)
