@@ -1,6 +1,7 @@
 #include "ClassicFrame.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -15,13 +16,13 @@ ClassicFrame::ClassicFrame(const QString& caption, QWidget* parent) : QGroupBox(
 
 QStyle* ClassicFrame::frameStyle()
 {
-    // A widget must not outlive its style; the application outlives every window.
-    static QStyle* const style = [] {
-        QStyle* made = QStyleFactory::create(QStringLiteral("Windows"));
-        if (made)
-            made->setParent(qApp);
-        return made;
-    }();
+    // A widget must not outlive its style: the application owns it, and outlives every window.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style)
+            style->setParent(qApp);
+    }
     return style;
 }
 
