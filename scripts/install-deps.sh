@@ -5,8 +5,10 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
 # Xvfb and xdotool drive the real window in the end-to-end test, and its drop tool is built on Xlib; the
-# validators check the desktop files; lintian checks the Debian package, which dpkg-dev and file help build.
-test_packages=(xvfb xauth xdotool x11-utils openbox libx11-dev desktop-file-utils appstream lintian dpkg-dev file)
+# validators check the desktop files; lintian checks the Debian package, which dpkg-dev and file help build;
+# a session bus and the AT-SPI accessibility bus turn Qt's accessibility on for the accessibility test.
+test_packages=(xvfb xauth xdotool x11-utils openbox libx11-dev desktop-file-utils appstream lintian dpkg-dev file
+               dbus-daemon libglib2.0-bin at-spi2-core)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

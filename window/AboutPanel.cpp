@@ -39,6 +39,7 @@ QTextEdit* textColumn(const QString& name, const QStringList& lines, Qt::Alignme
 AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Frame3"));
+    setAccessibleName(QStringLiteral("About"));
     setFrameShape(QFrame::NoFrame);
     setGeometry(8, 2, 423, 329);
     QPalette colours = palette();
@@ -53,6 +54,7 @@ AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
     banner->setGeometry(1, 7, 421, 148);
     banner->setPixmap(QPixmap::fromImage(PictureSet::TitleBanner()));
     banner->setToolTip(QStringLiteral("::Corvane"));
+    banner->setAccessibleName(QStringLiteral("Corvane title banner"));
     QPalette bannerColours = banner->palette();
     bannerColours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Base));
     banner->setPalette(bannerColours);
@@ -61,23 +63,27 @@ AboutPanel::AboutPanel(QWidget* parent) : QFrame(parent)
     auto* rule =
         new LineControl(QLine(8, 160, 416, 160), 2, QApplication::palette().color(QPalette::Highlight), this);
     rule->setObjectName(QStringLiteral("Line7"));
+    rule->setAccessibleName(QStringLiteral("Rule"));
 
     auto* headline =
         new QLabel(QStringLiteral(":: Final Fantasy 1 NES >> Character Select Screen Editor ::"), this);
     headline->setObjectName(QStringLiteral("Label10"));
     headline->setGeometry(16, 192, 393, 25);
     headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    headline->setAccessibleName(headline->text());
 
     QTextEdit* labels = textColumn(QStringLiteral("TextLabel"),
                                    {QStringLiteral("Coded By"), QStringLiteral("Version"),
                                     QStringLiteral("E-Mail"), QStringLiteral("homepage")},
                                    Qt::AlignHCenter, this);
     labels->setGeometry(8, 256, 57, 65);
+    labels->setAccessibleName(QStringLiteral("Program details, headings"));
     QTextEdit* info = textColumn(QStringLiteral("TextInfo"),
                                  {QStringLiteral("--> the Corvane developers"), QStringLiteral("--> Beta"),
                                   QStringLiteral("--> none given"), QStringLiteral("--> none yet")},
                                  Qt::AlignLeft, this);
     info->setGeometry(72, 256, 177, 65);
+    info->setAccessibleName(QStringLiteral("Program details"));
 
     m_backButton = new QPushButton(QStringLiteral("Back"), this);
     m_backButton->setObjectName(QStringLiteral("BackButton"));

@@ -1,12 +1,19 @@
 #include "ClassSelector.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace corvane {
 
 ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent), m_character(character)
 {
     setObjectName(QStringLiteral("Combo1_%1").arg(character));
+    // On Linux, Qt names an editable combo box after its text; the description says whose class it is.
+    setAccessibleName(QStringLiteral("Class of character %1").arg(character + 1));
+    setAccessibleDescription(accessibleName());
+    // Tab and a click give the focus; the wheel, which chooses nothing here, does not.
+    setFocusPolicy(Qt::StrongFocus);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert); // Return adds nothing to the list
     setCompleter(nullptr);                // no inline completion: typing "Bl" stays "Bl"
@@ -48,6 +55,24 @@ void ClassSelector::editedByHand(const QString& text)
     setCurrentIndex(-1);
     lineEdit()->setText(text);
     lineEdit()->setCursorPosition(cursor);
+}
+
+// Ignored, so that the wheel goes on to the frame beneath, which scrolls nothing.
+void ClassSelector::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}
+
+// With the list closed, Page Up and Page Down would step through the classes as the arrow keys do. They
+// do nothing here; in the opened list they still move the highlight, and only Return or a click chooses.
+// Home and End stay the text field's: they move its cursor.
+void ClassSelector::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 } // namespace corvane

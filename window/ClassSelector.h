@@ -10,7 +10,9 @@ namespace corvane {
 
 // The starting class of one character: an editable drop-down list of the six classes. Only an item
 // chosen from the list (or with the arrow keys) is a class; text typed by hand never chooses one, not
-// even when it spells a class's name, and leaves the selector without a chosen item.
+// even when it spells a class's name, and leaves the selector without a chosen item. Neither the mouse
+// wheel nor Page Up and Page Down choose one either: a class that changed by accident would reach the file
+// on the next Save.
 class ClassSelector : public QComboBox
 {
     Q_OBJECT
@@ -24,6 +26,10 @@ public:
 
 Q_SIGNALS:
     void classChanged(int character, std::optional<CharacterClass> chosen);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void editedByHand(const QString& text);

@@ -1,6 +1,7 @@
 #include "EditorPanel.h"
 
 #include "ClassSelector.h"
+#include "ClassicFrame.h"
 #include "LineControl.h"
 #include "PaletteTile.h"
 #include "PictureSet.h"
@@ -36,10 +37,15 @@ ReadoutBox* readout(const QString& name, QRect geometry, QWidget* parent)
 // A divider drawn twice on the same end points: a 3-pixel light-grey line under a 1-pixel one.
 void divider(const QString& wideName, const QString& thinName, QLine line, QColor thinColor, QWidget* parent)
 {
+    // Named, or assistive technology would take the frame's caption for their name.
+    const QString name =
+        line.dx() == 0 ? QStringLiteral("Vertical divider") : QStringLiteral("Horizontal divider");
     auto* wide = new LineControl(line, 3, QColor(0xC0, 0xC0, 0xC0), parent);
     wide->setObjectName(wideName);
+    wide->setAccessibleName(name);
     auto* thin = new LineControl(line, 1, thinColor, parent);
     thin->setObjectName(thinName);
+    thin->setAccessibleName(name);
 }
 
 } // namespace
@@ -56,7 +62,7 @@ EditorPanel::EditorPanel(ScreenLayout& layout, QWidget* parent) : QWidget(parent
 
 QGroupBox* EditorPanel::buildMiscFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral("Misc."), this);
+    auto* frame = new ClassicFrame(QStringLiteral("Misc."), this);
     frame->setObjectName(QStringLiteral("Frame4"));
 
     m_viewButton = new QPushButton(QStringLiteral("(NTSC)"), frame);
@@ -67,17 +73,31 @@ QGroupBox* EditorPanel::buildMiscFrame()
     QLabel* switchLabel = label(QStringLiteral("Label7"), QStringLiteral("Switch between NTSC and Pal"),
                                 QRect(88, 32, 81, 25), frame);
     switchLabel->setWordWrap(true);
+    // Its name stays its caption, which is the view's state; the label beside it says what it does.
+    m_viewButton->setAccessibleDescription(switchLabel->text());
 
-    label(QStringLiteral("Label2"), QStringLiteral("Y-Axis:"), QRect(184, 16, 33, 17), frame);
+    QLabel* labelY =
+        label(QStringLiteral("Label2"), QStringLiteral("Y-Axis:"), QRect(184, 16, 33, 17), frame);
     m_textY = readout(QStringLiteral("Text3"), QRect(224, 16, 25, 17), frame);
-    label(QStringLiteral("Label1"), QStringLiteral("X-Axis:"), QRect(184, 48, 33, 17), frame);
+    QLabel* labelX =
+        label(QStringLiteral("Label1"), QStringLiteral("X-Axis:"), QRect(184, 48, 33, 17), frame);
     m_textX = readout(QStringLiteral("Text2"), QRect(224, 48, 25, 17), frame);
+    // In the window's font the two captions are a pixel or two wider than their 33-pixel labels; the same
+    // font at 92 % of its width shows them whole, with a pixel to spare, at the same height.
+    QFont narrower;
+    narrower.setStretch(92);
+    labelY->setFont(narrower);
+    labelX->setFont(narrower);
+    m_textY->setAccessibleName(QStringLiteral("Y-Axis"));
+    m_textX->setAccessibleName(QStringLiteral("X-Axis"));
+    labelY->setBuddy(m_textY);
+    labelX->setBuddy(m_textX);
     return frame;
 }
 
 QGroupBox* EditorPanel::buildOtherObjectsFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral("Other Objects"), this);
+    auto* frame = new ClassicFrame(QStringLiteral("Other Objects"), this);
     frame->setObjectName(QStringLiteral("Frame2"));
     divider(QStringLiteral("Line4"), QStringLiteral("Line3"), QLine(80, 24, 80, 160),
             QColor(0xE0, 0xE0, 0xE0), frame);
@@ -102,8 +122,9 @@ QGroupBox* EditorPanel::buildOtherObjectsFrame()
             m_tiles[index] = new PaletteTile(index, PictureSet::palettePicture(index), frame);
             m_tiles[index]->move(origin + offset);
         }
-        label(QStringLiteral("Label%1").arg(3 + q), QString::number(q + 1),
-              QRect(origin + QPoint(48, 48), QSize(9, 17)), frame);
+        QLabel* digit = label(QStringLiteral("Label%1").arg(3 + q), QString::number(q + 1),
+                              QRect(origin + QPoint(48, 48), QSize(9, 17)), frame);
+        digit->setAccessibleDescription(QStringLiteral("Objects of character %1").arg(q + 1));
     }
     for (int i = 4; i < 20; ++i)
         connect(m_tiles[i], &PaletteTile::clicked, this, &EditorPanel::tileClicked);
@@ -112,7 +133,7 @@ QGroupBox* EditorPanel::buildOtherObjectsFrame()
 
 QGroupBox* EditorPanel::buildCharactersFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral("Characters"), this);
+    auto* frame = new ClassicFrame(QStringLiteral("Characters"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     divider(QStringLiteral("Line2"), QStringLiteral("Line1"), QLine(48, 16, 48, 136),
             QApplication::palette().color(QPalette::WindowText), frame);
@@ -143,6 +164,13 @@ void EditorPanel::chainFocus(const QList<QWidget*>& tail)
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
     setTabOrder(chain.last(), chain.first());
+}
+
+void EditorPanel::showSelection(int index)
+{
+    for (PaletteTile* tile : m_tiles)
+        tile->setSelected(tile == m_tiles[index]);
+    m_canvas->setSelectedObject(index);
 }
 
 // The caption is the view's state: "(NTSC)" shows the overscan bars, "(PAL)" hides them.

@@ -38,6 +38,9 @@ public:
     // Chains the keyboard order through the editor's controls and on through `tail` (the About panel's
     // controls), and from there back to the canvas.
     void chainFocus(const QList<QWidget*>& tail);
+    // Shows which object placement moves, where assistive technology reads it: on its tile and on the
+    // canvas.
+    void showSelection(int index);
 
 Q_SIGNALS:
     void tileClicked(int index);

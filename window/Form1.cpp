@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "AboutPanel.h"
+#include "AccessibleFactory.h"
 #include "ClassSelector.h"
 #include "EditorPanel.h"
 #include "FileDrop.h"
@@ -43,6 +44,7 @@ QString fromCore(const std::string& text)
 Form1::Form1(QWidget* parent)
     : QMainWindow(parent), m_layout{.positions = gameLayout().positions, .classes = {}}
 {
+    AccessibleFactory::install();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("::Corvane"));
     // A fixed tool window with a close box only.
@@ -93,6 +95,7 @@ void Form1::buildEditor()
     m_editor = new EditorPanel(m_layout, centralWidget());
     m_editor->setGeometry(0, 0, ClientWidth, ClientHeight);
     connect(m_editor, &EditorPanel::tileClicked, this, &Form1::tileClicked);
+    m_editor->showSelection(m_selectedObject);
     connect(m_editor, &EditorPanel::classChanged, this,
             [this](int character, std::optional<CharacterClass> chosen) {
                 m_layout.classes[character] = chosen;
@@ -237,6 +240,7 @@ void Form1::showLayoutInViews()
 void Form1::tileClicked(int index)
 {
     m_selectedObject = qint16(index);
+    m_editor->showSelection(index);
 }
 
 void Form1::message(const QString& text)

@@ -5,20 +5,7 @@
 
 #include "ReadoutBox.h"
 
-#include <algorithm>
-
 namespace corvane {
-
-namespace {
-
-QString readout(float v)
-{
-    // Pointer positions are far from the ends of qint64; the clamp only keeps the conversion defined.
-    const double rounded = std::clamp(roundHalfEven(v), -1.0e15, 1.0e15);
-    return QString::number(static_cast<qint64>(rounded));
-}
-
-} // namespace
 
 ObjectPlacement::ObjectPlacement(ScreenCanvas& canvas, const qint16& selectedObject, ReadoutBox& textX,
                                  ReadoutBox& textY, QObject* parent)
@@ -39,8 +26,8 @@ void ObjectPlacement::move(float x, float y, Qt::MouseButtons buttons)
         x = snapToTileGrid(x);
         y = snapToTileGrid(y);
     }
-    m_textX.setText(readout(x));
-    m_textY.setText(readout(y));
+    m_textX.setText(ReadoutBox::positionText(x));
+    m_textY.setText(ReadoutBox::positionText(y));
     m_canvas.moveObject(m_selectedObject, {x, y});
 }
 

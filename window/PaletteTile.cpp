@@ -1,5 +1,8 @@
 #include "PaletteTile.h"
 
+#include "ScreenObjectName.h"
+
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -14,6 +17,7 @@ PaletteTile::PaletteTile(int index, const QImage& picture, QWidget* parent)
     : QWidget(parent), m_index(index), m_picture(QPixmap::fromImage(picture))
 {
     setObjectName(QStringLiteral("Picture2_%1").arg(index));
+    setAccessibleName(screenObjectName(index));
     setFixedSize(picture.size() + QSize(2 * BorderWidth, 2 * BorderWidth));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -23,6 +27,25 @@ void PaletteTile::setBackColor(QColor color)
 {
     m_backColor = color;
     update();
+}
+
+void PaletteTile::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void PaletteTile::click()
+{
+    setFocus(Qt::OtherFocusReason);
+    Q_EMIT clicked(m_index);
 }
 
 void PaletteTile::paintEvent(QPaintEvent*)

@@ -20,6 +20,13 @@ public:
 
     QColor backColor() const { return m_backColor; }
 
+    // Whether the tile's object is the one placement moves. The tile does not show it (its colour follows
+    // the focus alone); assistive technology reads it.
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    // What a click does: the focus, and the `clicked` signal.
+    void click();
+
 Q_SIGNALS:
     void clicked(int index);
 
@@ -37,6 +44,7 @@ private:
     QPixmap m_picture;
     QColor m_backColor = Blue;
     bool m_leftPressed = false;
+    bool m_selected = false;
 };
 
 } // namespace corvane

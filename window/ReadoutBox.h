@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStaticText>
 #include <QWidget>
 
@@ -7,7 +8,7 @@ namespace corvane {
 
 // A disabled one-line text box that shows a position readout. It paints itself plainly (sunken border,
 // text), because a drag rewrites it on every pointer move and a full line edit costs more to repaint
-// than the whole canvas.
+// than the whole canvas. Assistive technology reads it as a read-only text (ReadoutBoxAccessible).
 class ReadoutBox : public QWidget
 {
     Q_OBJECT
@@ -18,11 +19,26 @@ public:
     QString text() const { return m_text.text(); }
     void setText(const QString& text);
 
+    // How a readout shows a position in canvas pixels: rounded, halves to even, in plain decimal digits with
+    // a minus sign when negative.
+    static QString positionText(float v);
+
+    // The grey ground of a disabled box, and a grey text on it that is still legible (4.5:1 at least).
+    QColor groundColor() const { return m_ground; }
+    QColor textColor() const { return m_textColor; }
+    // Where the text's top-left corner is painted, in the box's own coordinates.
+    QPointF textOrigin() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void pickColors();
+
     QStaticText m_text;
+    QColor m_ground;
+    QColor m_textColor;
 };
 
 } // namespace corvane

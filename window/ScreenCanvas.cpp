@@ -3,6 +3,7 @@
 #include "CanvasGeometry.h"
 #include "OverscanBar.h"
 #include "PictureSet.h"
+#include "ScreenCanvasAccessible.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,7 @@ ScreenCanvas::ScreenCanvas(ScreenLayout& layout, QWidget* parent)
       m_topBar(new OverscanBar(this)), m_bottomBar(new OverscanBar(this))
 {
     setObjectName(QStringLiteral("Picture1"));
+    setAccessibleName(QStringLiteral("Screen"));
     setFixedSize(CanvasGeometry::OuterWidth, CanvasGeometry::OuterHeight);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -43,9 +45,15 @@ ScreenCanvas::ScreenCanvas(ScreenLayout& layout, QWidget* parent)
         m_pictures[i] = pixmapFor(PictureSet::canvasPicture(i));
 
     m_topBar->setObjectName(QStringLiteral("Picture3"));
+    m_topBar->setAccessibleName(QStringLiteral("Top overscan bar"));
+    m_topBar->setAccessibleDescription(
+        QStringLiteral("Covers the top six rows of the screen in the NTSC view"));
     m_topBar->setGeometry(DrawingArea.left(), DrawingArea.top(), CanvasGeometry::AreaWidth,
                           CanvasGeometry::BarHeight);
     m_bottomBar->setObjectName(QStringLiteral("Picture4"));
+    m_bottomBar->setAccessibleName(QStringLiteral("Bottom overscan bar"));
+    m_bottomBar->setAccessibleDescription(
+        QStringLiteral("Covers the bottom six rows of the screen in the NTSC view"));
     m_bottomBar->setGeometry(DrawingArea.left(), DrawingArea.top() + CanvasGeometry::BottomBarTop,
                              CanvasGeometry::AreaWidth, CanvasGeometry::BarHeight);
     showLayout();
@@ -69,11 +77,22 @@ void ScreenCanvas::showLayout()
     for (int i = 0; i < ScreenObject::Count; ++i)
         m_drawn[i] = placedRect(i);
     update();
+    ScreenCanvasAccessible::descriptionChanged(this);
+}
+
+void ScreenCanvas::setSelectedObject(int index)
+{
+    if (index == m_selectedObject)
+        return;
+    m_selectedObject = index;
+    ScreenCanvasAccessible::descriptionChanged(this);
 }
 
 void ScreenCanvas::moveObject(int index, CanvasPosition position)
 {
     m_layout.positions[index] = position;
+    if (index == m_selectedObject)
+        ScreenCanvasAccessible::descriptionChanged(this);
     const QRect before = m_drawn[index];
     m_drawn[index] = placedRect(index);
     if (m_drawn[index] == before)

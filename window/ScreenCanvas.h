@@ -30,6 +30,11 @@ public:
     void moveObject(int index, CanvasPosition position);
     // Where object `index` is drawn, in the canvas widget's own coordinates.
     QRect objectRect(int index) const;
+    CanvasPosition objectPosition(int index) const { return m_layout.positions[index]; }
+
+    // The object the palette selected, which the canvas's accessible description tells about.
+    void setSelectedObject(int index);
+    int selectedObject() const { return m_selectedObject; }
 
     // The NTSC view shows the grey bars over the top and bottom overscan rows; the PAL view hides them.
     void setOverscanShown(bool shown);
@@ -55,6 +60,7 @@ private:
     QPixmap m_background;
     OverscanBar* m_topBar;
     OverscanBar* m_bottomBar;
+    int m_selectedObject = 0;
 };
 
 } // namespace corvane

@@ -1,0 +1,43 @@
+#include "AccessibleFactory.h"
+
+#include "LineControl.h"
+#include "OverscanBar.h"
+#include "PaletteTile.h"
+#include "PaletteTileAccessible.h"
+#include "ReadoutBox.h"
+#include "ReadoutBoxAccessible.h"
+#include "ScreenCanvas.h"
+#include "ScreenCanvasAccessible.h"
+
+#include <QAccessibleWidget>
+
+namespace corvane {
+
+void AccessibleFactory::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&AccessibleFactory::create);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QAccessibleInterface* AccessibleFactory::create(const QString& className, QObject* object)
+{
+    // Qt asks once for each class of the object's ancestry, most derived first: answer only for the class
+    // itself, and the rest of the ancestry goes to Qt's own interfaces.
+    if (className == QLatin1StringView(PaletteTile::staticMetaObject.className()))
+        return new PaletteTileAccessible(static_cast<PaletteTile*>(object));
+    if (className == QLatin1StringView(ReadoutBox::staticMetaObject.className()))
+        return new ReadoutBoxAccessible(static_cast<ReadoutBox*>(object));
+    if (className == QLatin1StringView(ScreenCanvas::staticMetaObject.className()))
+        return new ScreenCanvasAccessible(static_cast<ScreenCanvas*>(object));
+    // The bars are plain grey pictures that take the focus; the lines only divide.
+    if (className == QLatin1StringView(OverscanBar::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<OverscanBar*>(object), QAccessible::Graphic);
+    if (className == QLatin1StringView(LineControl::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<LineControl*>(object), QAccessible::Separator);
+    return nullptr;
+}
+
+} // namespace corvane
