@@ -10,7 +10,8 @@ namespace corvane {
 
 // The starting class of one character: an editable drop-down list of the six classes. Only an item
 // chosen from the list (or with the arrow keys) is a class; text typed by hand never chooses one, not
-// even when it spells a class's name, and leaves the selector without a chosen item.
+// even when it spells a class's name, and leaves the selector without a chosen item. It reports only what
+// the user does; showing a class or a text reports nothing.
 class ClassSelector : public QComboBox
 {
     Q_OBJECT
@@ -21,9 +22,14 @@ public:
     std::optional<CharacterClass> chosenClass() const;
     // Chooses the class's item; the text field shows its name.
     void showClass(CharacterClass characterClass);
+    // No item chosen, and the text field shows `text`.
+    void showText(const QString& text);
 
 Q_SIGNALS:
-    void classChanged(int character, std::optional<CharacterClass> chosen);
+    // The user chose an item from the list or with the arrow keys.
+    void classChosen(int character, CharacterClass chosen);
+    // The user edited the text by hand; the selector has no item chosen now.
+    void textEdited(int character, const QString& text);
 
 private:
     void editedByHand(const QString& text);

@@ -1,6 +1,7 @@
 #include "EditorPanel.h"
 
 #include "ClassSelector.h"
+#include "LayoutDocument.h"
 #include "LineControl.h"
 #include "PaletteTile.h"
 #include "PictureSet.h"
@@ -44,14 +45,20 @@ void divider(const QString& wideName, const QString& thinName, QLine line, QColo
 
 } // namespace
 
-EditorPanel::EditorPanel(ScreenLayout& layout, QWidget* parent) : QWidget(parent)
+EditorPanel::EditorPanel(const LayoutDocument& document, QWidget* parent)
+    : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("editor"));
-    m_canvas = new ScreenCanvas(layout, this);
+    m_canvas = new ScreenCanvas(document, this);
     m_canvas->move(8, 8);
     buildMiscFrame()->setGeometry(8, 248, 257, 81);
     buildOtherObjectsFrame()->setGeometry(270, 8, 161, 169);
     buildCharactersFrame()->setGeometry(270, 184, 161, 145);
+
+    for (int k = 0; k < 4; ++k)
+        showClassOf(k);
+    connect(&m_document, &LayoutDocument::classChanged, this, &EditorPanel::showClassOf);
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, &EditorPanel::showLoadedClasses);
 }
 
 QGroupBox* EditorPanel::buildMiscFrame()
@@ -123,7 +130,8 @@ QGroupBox* EditorPanel::buildCharactersFrame()
 
         m_selectors[k] = new ClassSelector(k, frame);
         m_selectors[k]->setGeometry(64, 16 + 32 * k, 89, 21);
-        connect(m_selectors[k], &ClassSelector::classChanged, this, &EditorPanel::classChanged);
+        connect(m_selectors[k], &ClassSelector::classChosen, this, &EditorPanel::classChosen);
+        connect(m_selectors[k], &ClassSelector::textEdited, this, &EditorPanel::classTextEdited);
     }
     return frame;
 }
@@ -143,6 +151,23 @@ void EditorPanel::chainFocus(const QList<QWidget*>& tail)
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
     setTabOrder(chain.last(), chain.first());
+}
+
+void EditorPanel::showClassOf(int character)
+{
+    if (const std::optional<CharacterClass> chosen = m_document.characterClass(character))
+        m_selectors[character]->showClass(*chosen);
+    else
+        m_selectors[character]->showText(m_document.classText(character));
+}
+
+// After a load: each selector whose slot holds a class shows it; the others stay as they are, the text
+// typed into them included.
+void EditorPanel::showLoadedClasses()
+{
+    for (int k = 0; k < 4; ++k)
+        if (const std::optional<CharacterClass> chosen = m_document.characterClass(k))
+            m_selectors[k]->showClass(*chosen);
 }
 
 // The caption is the view's state: "(NTSC)" shows the overscan bars, "(PAL)" hides them.

@@ -361,7 +361,7 @@ void tst_Form1::failedLoadKeepsTheState()
     const QString good = fixture(QStringLiteral("good.nes"), gameRom());
     if (loadedBefore) {
         QVERIFY(!load(*m_window, good).shown);
-        m_window->canvas()->moveObject(5, {3.25f, 7.5f});
+        m_window->document()->setPosition(5, {3.25f, 7.5f});
     }
     const ScreenLayout layout = m_window->screenLayout();
     const bool panel = m_window->aboutPanel()->isVisible();
@@ -385,8 +385,8 @@ void tst_Form1::saveWritesWhatTheUserSees()
     const QByteArray before = gameRom(3);
     const QString path = fixture(QStringLiteral("save me.nes"), before);
     QVERIFY(!load(*m_window, path).shown);
-    m_window->canvas()->moveObject(9, {104, 64}); // box of character 2
-    m_window->selector(3)->setCurrentIndex(5);    // Black Mage
+    m_window->document()->setPosition(9, {104, 64}); // box of character 2
+    m_window->document()->chooseClass(3, CharacterClass::BlackMage);
 
     const Message message = save(*m_window);
     QCOMPARE(message.text, QStringLiteral("File Succesfully Saved :D"));
@@ -403,7 +403,7 @@ void tst_Form1::refusedSaveKeepsFileAndState()
     const QByteArray before = gameRom(4);
     const QString path = fixture(QStringLiteral("keep.nes"), before);
     QVERIFY(!load(*m_window, path).shown);
-    m_window->canvas()->moveObject(9, {2100, 16});
+    m_window->document()->setPosition(9, {2100, 16});
     const ScreenLayout layout = m_window->screenLayout();
 
     const Message message = save(*m_window);
@@ -432,8 +432,8 @@ void tst_Form1::editsOnAnEarlierFileAreDropped()
     const QByteArray a = gameRom(5), b = gameRom(6);
     const QString pathA = fixture(QStringLiteral("a.nes"), a), pathB = fixture(QStringLiteral("b.nes"), b);
     QVERIFY(!load(*m_window, pathA).shown);
-    m_window->canvas()->moveObject(0, {10, 20});
-    m_window->canvas()->moveObject(12, {200, 200});
+    m_window->document()->setPosition(0, {10, 20});
+    m_window->document()->setPosition(12, {200, 200});
     QVERIFY(!load(*m_window, pathB).shown);
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QCOMPARE(readFile(pathA), a);
@@ -444,7 +444,7 @@ void tst_Form1::cancelledSecondLoadKeepsTheFirstFile()
 {
     const QString first = fixture(QStringLiteral("first.nes"), gameRom(7));
     QVERIFY(!load(*m_window, first).shown);
-    m_window->canvas()->moveObject(1, {100, 100});
+    m_window->document()->setPosition(1, {100, 100});
     {
         auto answer = cancelFileDialog();
         m_window->Load();
@@ -470,7 +470,7 @@ void tst_Form1::aboutAndBack()
     QVERIFY(!m_window->canvas()->isEnabled());
 
     // Save works the same while the panel is up.
-    m_window->canvas()->moveObject(4, {9, 9});
+    m_window->document()->setPosition(4, {9, 9});
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QCOMPARE(quint8(readFile(path)[qsizetype(ScreenObject(4).xOffset())]), quint8(9));
     QVERIFY(m_window->aboutPanel()->isVisible());
@@ -485,7 +485,7 @@ void tst_Form1::closingAsksNothing()
 {
     const QString path = fixture(QStringLiteral("unsaved.nes"), gameRom(8));
     QVERIFY(!load(*m_window, path).shown);
-    m_window->canvas()->moveObject(3, {1, 1});
+    m_window->document()->setPosition(3, {1, 1});
     QVERIFY(m_window->close()); // no question stops it
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(readFile(path), gameRom(8));
