@@ -7,11 +7,16 @@
 
 namespace corvane {
 
+namespace {
+
+// The name a selector shows for a class.
 QString className(CharacterClass c)
 {
     const std::string_view name = characterClassName(c);
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
+
+} // namespace
 
 LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
     : QObject(parent), m_layout(start), m_undoStack(new QUndoStack(this))

@@ -71,7 +71,4 @@ private:
     int m_lastGesture = NoGesture;
 };
 
-// The name a selector shows for a class.
-QString className(CharacterClass c);
-
 } // namespace corvane

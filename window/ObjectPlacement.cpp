@@ -17,6 +17,27 @@ QString readout(float v)
     return QString::number(static_cast<qint64>(rounded));
 }
 
+// Where one arrow step along one axis takes the coordinate `v` of an object of `unit` (0 steps: the other
+// axis, which a tile object snaps too). Pixel objects keep their fraction; tile objects land on the grid
+// as a drag puts them. The table holds 0..255 pixels or tiles: a step that would leave that range stops
+// at its edge (0, 255 or 2040), an object at or past the edge stays, and one outside the range may only
+// come back towards it.
+float keyStep(float v, int steps, PositionUnit unit)
+{
+    const float factor = float(static_cast<int>(unit));
+    const float first = 0.0f, last = 255.0f * factor;
+    float to = v + float(steps) * factor;
+    if (unit == PositionUnit::Tile)
+        to = snapToTileGrid(to);
+    if (canvasToByte(to, unit))
+        return to;
+    if (to > last)
+        return v > last ? std::min(v, to) : last;
+    if (to < first)
+        return v < first ? std::max(v, to) : first;
+    return v;
+}
+
 } // namespace
 
 ObjectPlacement::ObjectPlacement(LayoutDocument& document, const qint16& selectedObject, ReadoutBox& textX,
@@ -59,25 +80,6 @@ void ObjectPlacement::showReadouts(CanvasPosition position)
 {
     m_textX.setText(readout(position.x));
     m_textY.setText(readout(position.y));
-}
-
-// Pixel objects keep their fraction; tile objects land on the grid as a drag puts them. The table holds
-// 0..255 pixels or tiles: a step that would leave that range stops at its edge (0, 255 or 2040), an
-// object at or past the edge stays, and one outside the range may only come back towards it.
-float ObjectPlacement::keyStep(float v, int steps, PositionUnit unit)
-{
-    const float factor = float(static_cast<int>(unit));
-    const float first = 0.0f, last = 255.0f * factor;
-    float to = v + float(steps) * factor;
-    if (unit == PositionUnit::Tile)
-        to = snapToTileGrid(to);
-    if (canvasToByte(to, unit))
-        return to;
-    if (to > last)
-        return v > last ? std::min(v, to) : last;
-    if (to < first)
-        return v < first ? std::max(v, to) : first;
-    return v;
 }
 
 } // namespace corvane

@@ -31,10 +31,6 @@ public:
     // The readouts as a move writes them: the position rounded.
     void showReadouts(CanvasPosition position);
 
-    // Where one arrow step along one axis takes the coordinate `v` of an object of `unit` (0 steps: the
-    // other axis, which a tile object snaps too).
-    static float keyStep(float v, int steps, PositionUnit unit);
-
 private:
     LayoutDocument& m_document;
     const qint16& m_selectedObject;

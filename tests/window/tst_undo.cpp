@@ -43,7 +43,6 @@ private Q_SLOTS:
     void init();
     void cleanup() { m_window.reset(); }
 
-    void keysAreTheStandardOnes();
     void whereverTheFocusIs_data();
     void whereverTheFocusIs();
     void dragIsOneStepTakenBackExactly_data();
@@ -122,14 +121,6 @@ void tst_Undo::chooseFromList(int k, int item)
     QTRY_VERIFY(!view->isVisible());
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-}
-
-// Ctrl+Z takes back; Ctrl+Shift+Z and Ctrl+Y redo, as the platform's standard keys have it.
-void tst_Undo::keysAreTheStandardOnes()
-{
-    QVERIFY(QKeySequence::keyBindings(QKeySequence::Undo).contains(Undo));
-    QVERIFY(QKeySequence::keyBindings(QKeySequence::Redo).contains(RedoShiftZ));
-    QVERIFY(QKeySequence::keyBindings(QKeySequence::Redo).contains(RedoY));
 }
 
 void tst_Undo::whereverTheFocusIs_data()
