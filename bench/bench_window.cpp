@@ -2,16 +2,20 @@
 //   bench_window startup [runs]  whole processes: start to first painted frame, and peak memory, of Form1
 //                                against an empty Qt window of the same size
 //   bench_window drag [steps]    one drag step (a left-button move delivered to the canvas, the layout
-//                                updated, the canvas repainted) against one full repaint of the canvas
+//                                updated, the canvas repainted) against one full repaint of the canvas;
+//                                then undo and redo of a whole drag of that many steps, against the same
 // Without a DISPLAY the offscreen platform is used.
 #include "Form1.h"
+#include "LayoutDocument.h"
 #include "ScreenCanvas.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <chrono>
@@ -192,19 +196,31 @@ int drag(int argc, char** argv, int steps)
     QApplication::processEvents();
     ScreenCanvas* canvas = window.canvas();
     auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
+    auto mouse = [canvas](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    // A drag begins with a press on the drawing area; the moves that follow belong to it.
+    auto press = [&] {
+        mouse(QEvent::MouseButtonPress, QPointF(30, 30), Qt::LeftButton, Qt::LeftButton);
+        flush();
+    };
+    auto release = [&](QPointF at) {
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        flush();
+    };
 
     std::vector<double> dragStep, fullRepaint, stepPaint, fullPaint;
     PaintTimer paintTimer;
     canvas->installEventFilter(&paintTimer);
     QElapsedTimer clock;
+    // Move by one pixel at a time, as a fast mouse does.
+    auto at = [](int i) { return QPointF(40.0 + (i % 100), 60.0 + (i % 37)); };
     for (int round = 0; round < 5; ++round) {
+        press();
         for (int i = 0; i < steps; ++i) {
-            // Move by one pixel at a time, as a fast mouse does.
-            const QPointF at(40.0 + (i % 100), 60.0 + (i % 37));
-            QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
             clock.start();
-            QApplication::sendEvent(canvas, &move);
+            mouse(QEvent::MouseMove, at(i), Qt::NoButton, Qt::LeftButton);
             flush();
             dragStep.push_back(double(clock.nsecsElapsed()));
             stepPaint.push_back(paintTimer.lastNanoseconds);
@@ -215,13 +231,54 @@ int drag(int argc, char** argv, int steps)
             fullRepaint.push_back(double(clock.nsecsElapsed()));
             fullPaint.push_back(paintTimer.lastNanoseconds);
         }
+        release(at(steps - 1));
     }
+
+    // Undo and redo of one long drag: the whole drag is one step, taken back and done again at once.
+    QAction* undo = window.findChild<QAction*>(QStringLiteral("undo"));
+    QAction* redo = window.findChild<QAction*>(QStringLiteral("redo"));
+    QUndoStack* history = window.document()->undoStack();
+    std::vector<double> undoStep, redoStep, undoReference;
+    int historyGrowth = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int before = history->count();
+        press();
+        for (int i = 0; i < steps; ++i) {
+            mouse(QEvent::MouseMove, at(i + round), Qt::NoButton, Qt::LeftButton);
+            flush();
+        }
+        release(at(steps - 1 + round));
+        historyGrowth = std::max(historyGrowth, history->count() - before);
+
+        clock.start();
+        canvas->update();
+        flush();
+        undoReference.push_back(double(clock.nsecsElapsed()));
+
+        clock.start();
+        undo->trigger();
+        flush();
+        undoStep.push_back(double(clock.nsecsElapsed()));
+
+        clock.start();
+        redo->trigger();
+        flush();
+        redoStep.push_back(double(clock.nsecsElapsed()));
+    }
+
     const double d = median(dragStep) / 1000.0, f = median(fullRepaint) / 1000.0;
     const double dp = median(stepPaint) / 1000.0, fp = median(fullPaint) / 1000.0;
     std::printf("drag, %d steps, platform %s\n", 5 * steps, qPrintable(QGuiApplication::platformName()));
     std::printf("%-40s %10s %10s %8s %6s\n", "", "step us", "full us", "ratio", "goal");
     std::printf("%-40s %10.1f %10.1f %8.3f %6s\n", "whole frame: event, paint, flush", d, f, d / f, "0.25");
     std::printf("%-40s %10.1f %10.1f %8.3f %6s\n", "canvas painting only", dp, fp, dp / fp, "0.25");
+    const double u = median(undoStep) / 1000.0, r = median(redoStep) / 1000.0,
+                 uf = median(undoReference) / 1000.0;
+    std::printf("undo of a %d-step drag, 40 drags, history grows by %d step%s per drag\n", steps,
+                historyGrowth, historyGrowth == 1 ? "" : "s");
+    std::printf("%-40s %10s %10s %8s %6s\n", "", "step us", "full us", "ratio", "goal");
+    std::printf("%-40s %10.1f %10.1f %8.3f %6s\n", "undo: event, paint, flush", u, uf, u / uf, "1.00");
+    std::printf("%-40s %10.1f %10.1f %8.3f %6s\n", "redo: event, paint, flush", r, uf, r / uf, "1.00");
     return 0;
 }
 

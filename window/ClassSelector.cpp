@@ -26,11 +26,14 @@ ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent)
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     connect(lineEdit(), &QLineEdit::textEdited, this, &ClassSelector::editedByHand);
 
-    setCurrentIndex(-1);
-    setEditText(QStringLiteral("Character %1").arg(character + 1));
+    setCurrentIndex(-1); // the owner shows the slot's class or text
 
-    connect(this, &QComboBox::currentIndexChanged, this,
-            [this](int) { Q_EMIT classChanged(m_character, chosenClass()); });
+    // Activation is the user's choice (the list or the arrow keys); a change of the current item made by
+    // the program is not.
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (const std::optional<CharacterClass> chosen = chosenClass())
+            Q_EMIT classChosen(m_character, *chosen);
+    });
 }
 
 std::optional<CharacterClass> ClassSelector::chosenClass() const
@@ -46,15 +49,26 @@ void ClassSelector::showClass(CharacterClass characterClass)
     setCurrentIndex(static_cast<int>(characterClass));
 }
 
+void ClassSelector::showText(const QString& text)
+{
+    // What the user has just typed is shown already; setting it again would move the cursor.
+    if (currentIndex() < 0 && currentText() == text)
+        return;
+    // Dropping the chosen item clears the text field; the text comes second.
+    setCurrentIndex(-1);
+    setEditText(text);
+}
+
 void ClassSelector::editedByHand(const QString& text)
 {
-    if (currentIndex() < 0)
-        return;
-    // Dropping the chosen item clears the text field; put back what the user is typing.
-    const int cursor = lineEdit()->cursorPosition();
-    setCurrentIndex(-1);
-    lineEdit()->setText(text);
-    lineEdit()->setCursorPosition(cursor);
+    if (currentIndex() >= 0) {
+        // Dropping the chosen item clears the text field; put back what the user is typing.
+        const int cursor = lineEdit()->cursorPosition();
+        setCurrentIndex(-1);
+        lineEdit()->setText(text);
+        lineEdit()->setCursorPosition(cursor);
+    }
+    Q_EMIT textEdited(m_character, text);
 }
 
 // Ignored, so that the wheel goes on to the frame beneath, which scrolls nothing.

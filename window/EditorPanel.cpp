@@ -2,6 +2,7 @@
 
 #include "ClassSelector.h"
 #include "ClassicFrame.h"
+#include "LayoutDocument.h"
 #include "LineControl.h"
 #include "PaletteTile.h"
 #include "PictureSet.h"
@@ -50,14 +51,20 @@ void divider(const QString& wideName, const QString& thinName, QLine line, QColo
 
 } // namespace
 
-EditorPanel::EditorPanel(ScreenLayout& layout, QWidget* parent) : QWidget(parent)
+EditorPanel::EditorPanel(const LayoutDocument& document, QWidget* parent)
+    : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("editor"));
-    m_canvas = new ScreenCanvas(layout, this);
+    m_canvas = new ScreenCanvas(document, this);
     m_canvas->move(8, 8);
     buildMiscFrame()->setGeometry(8, 248, 257, 81);
     buildOtherObjectsFrame()->setGeometry(270, 8, 161, 169);
     buildCharactersFrame()->setGeometry(270, 184, 161, 145);
+
+    for (int k = 0; k < 4; ++k)
+        showClassOf(k);
+    connect(&m_document, &LayoutDocument::classChanged, this, &EditorPanel::showClassOf);
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, &EditorPanel::showLoadedClasses);
 }
 
 QGroupBox* EditorPanel::buildMiscFrame()
@@ -144,7 +151,8 @@ QGroupBox* EditorPanel::buildCharactersFrame()
 
         m_selectors[k] = new ClassSelector(k, frame);
         m_selectors[k]->setGeometry(64, 16 + 32 * k, 89, 21);
-        connect(m_selectors[k], &ClassSelector::classChanged, this, &EditorPanel::classChanged);
+        connect(m_selectors[k], &ClassSelector::classChosen, this, &EditorPanel::classChosen);
+        connect(m_selectors[k], &ClassSelector::textEdited, this, &EditorPanel::classTextEdited);
     }
     return frame;
 }
@@ -171,6 +179,23 @@ void EditorPanel::showSelection(int index)
     for (PaletteTile* tile : m_tiles)
         tile->setSelected(tile == m_tiles[index]);
     m_canvas->setSelectedObject(index);
+}
+
+void EditorPanel::showClassOf(int character)
+{
+    if (const std::optional<CharacterClass> chosen = m_document.characterClass(character))
+        m_selectors[character]->showClass(*chosen);
+    else
+        m_selectors[character]->showText(m_document.classText(character));
+}
+
+// After a load: each selector whose slot holds a class shows it; the others stay as they are, the text
+// typed into them included.
+void EditorPanel::showLoadedClasses()
+{
+    for (int k = 0; k < 4; ++k)
+        if (const std::optional<CharacterClass> chosen = m_document.characterClass(k))
+            m_selectors[k]->showClass(*chosen);
 }
 
 // The caption is the view's state: "(NTSC)" shows the overscan bars, "(PAL)" hides them.

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "CharacterClass.h"
-#include "ScreenLayout.h"
 
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
 class QGroupBox;
 class QPushButton;
@@ -14,6 +12,7 @@ class QPushButton;
 namespace corvane {
 
 class ClassSelector;
+class LayoutDocument;
 class PaletteTile;
 class ReadoutBox;
 class ScreenCanvas;
@@ -21,13 +20,14 @@ class ScreenCanvas;
 // Everything the About panel covers: the canvas, the "Misc." frame with the view switch and the
 // readouts, and the palette and selector frames "Other Objects" and "Characters". It builds and places
 // its controls and chains their keyboard order; the window's state and commands stay with Form1, which
-// hears of the user's choices through the signals.
+// hears of the user's choices through the signals. The canvas and the selectors show the document and
+// follow its changes; nothing here changes it.
 class EditorPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    EditorPanel(ScreenLayout& layout, QWidget* parent);
+    EditorPanel(const LayoutDocument& document, QWidget* parent);
 
     ScreenCanvas* canvas() const { return m_canvas; }
     PaletteTile* tile(int index) const { return m_tiles[index]; }
@@ -44,13 +44,19 @@ public:
 
 Q_SIGNALS:
     void tileClicked(int index);
-    void classChanged(int character, std::optional<CharacterClass> chosen);
+    // What the user did in a class selector (see ClassSelector).
+    void classChosen(int character, CharacterClass chosen);
+    void classTextEdited(int character, const QString& text);
 
 private:
     QGroupBox* buildMiscFrame();
     QGroupBox* buildOtherObjectsFrame();
     QGroupBox* buildCharactersFrame();
     void toggleView();
+    void showClassOf(int character);
+    void showLoadedClasses();
+
+    const LayoutDocument& m_document;
 
     ScreenCanvas* m_canvas = nullptr;
     QPushButton* m_viewButton = nullptr;

@@ -5,6 +5,7 @@
 #include "ClassSelector.h"
 #include "EditorPanel.h"
 #include "FileDrop.h"
+#include "MoveObjectCommand.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
 #include "ReadLayout.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWindow>
 
 namespace corvane {
@@ -42,7 +44,8 @@ QString fromCore(const std::string& text)
 // The layout starts where the game itself puts the objects; never seen, since the first load replaces
 // every position. The class slots stay empty: nothing has been chosen yet.
 Form1::Form1(QWidget* parent)
-    : QMainWindow(parent), m_layout{.positions = gameLayout().positions, .classes = {}}
+    : QMainWindow(parent),
+      m_document(new LayoutDocument(ScreenLayout{.positions = gameLayout().positions, .classes = {}}, this))
 {
     AccessibleFactory::install();
     setObjectName(QStringLiteral("Form1"));
@@ -74,6 +77,22 @@ Form1::Form1(QWidget* parent)
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
 
+    // Undo and redo have the standard keys but no menu entry: the menu bar holds the three commands only.
+    // They belong to the whole window, except where a selector's text takes them for its own editing
+    // (a line edit claims them before any shortcut of the window sees them).
+    m_undoAction = new QAction(QStringLiteral("Undo"), this);
+    m_undoAction->setObjectName(QStringLiteral("undo"));
+    m_undoAction->setShortcuts(QKeySequence::Undo);
+    connect(m_undoAction, &QAction::triggered, this, &Form1::undo);
+    m_redoAction = new QAction(QStringLiteral("Redo"), this);
+    m_redoAction->setObjectName(QStringLiteral("redo"));
+    m_redoAction->setShortcuts(QKeySequence::Redo);
+    connect(m_redoAction, &QAction::triggered, this, &Form1::redo);
+    for (QAction* action : {m_undoAction, m_redoAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+
     m_aboutPanel = new AboutPanel(client);
     connect(m_aboutPanel->backButton(), &QPushButton::clicked, this, &Form1::Back);
 
@@ -92,19 +111,18 @@ void Form1::buildEditor()
 {
     if (m_editor)
         return;
-    m_editor = new EditorPanel(m_layout, centralWidget());
+    m_editor = new EditorPanel(*m_document, centralWidget());
     m_editor->setGeometry(0, 0, ClientWidth, ClientHeight);
     connect(m_editor, &EditorPanel::tileClicked, this, &Form1::tileClicked);
     m_editor->showSelection(m_selectedObject);
-    connect(m_editor, &EditorPanel::classChanged, this,
-            [this](int character, std::optional<CharacterClass> chosen) {
-                m_layout.classes[character] = chosen;
-            });
+    connect(m_editor, &EditorPanel::classChosen, m_document, &LayoutDocument::chooseClass);
+    connect(m_editor, &EditorPanel::classTextEdited, m_document, &LayoutDocument::editClassText);
 
-    m_placement = new ObjectPlacement(*m_editor->canvas(), m_selectedObject, *m_editor->readoutX(),
+    m_placement = new ObjectPlacement(*m_document, m_selectedObject, *m_editor->readoutX(),
                                       *m_editor->readoutY(), this);
     connect(m_editor->canvas(), &ScreenCanvas::pointerPressed, m_placement, &ObjectPlacement::press);
     connect(m_editor->canvas(), &ScreenCanvas::pointerMoved, m_placement, &ObjectPlacement::move);
+    connect(m_editor->canvas(), &ScreenCanvas::arrowPressed, m_placement, &ObjectPlacement::step);
 
     m_editor->chainFocus(m_aboutPanel->focusChain());
     m_editor->stackUnder(m_aboutPanel);
@@ -135,10 +153,12 @@ void Form1::Load()
     buildEditor();
     if (!m_dialog)
         m_dialog = std::make_unique<clsDialog>();
+    const QPointer<QWidget> focus = focusWidget();
     const qint32 flags = 6144; // the file and its folder must exist
     const QString chosen =
         m_dialog->ShowOpen(this, QStringLiteral("Sample Code, Open anything"), QStringLiteral("c:\\"),
                            QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"), flags);
+    giveFocusBack(focus);
     if (chosen.isEmpty())
         return;
     openFile(chosen);
@@ -148,19 +168,17 @@ bool Form1::openFile(const QString& chosen)
 {
     buildEditor();
     // Read into a copy: the layout changes only when the whole table was read and the user wants it.
-    ScreenLayout read = m_layout;
+    ScreenLayout loaded = m_document->layout();
     bool hasInesSignature = false;
-    if (const LayoutResult result = ReadLayout(nativePath(chosen), read, hasInesSignature); !result) {
-        message(QStringLiteral("Loading failed.\n\n") + fromCore(result.error()));
+    if (const LayoutResult read = ReadLayout(nativePath(chosen), loaded, hasInesSignature); !read) {
+        message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
         return false;
     }
     if (!hasInesSignature && !askLoadWithoutHeader(chosen))
         return false;
-    m_layout = read;
     m_romPath = chosen;
-    showLayoutInViews();
-    m_focusBeforeAbout = nullptr;
-    setAboutShown(false);
+    m_document->replaceLayout(loaded);
+    uncoverEditor();
     m_aboutPanel->backButton()->show();
     m_isLoaded = true;
     return true;
@@ -185,7 +203,9 @@ bool Form1::askLoadWithoutHeader(const QString& path)
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
+    const QPointer<QWidget> focus = focusWidget();
     box.exec();
+    giveFocusBack(focus);
     return box.clickedButton() == load;
 }
 
@@ -195,7 +215,7 @@ void Form1::Save()
         message(QStringLiteral("Click 'Load' first, please :)"));
         return;
     }
-    if (const LayoutResult written = WriteLayout(nativePath(m_romPath), m_layout); !written) {
+    if (const LayoutResult written = WriteLayout(nativePath(m_romPath), m_document->layout()); !written) {
         message(QStringLiteral("Saving failed.\n\n") + fromCore(written.error()));
         return;
     }
@@ -207,17 +227,27 @@ void Form1::About()
     buildEditor();
     if (m_aboutPanel->isVisible())
         return;
-    m_focusBeforeAbout = QApplication::focusWidget();
+    m_focusBeforeAbout = focusWidget();
     setAboutShown(true);
 }
 
 void Form1::Back()
 {
     buildEditor();
+    uncoverEditor();
+}
+
+// Back to the editor as it was left, focus included. Before the first load no control of the editor
+// ever had the focus: the canvas, where the editor's keyboard order begins, takes it then.
+void Form1::uncoverEditor()
+{
+    if (m_aboutPanel->isHidden()) // also before the window is first shown, as a load from elsewhere may be
+        return;
     setAboutShown(false);
-    // Back to the editor as it was left, focus included.
-    if (m_focusBeforeAbout && m_editor->isAncestorOf(m_focusBeforeAbout))
-        m_focusBeforeAbout->setFocus(Qt::OtherFocusReason);
+    QWidget* focus = m_focusBeforeAbout && m_editor->isAncestorOf(m_focusBeforeAbout)
+                         ? m_focusBeforeAbout.data()
+                         : m_editor->canvas();
+    focus->setFocus(Qt::OtherFocusReason);
     m_focusBeforeAbout = nullptr;
 }
 
@@ -226,14 +256,47 @@ void Form1::setAboutShown(bool shown)
     if (m_editor)
         m_editor->setEnabled(!shown);
     m_aboutPanel->setVisible(shown);
+    // The steps are the editor's: while the panel covers it, the keys take nothing back unseen.
+    m_undoAction->setEnabled(!shown);
+    m_redoAction->setEnabled(!shown);
 }
 
-void Form1::showLayoutInViews()
+void Form1::undo()
 {
-    m_editor->canvas()->showLayout();
-    for (int k = 0; k < 4; ++k)
-        if (m_layout.classes[k])
-            m_editor->selector(k)->showClass(*m_layout.classes[k]);
+    QUndoStack* history = m_document->undoStack();
+    if (!history->canUndo())
+        return;
+    const QUndoCommand* step = history->command(history->index() - 1);
+    history->undo();
+    showStepInReadouts(step);
+}
+
+void Form1::redo()
+{
+    QUndoStack* history = m_document->undoStack();
+    if (!history->canRedo())
+        return;
+    const QUndoCommand* step = history->command(history->index());
+    history->redo();
+    showStepInReadouts(step);
+}
+
+// An object put back (or forward again) shows in the readouts as a move shows it: its position, rounded.
+void Form1::showStepInReadouts(const QUndoCommand* step)
+{
+    if (m_placement && step->id() == MoveObjectCommand::Id)
+        m_placement->showReadouts(
+            m_document->position(static_cast<const MoveObjectCommand*>(step)->object()));
+}
+
+void Form1::giveFocusBack(QWidget* widget)
+{
+    if (widget && widget->isVisibleTo(this) && widget->isEnabled())
+        widget->setFocus(Qt::OtherFocusReason);
+    // Without a window manager nobody hands the activation back once the dialog has gone, and the keys
+    // would reach no control at all.
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
 }
 
 // The palette is the only writer of the selection; focus alone selects nothing.
@@ -245,9 +308,11 @@ void Form1::tileClicked(int index)
 
 void Form1::message(const QString& text)
 {
+    const QPointer<QWidget> focus = focusWidget();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("message"));
     box.exec();
+    giveFocusBack(focus);
 }
 
 void Form1::showEvent(QShowEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenLayout.h"
+#include "LayoutDocument.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QUndoCommand;
 
 namespace corvane {
 
@@ -19,8 +20,9 @@ class ObjectPlacement;
 class PaletteTile;
 class ScreenCanvas;
 
-// The editor's one window. It owns the program's state (the layout, the loaded file's path, whether a
-// file was loaded, the selected object and the file dialog) and the commands Load, Save and About.
+// The editor's one window. It owns the program's state (the layout document, the loaded file's path,
+// whether a file was loaded, the selected object and the file dialog) and the commands Load, Save and
+// About, and it takes back and redoes steps with the standard keys wherever the focus is in the editor.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -33,7 +35,8 @@ public:
     ~Form1() override;
 
     // The program-wide state, read by the views and the tests.
-    const ScreenLayout& screenLayout() const { return m_layout; }
+    LayoutDocument* document() const { return m_document; }
+    const ScreenLayout& screenLayout() const { return m_document->layout(); }
     const QString& romPath() const { return m_romPath; }
     bool isLoaded() const { return m_isLoaded; }
     qint16 selectedObject() const { return m_selectedObject; }
@@ -65,12 +68,17 @@ protected:
 private:
     void buildEditor();
     void tileClicked(int index);
-    void showLayoutInViews();
     void setAboutShown(bool shown);
+    void uncoverEditor();
     void message(const QString& text);
     bool askLoadWithoutHeader(const QString& path);
+    void undo();
+    void redo();
+    void showStepInReadouts(const QUndoCommand* step);
+    // A command leaves the focus where it found it; dialogs and message boxes take it away meanwhile.
+    void giveFocusBack(QWidget* widget);
 
-    ScreenLayout m_layout;
+    LayoutDocument* m_document;
     QString m_romPath;
     bool m_isLoaded = false;
     qint16 m_selectedObject = 0;
@@ -79,6 +87,8 @@ private:
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;
     ObjectPlacement* m_placement = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
 };

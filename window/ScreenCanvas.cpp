@@ -1,10 +1,12 @@
 #include "ScreenCanvas.h"
 
 #include "CanvasGeometry.h"
+#include "LayoutDocument.h"
 #include "OverscanBar.h"
 #include "PictureSet.h"
 #include "ScreenCanvasAccessible.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,6 +18,17 @@ namespace {
 
 constexpr QRect DrawingArea(CanvasGeometry::Border, CanvasGeometry::Border, CanvasGeometry::AreaWidth,
                             CanvasGeometry::AreaHeight);
+
+// The buttons that place; back, forward and the other extra buttons do not.
+constexpr Qt::MouseButtons PlacingButtons = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;
+
+// Whether a pointer position (widget coordinates, possibly fractional) lies on a pixel of the drawing
+// area rather than on the border around it.
+bool onDrawingArea(QPointF at)
+{
+    return at.x() >= DrawingArea.left() && at.x() < DrawingArea.left() + DrawingArea.width() &&
+           at.y() >= DrawingArea.top() && at.y() < DrawingArea.top() + DrawingArea.height();
+}
 
 // Objects of one group share a picture; convert each only once.
 QPixmap pixmapFor(const QImage& image)
@@ -29,8 +42,8 @@ QPixmap pixmapFor(const QImage& image)
 
 } // namespace
 
-ScreenCanvas::ScreenCanvas(ScreenLayout& layout, QWidget* parent)
-    : QWidget(parent), m_layout(layout), m_background(pixmapFor(PictureSet::CanvasBackground())),
+ScreenCanvas::ScreenCanvas(const LayoutDocument& document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_background(pixmapFor(PictureSet::CanvasBackground())),
       m_topBar(new OverscanBar(this)), m_bottomBar(new OverscanBar(this))
 {
     setObjectName(QStringLiteral("Picture1"));
@@ -57,14 +70,21 @@ ScreenCanvas::ScreenCanvas(ScreenLayout& layout, QWidget* parent)
     m_bottomBar->setGeometry(DrawingArea.left(), DrawingArea.top() + CanvasGeometry::BottomBarTop,
                              CanvasGeometry::AreaWidth, CanvasGeometry::BarHeight);
     showLayout();
+    connect(&m_document, &LayoutDocument::positionChanged, this, &ScreenCanvas::objectMoved);
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, &ScreenCanvas::showLayout);
 }
 
 QRect ScreenCanvas::placedRect(int index) const
 {
-    const CanvasPosition& p = m_layout.positions[index];
+    const CanvasPosition p = m_document.position(index);
     const QPoint topLeft(DrawingArea.left() + CanvasGeometry::areaColumn(p.x),
                          DrawingArea.top() + CanvasGeometry::areaRow(p.y));
     return QRect(topLeft, m_pictures[index].deviceIndependentSize().toSize());
+}
+
+CanvasPosition ScreenCanvas::objectPosition(int index) const
+{
+    return m_document.position(index);
 }
 
 QRect ScreenCanvas::objectRect(int index) const
@@ -88,9 +108,8 @@ void ScreenCanvas::setSelectedObject(int index)
     ScreenCanvasAccessible::descriptionChanged(this);
 }
 
-void ScreenCanvas::moveObject(int index, CanvasPosition position)
+void ScreenCanvas::objectMoved(int index)
 {
-    m_layout.positions[index] = position;
     if (index == m_selectedObject)
         ScreenCanvasAccessible::descriptionChanged(this);
     const QRect before = m_drawn[index];
@@ -140,16 +159,62 @@ void ScreenCanvas::paintEvent(QPaintEvent* event)
             painter.drawPixmap(m_drawn[i].topLeft(), m_pictures[i]);
 }
 
+// The canvas takes every press, so that the moves that follow stay with it; only a placing button on the
+// drawing area places, and only such a press starts the moves that drag.
 void ScreenCanvas::mousePressEvent(QMouseEvent* event)
 {
+    event->accept();
+    if (!PlacingButtons.testFlag(event->button()) || !onDrawingArea(event->position()))
+        return;
+    m_placing = true;
     const QPointF at = event->position() - QPointF(DrawingArea.topLeft());
     Q_EMIT pointerPressed(CanvasGeometry::canvasX(at.x()), CanvasGeometry::canvasY(at.y()));
 }
 
 void ScreenCanvas::mouseMoveEvent(QMouseEvent* event)
 {
+    if (!m_placing)
+        return;
     const QPointF at = event->position() - QPointF(DrawingArea.topLeft());
-    Q_EMIT pointerMoved(CanvasGeometry::canvasX(at.x()), CanvasGeometry::canvasY(at.y()), event->buttons());
+    Q_EMIT pointerMoved(CanvasGeometry::canvasX(at.x()), CanvasGeometry::canvasY(at.y()),
+                        event->buttons() & PlacingButtons);
+}
+
+void ScreenCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & PlacingButtons))
+        m_placing = false;
+}
+
+// The arrow keys belong to placement while the canvas holds the focus; they never move the focus on.
+void ScreenCanvas::keyPressEvent(QKeyEvent* event)
+{
+    int dx = 0, dy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int scale = modifiers == Qt::ShiftModifier ? 8 : 1;
+    event->accept();
+    Q_EMIT arrowPressed(dx * scale, dy * scale, event->isAutoRepeat());
 }
 
 } // namespace corvane

@@ -9,11 +9,14 @@
 
 namespace corvane {
 
+class LayoutDocument;
 class OverscanBar;
 
 // The picture of the game's screen: the background and the twenty objects of the layout, painted by the
-// canvas itself so that the objects never take pointer input, and the two overscan bars above them.
-// Pointer presses and moves are reported in canvas pixels.
+// canvas itself so that the objects never take pointer input, and the two overscan bars above them. It
+// only reads the layout and follows the document's changes. Pointer presses on the drawing area (not
+// its border) with the left, right or middle button, the moves that follow them and the arrow keys are
+// reported, in canvas pixels; other buttons count for nothing.
 class ScreenCanvas : public QWidget
 {
     Q_OBJECT
@@ -22,15 +25,11 @@ public:
     // The canvas's own back colour, hidden everywhere by the background picture.
     static constexpr QColor BackColor = QColor(0x00, 0x00, 0xC0);
 
-    ScreenCanvas(ScreenLayout& layout, QWidget* parent);
+    ScreenCanvas(const LayoutDocument& document, QWidget* parent);
 
-    // Shows every object at its place in the layout, after a load replaced it.
-    void showLayout();
-    // Puts object `index` at (x, y), exactly, and shows it there.
-    void moveObject(int index, CanvasPosition position);
     // Where object `index` is drawn, in the canvas widget's own coordinates.
     QRect objectRect(int index) const;
-    CanvasPosition objectPosition(int index) const { return m_layout.positions[index]; }
+    CanvasPosition objectPosition(int index) const;
 
     // The object the palette selected, which the canvas's accessible description tells about.
     void setSelectedObject(int index);
@@ -44,17 +43,25 @@ public:
 
 Q_SIGNALS:
     void pointerPressed(float x, float y);
+    // Only between a reported press and the release of the last left, right or middle button.
     void pointerMoved(float x, float y, Qt::MouseButtons buttons);
+    // An arrow key: one step (dx, dy) of -1, 0 or 1, times 8 with Shift.
+    void arrowPressed(int dx, int dy, bool autoRepeat);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect placedRect(int index) const;
+    void showLayout();
+    void objectMoved(int index);
 
-    ScreenLayout& m_layout;
+    const LayoutDocument& m_document;
+    bool m_placing = false;
     std::array<QRect, 20> m_drawn;
     std::array<QPixmap, 20> m_pictures;
     QPixmap m_background;

@@ -5,6 +5,7 @@
 
 #include "AboutPanel.h"
 #include "ClassSelector.h"
+#include "LayoutDocument.h"
 #include "LineControl.h"
 #include "PaletteTile.h"
 #include "ReadoutBox.h"
@@ -370,7 +371,7 @@ void tst_Form1::failedLoadKeepsTheState()
     const QString good = fixture(QStringLiteral("good.nes"), gameRom());
     if (loadedBefore) {
         QVERIFY(!load(*m_window, good).shown);
-        m_window->canvas()->moveObject(5, {3.25f, 7.5f});
+        m_window->document()->setPosition(5, {3.25f, 7.5f});
     }
     const ScreenLayout layout = m_window->screenLayout();
     const bool panel = m_window->aboutPanel()->isVisible();
@@ -394,8 +395,8 @@ void tst_Form1::saveWritesWhatTheUserSees()
     const QByteArray before = gameRom(3);
     const QString path = fixture(QStringLiteral("save me.nes"), before);
     QVERIFY(!load(*m_window, path).shown);
-    m_window->canvas()->moveObject(9, {104, 64}); // box of character 2
-    m_window->selector(3)->setCurrentIndex(5);    // Black Mage
+    m_window->document()->setPosition(9, {104, 64}); // box of character 2
+    m_window->document()->chooseClass(3, CharacterClass::BlackMage);
 
     const Message message = save(*m_window);
     QCOMPARE(message.text, QStringLiteral("File Succesfully Saved :D"));
@@ -412,7 +413,7 @@ void tst_Form1::refusedSaveKeepsFileAndState()
     const QByteArray before = gameRom(4);
     const QString path = fixture(QStringLiteral("keep.nes"), before);
     QVERIFY(!load(*m_window, path).shown);
-    m_window->canvas()->moveObject(9, {2100, 16});
+    m_window->document()->setPosition(9, {2100, 16});
     const ScreenLayout layout = m_window->screenLayout();
 
     const Message message = save(*m_window);
@@ -443,8 +444,8 @@ void tst_Form1::failedSaveSaysWhatTheFileHolds()
     const QByteArray before = gameRom(8);
     const QString path = fixture(QStringLiteral("full disk.nes"), before);
     QVERIFY(!load(*m_window, path).shown);
-    m_window->canvas()->moveObject(9, {104, 64});
-    m_window->selector(0)->setCurrentIndex(5);
+    m_window->document()->setPosition(9, {104, 64});
+    m_window->document()->chooseClass(0, CharacterClass::BlackMage);
 
     rlimit old{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -489,7 +490,7 @@ void tst_Form1::fileWithoutHeaderAsksFirst()
     const QString firstPath = fixture(QStringLiteral("with header.nes"), first);
     if (loadedBefore) {
         QVERIFY(!load(*m_window, firstPath).shown);
-        m_window->canvas()->moveObject(3, {10, 20});
+        m_window->document()->setPosition(3, {10, 20});
     }
     QByteArray bare = gameRom(10);
     bare.replace(0, 4, QByteArray(4, '\0'));
@@ -567,8 +568,8 @@ void tst_Form1::editsOnAnEarlierFileAreDropped()
     const QByteArray a = gameRom(5), b = gameRom(6);
     const QString pathA = fixture(QStringLiteral("a.nes"), a), pathB = fixture(QStringLiteral("b.nes"), b);
     QVERIFY(!load(*m_window, pathA).shown);
-    m_window->canvas()->moveObject(0, {10, 20});
-    m_window->canvas()->moveObject(12, {200, 200});
+    m_window->document()->setPosition(0, {10, 20});
+    m_window->document()->setPosition(12, {200, 200});
     QVERIFY(!load(*m_window, pathB).shown);
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QCOMPARE(readFile(pathA), a);
@@ -579,7 +580,7 @@ void tst_Form1::cancelledSecondLoadKeepsTheFirstFile()
 {
     const QString first = fixture(QStringLiteral("first.nes"), gameRom(7));
     QVERIFY(!load(*m_window, first).shown);
-    m_window->canvas()->moveObject(1, {100, 100});
+    m_window->document()->setPosition(1, {100, 100});
     {
         auto answer = cancelFileDialog();
         m_window->Load();
@@ -661,7 +662,7 @@ void tst_Form1::aboutAndBack()
     QVERIFY(!m_window->canvas()->isEnabled());
 
     // Save works the same while the panel is up.
-    m_window->canvas()->moveObject(4, {9, 9});
+    m_window->document()->setPosition(4, {9, 9});
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QCOMPARE(quint8(readFile(path)[qsizetype(ScreenObject(4).xOffset())]), quint8(9));
     QVERIFY(m_window->aboutPanel()->isVisible());
@@ -676,7 +677,7 @@ void tst_Form1::closingAsksNothing()
 {
     const QString path = fixture(QStringLiteral("unsaved.nes"), gameRom(8));
     QVERIFY(!load(*m_window, path).shown);
-    m_window->canvas()->moveObject(3, {1, 1});
+    m_window->document()->setPosition(3, {1, 1});
     QVERIFY(m_window->close()); // no question stops it
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(readFile(path), gameRom(8));

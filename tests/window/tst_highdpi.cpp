@@ -77,7 +77,7 @@ void tst_HighDpi::pointerInCanvasPixels()
 void tst_HighDpi::objectsDrawnAtDoubleResolution()
 {
     ScreenCanvas* canvas = m_window->canvas();
-    canvas->moveObject(16, {128, 120}); // a name field: opaque dark blue with white letters
+    m_window->document()->setPosition(16, {128, 120}); // a name field: opaque dark blue with white letters
     const QImage image = canvas->grab().toImage();
     QCOMPARE(image.size(), QSize(512, 478));
     const QRect drawn = canvas->objectRect(16);

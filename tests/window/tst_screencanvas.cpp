@@ -209,7 +209,7 @@ void tst_ScreenCanvas::objectsDrawnAtTheirPlace()
     QFETCH(float, x);
     QFETCH(float, y);
     QFETCH(QPoint, areaPixel);
-    canvas()->moveObject(16, {x, y});
+    m_window->document()->setPosition(16, {x, y});
     QCOMPARE(m_window->screenLayout().positions[16], (CanvasPosition{x, y})); // kept exactly, not rounded
     QCOMPARE(canvas()->objectRect(16), QRect(areaPixel + QPoint(1, 1), QSize(32, 8)));
 }
@@ -217,7 +217,7 @@ void tst_ScreenCanvas::objectsDrawnAtTheirPlace()
 void tst_ScreenCanvas::backgroundCoversTheBackColour()
 {
     for (int i = 0; i < 20; ++i)
-        canvas()->moveObject(i, {1000, 1000}); // out of sight
+        m_window->document()->setPosition(i, {1000, 1000}); // out of sight
     viewButton()->click();
     const QImage image = shot();
     for (int y = 1; y <= 237; ++y)
@@ -236,12 +236,12 @@ void tst_ScreenCanvas::stacking()
     QVERIFY(spritePixel.x() >= 0);
     const QColor spriteColour = QColor::fromRgba(sprite.pixel(spritePixel));
 
-    canvas()->moveObject(8, {0, 80});   // box 0
-    canvas()->moveObject(0, {16, 100}); // sprite 0 inside it
+    m_window->document()->setPosition(8, {0, 80});   // box 0
+    m_window->document()->setPosition(0, {16, 100}); // sprite 0 inside it
     QPoint at = canvas()->objectRect(0).topLeft() + spritePixel;
     QCOMPARE(shot().pixelColor(at), spriteColour);
 
-    canvas()->moveObject(8, {8, 96}); // the box moved onto the sprite stays beneath it
+    m_window->document()->setPosition(8, {8, 96}); // the box moved onto the sprite stays beneath it
     at = canvas()->objectRect(0).topLeft() + spritePixel;
     QCOMPARE(shot().pixelColor(at), spriteColour);
     // Around the sprite the box's field shows, and at the box's rounded corner the background.
@@ -250,12 +250,12 @@ void tst_ScreenCanvas::stacking()
     QCOMPARE(shot().pixelColor(box.center() + QPoint(30, 20)), QColor(0x24, 0x18, 0x8C));
 
     // A name field above a class title above a cursor above a sprite.
-    canvas()->moveObject(4, {16, 100});
+    m_window->document()->setPosition(4, {16, 100});
     const QPoint cursorPixel = firstOpaquePixel(PictureSet::CursorImage());
     at = canvas()->objectRect(4).topLeft() + cursorPixel;
     QCOMPARE(shot().pixelColor(at), QColor::fromRgba(PictureSet::CursorImage().pixel(cursorPixel)));
-    canvas()->moveObject(12, {16, 100});
-    canvas()->moveObject(16, {16, 100});
+    m_window->document()->setPosition(12, {16, 100});
+    m_window->document()->setPosition(16, {16, 100});
     QCOMPARE(shot().pixelColor(canvas()->objectRect(16).topLeft()), QColor(0x27, 0x1B, 0x8F));
 }
 
@@ -356,7 +356,7 @@ void tst_ScreenCanvas::opaqueWhiteStaysWhite()
 void tst_ScreenCanvas::objectsAreCutAtTheEdge()
 {
     viewButton()->click();
-    canvas()->moveObject(12, {240, 100}); // a class title, 56 wide, runs over the right edge
+    m_window->document()->setPosition(12, {240, 100}); // a class title, 56 wide, runs over the right edge
     const QImage image = shot();
     QCOMPARE(image.pixelColor(254, canvas()->objectRect(12).top()), QColor(0x27, 0x1B, 0x8F));
     QCOMPARE(image.pixelColor(255, canvas()->objectRect(12).top()), QColor(Qt::black)); // the border
@@ -373,8 +373,8 @@ void tst_ScreenCanvas::barsCoverTheOverscanRows()
     QCOMPARE(CanvasGeometry::canvasY(6) > 6.0f && CanvasGeometry::canvasY(6) < 7.0f, true);
     QCOMPARE(CanvasGeometry::canvasY(231) > 232.0f && CanvasGeometry::canvasY(231) < 233.0f, true);
 
-    canvas()->moveObject(16, {100, 0}); // name fields are opaque: they hide the background
-    canvas()->moveObject(17, {100, 233});
+    m_window->document()->setPosition(16, {100, 0}); // name fields are opaque: they hide the background
+    m_window->document()->setPosition(17, {100, 233});
     QImage image = shot();
     const QColor grey(0x40, 0x40, 0x40), text(0x27, 0x1B, 0x8F);
     QCOMPARE(image.pixelColor(canvas()->objectRect(16).topLeft()), grey);
@@ -436,7 +436,7 @@ void tst_ScreenCanvas::moveRepaintsOnlyWhatChanged()
     recorder.events = 0;
 
     const QRect before = canvas()->objectRect(0);
-    canvas()->moveObject(0, {120, 120});
+    m_window->document()->setPosition(0, {120, 120});
     const QRect after = canvas()->objectRect(0);
     QTRY_VERIFY(recorder.events > 0);
     const QRegion expected = QRegion(before) + QRegion(after);

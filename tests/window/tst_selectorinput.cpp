@@ -131,7 +131,8 @@ void tst_SelectorInput::wheelChoosesNothing()
     const QString text = combo->currentText();
     const std::optional<CharacterClass> chosen = slot(character);
     const ScreenLayout layout = m_window->screenLayout();
-    QSignalSpy changes(combo, &ClassSelector::classChanged);
+    QSignalSpy changes(combo, &ClassSelector::classChosen);
+    QSignalSpy edits(combo, &ClassSelector::textEdited);
 
     const QPoint local =
         overButton ? QPoint(combo->width() - 6, combo->height() / 2) : QPoint(10, combo->height() / 2);
@@ -144,6 +145,7 @@ void tst_SelectorInput::wheelChoosesNothing()
         QCOMPARE(slot(character), chosen);
         QVERIFY(m_window->screenLayout() == layout);
         QCOMPARE(changes.count(), 0);
+        QCOMPARE(edits.count(), 0);
         QCOMPARE(QApplication::focusWidget(), focusBefore);
     }
     QVERIFY(!combo->view()->isVisible());
@@ -175,7 +177,8 @@ void tst_SelectorInput::pageKeysChooseNothing()
     const int index = combo->currentIndex();
     const QString text = combo->currentText();
     const std::optional<CharacterClass> chosen = slot(character);
-    QSignalSpy changes(combo, &ClassSelector::classChanged);
+    QSignalSpy changes(combo, &ClassSelector::classChosen);
+    QSignalSpy edits(combo, &ClassSelector::textEdited);
 
     for (int press = 0; press < 3; ++press)
         QTest::keyClick(combo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -183,6 +186,7 @@ void tst_SelectorInput::pageKeysChooseNothing()
     QCOMPARE(combo->currentText(), text);
     QCOMPARE(slot(character), chosen);
     QCOMPARE(changes.count(), 0);
+    QCOMPARE(edits.count(), 0);
     QCOMPARE(QApplication::focusWidget(), combo);
     QVERIFY(!combo->view()->isVisible());
 

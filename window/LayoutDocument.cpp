@@ -1,0 +1,91 @@
+#include "LayoutDocument.h"
+
+#include "ChangeClassCommand.h"
+#include "MoveObjectCommand.h"
+
+#include <QUndoStack>
+
+namespace corvane {
+
+namespace {
+
+// The name a selector shows for a class.
+QString className(CharacterClass c)
+{
+    const std::string_view name = characterClassName(c);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+} // namespace
+
+LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
+    : QObject(parent), m_layout(start), m_undoStack(new QUndoStack(this))
+{
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        m_classTexts[k] =
+            m_layout.classes[k] ? className(*m_layout.classes[k]) : QStringLiteral("Character %1").arg(k + 1);
+}
+
+LayoutDocument::~LayoutDocument() = default;
+
+void LayoutDocument::setPosition(int object, CanvasPosition position, int gesture)
+{
+    if (position == m_layout.positions[object])
+        return;
+    m_undoStack->push(new MoveObjectCommand(*this, object, position, gesture));
+}
+
+void LayoutDocument::chooseClass(int character, CharacterClass chosen)
+{
+    if (m_layout.classes[character] == chosen)
+        return;
+    m_undoStack->push(new ChangeClassCommand(*this, character, chosen, className(chosen)));
+}
+
+void LayoutDocument::editClassText(int character, const QString& text)
+{
+    if (m_layout.classes[character]) {
+        m_undoStack->push(new ChangeClassCommand(*this, character, std::nullopt, text));
+        return;
+    }
+    if (text == m_classTexts[character])
+        return;
+    // The slot stays empty, so this is no step of its own: it amends the step that emptied the slot when
+    // that is the last one (the push merges into it), and otherwise only the text is kept.
+    const int top = m_undoStack->index() - 1;
+    const QUndoCommand* last = top >= 0 ? m_undoStack->command(top) : nullptr;
+    if (last && last->id() == ChangeClassCommand::Id &&
+        static_cast<const ChangeClassCommand*>(last)->takesTextOf(character))
+        m_undoStack->push(new ChangeClassCommand(*this, character, std::nullopt, text));
+    else
+        m_classTexts[character] = text;
+}
+
+void LayoutDocument::replaceLayout(const ScreenLayout& layout)
+{
+    m_undoStack->clear();
+    m_layout = layout;
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        if (m_layout.classes[k])
+            m_classTexts[k] = className(*m_layout.classes[k]);
+    Q_EMIT layoutReplaced();
+}
+
+void LayoutDocument::applyPosition(int object, CanvasPosition position)
+{
+    if (position == m_layout.positions[object])
+        return;
+    m_layout.positions[object] = position;
+    Q_EMIT positionChanged(object);
+}
+
+void LayoutDocument::applyClass(int character, std::optional<CharacterClass> chosen, const QString& text)
+{
+    m_classTexts[character] = text;
+    if (chosen == m_layout.classes[character])
+        return; // the text alone: the selector shows it already, since the user typed it
+    m_layout.classes[character] = chosen;
+    Q_EMIT classChanged(character);
+}
+
+} // namespace corvane

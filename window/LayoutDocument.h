@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CharacterClass.h"
+#include "ScreenLayout.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QUndoStack;
+
+namespace corvane {
+
+// The one owner of the layout the user edits, and the only way to change it. Every change but a Load is a
+// step of the undo history, which the document keeps; every change is announced once, by what it touched:
+// one object's position, one character's class, or the whole layout. The views only read.
+//
+// Besides the layout it keeps what each class selector shows while its slot holds no class (the text
+// typed by hand, or "Character k" at start), so that undoing a class brings that text back as well.
+class LayoutDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A gesture groups the steps of one drag, or of one held arrow key, into a single undo step.
+    static constexpr int NoGesture = 0;
+
+    explicit LayoutDocument(const ScreenLayout& start, QObject* parent = nullptr);
+    ~LayoutDocument() override;
+
+    const ScreenLayout& layout() const { return m_layout; }
+    CanvasPosition position(int object) const { return m_layout.positions[object]; }
+    std::optional<CharacterClass> characterClass(int character) const { return m_layout.classes[character]; }
+    // What selector `character` shows: the class's name, or the text left there while the slot is empty.
+    const QString& classText(int character) const { return m_classTexts[character]; }
+
+    QUndoStack* undoStack() const { return m_undoStack; }
+    // A new gesture for setPosition; the moves given the same one merge into one step.
+    int startGesture() { return ++m_lastGesture; }
+
+    // Object `object` to `position`, exactly. One step, unless it continues the step of the same gesture
+    // and object at the top of the history; nothing when the object is there already.
+    void setPosition(int object, CanvasPosition position, int gesture = NoGesture);
+    // A class chosen from a selector's list or with its arrow keys: one step, none when it is chosen already.
+    void chooseClass(int character, CharacterClass chosen);
+    // The selector's text edited by hand: a slot holding a class becomes empty, which is one step; while it
+    // stays empty, further typing only updates the text the history brings back, and makes no step.
+    void editClassText(int character, const QString& text);
+    // Load: the whole layout at once, and a fresh history. Slots that get a class show its name; the
+    // others keep their text.
+    void replaceLayout(const ScreenLayout& layout);
+
+Q_SIGNALS:
+    void positionChanged(int object);
+    void classChanged(int character);
+    void layoutReplaced();
+
+private:
+    friend class MoveObjectCommand;
+    friend class ChangeClassCommand;
+
+    // The changes themselves, made by the undo commands.
+    void applyPosition(int object, CanvasPosition position);
+    void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
+
+    ScreenLayout m_layout;
+    std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;
+    QUndoStack* m_undoStack;
+    int m_lastGesture = NoGesture;
+};
+
+} // namespace corvane
