@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -11,8 +10,9 @@
 
 namespace corvane {
 
-FileDrop::FileDrop(QWidget& window, std::function<void(const QString&)> open)
-    : QObject(&window), m_window(window), m_open(std::move(open))
+FileDrop::FileDrop(QWidget& window, std::function<void(const QString&)> open,
+                   std::function<void(const QString&)> tell)
+    : QObject(&window), m_window(window), m_open(std::move(open)), m_tell(std::move(tell))
 {
     // The QWindow is made when the widget is first shown, and made anew if the widget is re-created.
     m_window.installEventFilter(this);
@@ -107,9 +107,7 @@ void FileDrop::refuse(const QString& text)
 {
     if (QApplication::activeModalWidget() != nullptr)
         return;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::Ok, &m_window);
-    box.setObjectName(QStringLiteral("message"));
-    box.exec();
+    m_tell(text);
 }
 
 } // namespace corvane

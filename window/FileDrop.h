@@ -14,8 +14,8 @@ class QWindow;
 namespace corvane {
 
 // Opens a file dropped anywhere on a window with `open`, the same way Load opens a chosen one. One file
-// on this computer is opened; anything else (several files, an address elsewhere, text) is refused with a
-// message. While a dialog or message box is up, nothing is taken.
+// on this computer is opened; anything else (several files, an address elsewhere, text) is refused with
+// the window's own message, through `tell`. While a dialog or message box is up, nothing is taken.
 //
 // It watches the window's QWindow, ahead of the widgets, so that no control takes a drop for itself (the
 // class selectors' text fields would insert a file's path as text).
@@ -24,7 +24,8 @@ class FileDrop : public QObject
     Q_OBJECT
 
 public:
-    FileDrop(QWidget& window, std::function<void(const QString&)> open);
+    FileDrop(QWidget& window, std::function<void(const QString&)> open,
+             std::function<void(const QString&)> tell);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,6 +38,7 @@ private:
 
     QWidget& m_window;
     std::function<void(const QString&)> m_open;
+    std::function<void(const QString&)> m_tell;
     QPointer<QWindow> m_handle;
 };
 

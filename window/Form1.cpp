@@ -102,7 +102,9 @@ Form1::Form1(QWidget* parent)
     setAboutShown(true);
 
     // A file dropped on the window is opened as a chosen one is.
-    new FileDrop(*this, [this](const QString& path) { openFile(path); });
+    new FileDrop(
+        *this, [this](const QString& path) { openFile(path); },
+        [this](const QString& text) { message(text); });
 }
 
 // What the About panel covers waits until the window is first on the screen: it cannot be seen before
