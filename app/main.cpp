@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 int main(int argc, char* argv[])
 {
@@ -15,14 +16,19 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
     Form1 window;
     window.show();
-    // The window's icon goes to the window manager once the first frame is on the screen: looking it up
-    // in the icon themes and decoding and handing over its four sizes cost as much as a fifth of the
-    // start-up, and the frame does not show it.
+    // The window's icon goes to the window manager once the first frame is on the screen; the frame does
+    // not show it. It is the compiled-in icon, the same pictures the package installs into the hicolor
+    // theme: looking it up in the icon themes first (QIcon::fromTheme) parsed every theme's index file,
+    // a fifth of the start-up's work and 0.4 MB, for a picture no theme replaces (desktops that theme
+    // their launchers find it through the desktop entry). The pixmaps stay 8-bit like the PNGs: nothing
+    // here paints them, and Qt converts each size once for the window manager anyway.
     corvane::AfterFirstFrame::run(&window, [] {
         QIcon icon;
-        for (int size : {16, 32, 48, 256})
-            icon.addFile(QStringLiteral(":/icons/%1x%1/apps/" CORVANE_APP_ID ".png").arg(size));
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(CORVANE_APP_ID), icon));
+        for (int size : {16, 32, 48, 256}) {
+            const QImage picture(QStringLiteral(":/icons/%1x%1/apps/" CORVANE_APP_ID ".png").arg(size));
+            icon.addPixmap(QPixmap::fromImage(picture, Qt::NoFormatConversion));
+        }
+        QApplication::setWindowIcon(icon);
     });
     return QApplication::exec();
 }
