@@ -5,7 +5,12 @@
 ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent), m_character(character)
 {
     setObjectName(QStringLiteral("Combo1_%1").arg(character));
-    setEditable(true);
+    // Editable through its own line edit, as setEditable(true) would make it: setEditable also builds
+    // the drop-down list's popup at once (about 0.4 MB of Qt's item views, at start-up), which the list
+    // builds by itself the first time it opens.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert); // Return adds nothing to the list
     setCompleter(nullptr);                // no inline completion: typing "Bl" stays "Bl"
     setMaxVisibleItems(CharacterClassCount);
