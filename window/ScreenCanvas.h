@@ -47,7 +47,9 @@ private:
     ScreenLayout& m_layout;
     std::array<QRect, 20> m_drawn;
     std::array<QPixmap, 20> m_pictures;
-    QPixmap m_background;
+    QRect m_backgroundRect;
+    QPixmap m_background; // null when the background is one colour, m_backgroundFill
+    QColor m_backgroundFill;
     OverscanBar* m_topBar;
     OverscanBar* m_bottomBar;
 };
