@@ -118,7 +118,8 @@ DamageWatch::Run DamageWatch::run(char* const argv[], int quietMs, int limitMs)
             } else if (event.type == m_x->damageEvent + XDamageNotify) {
                 const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 const Clock::time_point at = Clock::now();
-                // Rearms the report; the pixels read next include at least what was reported.
+                // Rearms the report. The pixels read next show at least what was reported, or a later
+                // drawing already; a frame can thus seem to stay at most one read early.
                 XDamageSubtract(display, damage.damage, None, None);
                 drawings.push_back({at, damage.drawable, pixelsOf(display, damage.drawable)});
                 lastDrawing = at;
@@ -149,6 +150,9 @@ DamageWatch::Run DamageWatch::run(char* const argv[], int quietMs, int limitMs)
     for (const auto& [window, first] : firstDrawing)
         settled[window] = pixelsOf(display, window);
 
+    for (const auto& [window, damage] : damages)
+        XDamageDestroy(display, damage);
+    XSync(display, True);
     // A program that ended by itself has been reaped already; it is a failed run.
     rusage usage{};
     if (!ended) {
@@ -156,9 +160,6 @@ DamageWatch::Run DamageWatch::run(char* const argv[], int quietMs, int limitMs)
         int status = 0;
         ::wait4(pid, &status, 0, &usage);
     }
-    for (const auto& [window, damage] : damages)
-        XDamageDestroy(display, damage);
-    XSync(display, True);
     if (ended || drawings.empty())
         return result;
 
@@ -177,7 +178,6 @@ DamageWatch::Run DamageWatch::run(char* const argv[], int quietMs, int limitMs)
     result.firstStableFrameMs =
         std::chrono::duration<double, std::milli>(drawings[stable].at - start).count();
     result.peakKiB = double(usage.ru_maxrss);
-    result.drawings = int(drawings.size());
     return result;
 }
 

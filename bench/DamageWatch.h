@@ -19,7 +19,6 @@ public:
         bool ok = false;
         double firstStableFrameMs = 0; // from just before the program was started
         double peakKiB = 0;
-        int drawings = 0; // damage reports received; more than one when a frame was drawn in steps
     };
 
     // Connects to the X server of DISPLAY; isOpen() says whether that worked and DAMAGE is there.
