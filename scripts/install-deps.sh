@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh build|test
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
+# libxdamage-dev: the start-up benchmark watches the windows on a real X server through DAMAGE.
+build_packages=(cmake ninja-build g++ qt6-base-dev libxdamage-dev fonts-dejavu-core fonts-liberation2)
 # Xvfb and xdotool drive the real window in the end-to-end test; the validators check the desktop files.
 test_packages=(xvfb xauth xdotool x11-utils openbox desktop-file-utils appstream)
 
