@@ -1,10 +1,14 @@
 // The editor window against references made in the same run:
-//   bench_window startup [runs]  whole processes: start to first painted frame, and peak memory, of Form1
-//                                against an empty Qt window of the same size
+//   bench_window startup [runs]  whole processes, start-up time and peak memory, against a plain main
+//                                window of the same kind (bench_startup_reference). On an X server (with
+//                                DISPLAY set) the real program, watched from outside: to the first frame
+//                                that stays on the screen (DamageWatch). Offscreen, Form1 alone
+//                                (bench_startup_editor): to the first frame it reports itself.
 //   bench_window drag [steps]    one drag step (a left-button move delivered to the canvas, the layout
 //                                updated, the canvas repainted) against one full repaint of the canvas;
 //                                then undo and redo of a whole drag of that many steps, against the same
 // Without a DISPLAY the offscreen platform is used.
+#include "DamageWatch.h"
 #include "Form1.h"
 #include "LayoutDocument.h"
 #include "ScreenCanvas.h"
@@ -12,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUndoStack>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,66 +51,15 @@ void usePlatformForThisMachine()
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
-// Child: shows the window, reports the first painted frame on fd 3 and leaves at once.
-enum class Window
-{
-    Editor,
-    Empty,
-    EmptyWithMenu,
-};
-
-int child(int argc, char** argv, Window kind)
-{
-    QApplication app(argc, argv);
-    std::unique_ptr<QWidget> window;
-    if (kind == Window::Editor) {
-        window = std::make_unique<Form1>();
-    } else {
-        auto* plain = new QMainWindow;
-        plain->setWindowTitle(QStringLiteral("::Corvane"));
-        auto* client = new QWidget(plain);
-        client->setFixedSize(Form1::ClientWidth, Form1::ClientHeight);
-        plain->setCentralWidget(client);
-        // The same three commands: any window that shows text pays for loading the fonts.
-        if (kind == Window::EmptyWithMenu)
-            for (const char* command : {"Load", "Save", "About"})
-                plain->menuBar()->addAction(QString::fromLatin1(command));
-        window.reset(plain);
-    }
-    struct FirstFrame : QObject
-    {
-        QWidget* watched;
-        bool done = false;
-        explicit FirstFrame(QWidget* w) : watched(w) {}
-        bool eventFilter(QObject* object, QEvent* event) override
-        {
-            // The window's own paint comes first in a frame; the frame is complete once the event loop
-            // is back from flushing it.
-            if (!done && object == watched && event->type() == QEvent::Paint) {
-                done = true;
-                QTimer::singleShot(0, [] {
-                    const char byte = 1;
-                    if (::write(3, &byte, 1) != 1)
-                        std::_Exit(3);
-                    // Work deferred past the first frame still counts for the peak memory.
-                    QTimer::singleShot(100, [] { std::_Exit(0); });
-                });
-            }
-            return false;
-        }
-    } firstFrame(window.get());
-    window->installEventFilter(&firstFrame);
-    window->show();
-    return QApplication::exec();
-}
-
 struct Run
 {
     double milliseconds;
     double peakKiB;
 };
 
-Run spawnChild(const char* self, const char* mode)
+// Offscreen, where nothing can be watched from outside: from the start of the process to the end of its
+// first painted frame, as the child reports it on fd 3, and its peak memory when it has ended.
+Run reportedRun(const char* program)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -118,10 +71,10 @@ Run spawnChild(const char* self, const char* mode)
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
     if (pipeFds[1] != 3)
         posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    char* args[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
+    char* args[] = {const_cast<char*>(program), const_cast<char*>("report"), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, self, &actions, nullptr, args, environ) != 0)
+    if (posix_spawn(&pid, program, &actions, nullptr, args, environ) != 0)
         std::exit(1);
     ::close(pipeFds[1]);
     char byte = 0;
@@ -133,38 +86,66 @@ Run spawnChild(const char* self, const char* mode)
     ::wait4(pid, &status, 0, &usage);
     posix_spawn_file_actions_destroy(&actions);
     if (!painted) {
-        std::fprintf(stderr, "%s: the child never painted\n", mode);
+        std::fprintf(stderr, "%s: the child never painted\n", program);
         std::exit(1);
     }
     return {std::chrono::duration<double, std::milli>(end - start).count(), double(usage.ru_maxrss)};
 }
 
-int startup(const char* self, int runs)
+// On a real X server, from outside: from the start of the process to the first frame on the screen that
+// stays, as the server's damage reports show it, and its peak memory when it is stopped.
+Run watchedRun(corvane::DamageWatch& watch, const char* program)
 {
-    const char* modes[3] = {"child-editor", "child-empty", "child-menu"};
-    std::vector<double> time[3], memory[3];
-    for (const char* mode : modes) // warm the caches for all
-        spawnChild(self, mode);
+    char* args[] = {const_cast<char*>(program), nullptr};
+    const corvane::DamageWatch::Run run = watch.run(args);
+    if (!run.ok) {
+        std::fprintf(stderr, "%s: no frame that stays\n", program);
+        std::exit(1);
+    }
+    return {run.firstStableFrameMs, run.peakKiB};
+}
+
+int startup(int runs)
+{
+    const bool offscreen = qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("offscreen");
+    corvane::DamageWatch watch;
+    if (!offscreen && !watch.isOpen()) {
+        std::fprintf(stderr, "startup: no X server with the DAMAGE extension at DISPLAY\n");
+        return 1;
+    }
+    // On X the editor is the real program, as a user starts it; offscreen it can only be Form1 in a
+    // program that reports its own first frame.
+    struct Measured
+    {
+        const char* name;
+        std::function<Run()> once;
+    };
+    const std::vector<Measured> measured =
+        offscreen
+            ? std::vector<Measured>{{"Form1", [] { return reportedRun(CORVANE_STARTUP_EDITOR); }},
+                                    {"reference", [] { return reportedRun(CORVANE_STARTUP_REFERENCE); }}}
+            : std::vector<Measured>{
+                  {"corvane", [&] { return watchedRun(watch, CORVANE_PROGRAM); }},
+                  {"reference", [&] { return watchedRun(watch, CORVANE_STARTUP_REFERENCE); }}};
+    std::vector<double> time[2], memory[2];
+    for (const Measured& m : measured) // warm the caches for all
+        m.once();
     for (int i = 0; i < runs; ++i) {
-        // Interleaved, so that the machine's drift falls on all alike.
-        for (int m = 0; m < 3; ++m) {
-            const Run run = spawnChild(self, modes[m]);
+        // Interleaved, so that the machine's drift falls on both alike.
+        for (std::size_t m = 0; m < 2; ++m) {
+            const Run run = measured[m].once();
             time[m].push_back(run.milliseconds);
             memory[m].push_back(run.peakKiB);
         }
     }
-    double t[3], kib[3];
-    for (int m = 0; m < 3; ++m) {
-        t[m] = median(time[m]);
-        kib[m] = median(memory[m]);
-    }
-    std::printf("startup, %d runs each, platform %s\n", runs,
-                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default");
-    std::printf("%-26s %9s %9s %9s %9s %9s %6s\n", "", "Form1", "empty", "ratio", "+menu", "ratio", "goal");
-    std::printf("%-26s %9.1f %9.1f %9.3f %9.1f %9.3f %6s\n", "first frame, ms (median)", t[0], t[1],
-                t[0] / t[1], t[2], t[0] / t[2], "1.10");
-    std::printf("%-26s %9.0f %9.0f %9.3f %9.0f %9.3f %6s\n", "peak memory, KiB (median)", kib[0], kib[1],
-                kib[0] / kib[1], kib[2], kib[0] / kib[2], "1.10");
+    std::printf("startup, %d runs each, platform %s: %s\n", runs, offscreen ? "offscreen" : "xcb",
+                offscreen ? "to the first painted frame, as the program reports it"
+                          : "to the first frame that stays, as the X server's damage reports show it");
+    std::printf("%-26s %9s %9s %9s %6s\n", "", measured[0].name, measured[1].name, "ratio", "goal");
+    const double t0 = median(time[0]), t1 = median(time[1]);
+    const double m0 = median(memory[0]), m1 = median(memory[1]);
+    std::printf("%-26s %9.1f %9.1f %9.3f %6s\n", "first frame, ms (median)", t0, t1, t0 / t1, "1.10");
+    std::printf("%-26s %9.0f %9.0f %9.3f %6s\n", "peak memory, KiB (median)", m0, m1, m0 / m1, "1.10");
     return 0;
 }
 
@@ -288,14 +269,8 @@ int main(int argc, char** argv)
 {
     usePlatformForThisMachine();
     const char* mode = argc > 1 ? argv[1] : "";
-    if (std::strcmp(mode, "child-editor") == 0)
-        return child(argc, argv, Window::Editor);
-    if (std::strcmp(mode, "child-empty") == 0)
-        return child(argc, argv, Window::Empty);
-    if (std::strcmp(mode, "child-menu") == 0)
-        return child(argc, argv, Window::EmptyWithMenu);
     if (std::strcmp(mode, "startup") == 0)
-        return startup(argv[0], argc > 2 ? std::max(3, std::atoi(argv[2])) : 40);
+        return startup(argc > 2 ? std::max(3, std::atoi(argv[2])) : 40);
     if (std::strcmp(mode, "drag") == 0)
         return drag(argc, argv, argc > 2 ? std::max(10, std::atoi(argv[2])) : 500);
     std::fprintf(stderr, "usage: %s startup [runs] | drag [steps]\n", argv[0]);

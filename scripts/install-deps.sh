@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh build|test
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
+# libxdamage-dev: the start-up benchmark watches the windows on a real X server through DAMAGE.
+build_packages=(cmake ninja-build g++ qt6-base-dev libxdamage-dev fonts-dejavu-core fonts-liberation2)
 # Xvfb and xdotool drive the real window in the end-to-end test, and its drop tool is built on Xlib; the
 # validators check the desktop files; lintian checks the Debian package, which dpkg-dev and file help build;
 # a session bus and the AT-SPI accessibility bus turn Qt's accessibility on for the accessibility test.

@@ -9,12 +9,17 @@ namespace corvane {
 ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent), m_character(character)
 {
     setObjectName(QStringLiteral("Combo1_%1").arg(character));
+    // Editable through its own line edit, as setEditable(true) would make it: setEditable also builds
+    // the drop-down list's popup at once (about 0.4 MB of Qt's item views, at start-up), which the list
+    // builds by itself the first time it opens.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
     // On Linux, Qt names an editable combo box after its text; the description says whose class it is.
     setAccessibleName(QStringLiteral("Class of character %1").arg(character + 1));
     setAccessibleDescription(accessibleName());
     // Tab and a click give the focus; the wheel, which chooses nothing here, does not.
     setFocusPolicy(Qt::StrongFocus);
-    setEditable(true);
     setInsertPolicy(QComboBox::NoInsert); // Return adds nothing to the list
     setCompleter(nullptr);                // no inline completion: typing "Bl" stays "Bl"
     setMaxVisibleItems(CharacterClassCount);

@@ -2,6 +2,7 @@
 
 #include "AboutPanel.h"
 #include "AccessibleFactory.h"
+#include "AfterFirstFrame.h"
 #include "ClassSelector.h"
 #include "EditorPanel.h"
 #include "FileDrop.h"
@@ -23,7 +24,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUndoStack>
-#include <QWindow>
 
 namespace corvane {
 
@@ -328,19 +328,11 @@ void Form1::showEvent(QShowEvent* event)
         }
     }
     QMainWindow::showEvent(event);
-    // The editor is built once the first frame is on the screen: watch for the window's first exposure.
-    if (!m_editor && windowHandle())
-        windowHandle()->installEventFilter(this);
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose) {
-        // The exposure paints the first frame right after this filter; the build comes after that.
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &Form1::buildEditor);
+    // The editor is built once the first frame is on the screen.
+    if (!m_editor && !m_editorScheduled) {
+        m_editorScheduled = true;
+        AfterFirstFrame::run(this, [this] { buildEditor(); });
     }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // Closing ends the program at once, whatever its state; a tool window would not quit on its own.

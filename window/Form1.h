@@ -63,7 +63,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildEditor();
@@ -91,6 +90,7 @@ private:
     QAction* m_redoAction = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
+    bool m_editorScheduled = false;
 };
 
 } // namespace corvane

@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace corvane {
 
@@ -40,10 +42,28 @@ QPixmap pixmapFor(const QImage& image)
     return it->second;
 }
 
+// The colour of an 8-bit picture that is one opaque colour throughout, as the background is.
+std::optional<QColor> plainColour(const QImage& image)
+{
+    if (image.isNull() || image.format() != QImage::Format_Indexed8)
+        return std::nullopt;
+    const uchar index = image.constScanLine(0)[0];
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        if (std::any_of(line, line + image.width(), [index](uchar i) { return i != index; }))
+            return std::nullopt;
+    }
+    const QRgb colour = image.color(index);
+    if (qAlpha(colour) != 255)
+        return std::nullopt;
+    return QColor(colour);
+}
+
 } // namespace
 
 ScreenCanvas::ScreenCanvas(const LayoutDocument& document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_background(pixmapFor(PictureSet::CanvasBackground())),
+    : QWidget(parent), m_document(document),
+      m_backgroundRect(DrawingArea.topLeft(), PictureSet::CanvasBackground().size()),
       m_topBar(new OverscanBar(this)), m_bottomBar(new OverscanBar(this))
 {
     setObjectName(QStringLiteral("Picture1"));
@@ -54,6 +74,12 @@ ScreenCanvas::ScreenCanvas(const LayoutDocument& document, QWidget* parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, BackColor);
     setPalette(colours);
+    // A plain background is painted as a fill: the same pixels, without a converted copy of the picture
+    // (a quarter of a megabyte), and a fill is quicker to paint than a copy.
+    if (const std::optional<QColor> plain = plainColour(PictureSet::CanvasBackground()))
+        m_backgroundFill = *plain;
+    else
+        m_background = pixmapFor(PictureSet::CanvasBackground());
     for (int i = 0; i < ScreenObject::Count; ++i)
         m_pictures[i] = pixmapFor(PictureSet::canvasPicture(i));
 
@@ -153,7 +179,10 @@ void ScreenCanvas::paintEvent(QPaintEvent* event)
     painter.setClipRect(dirty.intersected(DrawingArea));
     // The background is larger than the drawing area and opaque, so the back colour never shows and
     // need not be painted first.
-    painter.drawPixmap(DrawingArea.topLeft(), m_background);
+    if (m_background.isNull())
+        painter.fillRect(m_backgroundRect, m_backgroundFill);
+    else
+        painter.drawPixmap(m_backgroundRect.topLeft(), m_background);
     for (int i : CanvasGeometry::PaintOrder)
         if (m_drawn[i].intersects(dirty))
             painter.drawPixmap(m_drawn[i].topLeft(), m_pictures[i]);

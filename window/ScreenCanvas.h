@@ -64,7 +64,9 @@ private:
     bool m_placing = false;
     std::array<QRect, 20> m_drawn;
     std::array<QPixmap, 20> m_pictures;
-    QPixmap m_background;
+    QRect m_backgroundRect;
+    QPixmap m_background; // null when the background is one colour, m_backgroundFill
+    QColor m_backgroundFill;
     OverscanBar* m_topBar;
     OverscanBar* m_bottomBar;
     int m_selectedObject = 0;

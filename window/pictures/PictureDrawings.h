@@ -7,7 +7,7 @@ namespace corvane {
 // The builders behind PictureSet, one drawing per source file. Each returns a fresh image; PictureSet
 // calls each of them once and keeps the result.
 QImage drawCanvasBackground();
-QImage decodeTitleBanner();
+QImage loadTitleBanner();
 QImage drawSpriteImage(int k);
 QImage drawCursorImage();
 QImage drawBoxImage();

@@ -25,7 +25,7 @@ const QImage& PictureSet::CanvasBackground()
 
 const QImage& PictureSet::TitleBanner()
 {
-    static const QImage picture = decodeTitleBanner();
+    static const QImage picture = loadTitleBanner();
     return picture;
 }
 

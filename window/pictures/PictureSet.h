@@ -14,7 +14,7 @@ class PictureSet
 {
 public:
     static const QImage& CanvasBackground(); // 256 x 239, all black
-    static const QImage& TitleBanner();      // 421 x 148, full colour, decoded from the embedded JPEG
+    static const QImage& TitleBanner();      // 421 x 148, full colour, from TitleBanner.jpg
     static const QImage& SpriteImage(int k); // k = 0..3; sprite 3 is one row shorter
     static const QImage& CursorImage();
     static const QImage& BoxImage();

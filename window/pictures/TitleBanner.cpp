@@ -1,17 +1,15 @@
 #include "PictureDrawings.h"
-
-#include <QString>
-#include <QtDebug>
+#include "TitleBannerPixels.h"
 
 namespace corvane {
 
-// Made by tools/make-banner.sh and compiled in as a resource.
-QImage decodeTitleBanner()
+// The pixels decoded from TitleBanner.jpg while building, used where they lie: the image is read-only
+// and shares them, so nothing is decoded or copied at start-up.
+QImage loadTitleBanner()
 {
-    QImage image(QStringLiteral(":/corvane/pictures/TitleBanner.jpg"), "JPG");
-    if (image.isNull())
-        qWarning("The title banner could not be decoded; is Qt's JPEG image plugin installed?");
-    return image;
+    return QImage(reinterpret_cast<const uchar*>(corvane::TitleBannerPixels), corvane::TitleBannerWidth,
+                  corvane::TitleBannerHeight, corvane::TitleBannerWidth * int(sizeof(std::uint32_t)),
+                  QImage::Format_RGB32);
 }
 
 } // namespace corvane
