@@ -1,3 +1,4 @@
+#include "FileDialogWait.h"
 #include "PatternFilterProxy.h"
 #include "clsDialog.h"
 
@@ -38,24 +39,6 @@ QString loadTitle()
 QString loadFilter()
 {
     return u"iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"_s;
-}
-
-// Calls act once with the file dialog as soon as it is up and modal. A dialog that is still open after a
-// while is cancelled, so that a failing test ends instead of hanging.
-template <typename Act> void whenDialogOpens(Act act)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act]() mutable {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        QTimer::singleShot(20000, dialog, [dialog] { dialog->reject(); });
-        act(dialog);
-    });
-    poll->start();
 }
 
 // Answers the next message box with `answer` and keeps its text. Delete the watcher when done.
@@ -348,7 +331,7 @@ void tst_clsDialog::loadCommandDialog()
     QStringList shownEntries, underFirst, underSecond;
     int startIndex = -1;
     bool widgetDialog = false, modal = false, ownedByWindow = false;
-    whenDialogOpens([&](QFileDialog* dialog) {
+    support::whenFileDialogOpens([&](QFileDialog* dialog) {
         caption = dialog->windowTitle();
         folder = dialog->directory().absolutePath();
         widgetDialog = dialog->testOption(QFileDialog::DontUseNativeDialog) && fileList(dialog) != nullptr;
@@ -444,7 +427,7 @@ void tst_clsDialog::listingPerFileType()
 
     QStringList gotEntries, gotListing;
     int gotIndex = -1;
-    whenDialogOpens([&](QFileDialog* dialog) {
+    support::whenFileDialogOpens([&](QFileDialog* dialog) {
         gotEntries = entries(fileTypes(dialog));
         pickFileType(dialog, pick);
         gotIndex = fileTypes(dialog)->currentIndex();
@@ -476,7 +459,7 @@ void tst_clsDialog::hiddenFiles()
 
     makeFile(at(u"roms/.hidden.nes"_s));
     QStringList got;
-    whenDialogOpens([&](QFileDialog* dialog) {
+    support::whenFileDialogOpens([&](QFileDialog* dialog) {
         got = waitForListing(dialog, listed);
         dialog->reject();
     });
@@ -488,7 +471,7 @@ void tst_clsDialog::hiddenFiles()
 // A name typed and a file type picked, then Escape: nothing of it stays.
 void tst_clsDialog::cancelKeepsEverything()
 {
-    whenDialogOpens([](QFileDialog* dialog) {
+    support::whenFileDialogOpens([](QFileDialog* dialog) {
         pickFileType(dialog, 1);
         nameEdit(dialog)->setText(u"a.nes"_s);
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -503,7 +486,7 @@ void tst_clsDialog::cancelKeepsEverything()
     QCOMPARE(flags, LoadFlags);
 
     int nextIndex = -1;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         nextIndex = fileTypes(d)->currentIndex();
         d->reject();
     });
@@ -515,7 +498,7 @@ void tst_clsDialog::cancelKeepsEverything()
 void tst_clsDialog::rememberedFileAndFileType()
 {
     clsDialog dialog;
-    whenDialogOpens([](QFileDialog* d) {
+    support::whenFileDialogOpens([](QFileDialog* d) {
         pickFileType(d, 1);
         typeAndAccept(d, u"README"_s);
     });
@@ -526,7 +509,7 @@ void tst_clsDialog::rememberedFileAndFileType()
     QString folder, proposed;
     int index = -1;
     bool selectedInList = false;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         folder = d->directory().absolutePath();
         index = fileTypes(d)->currentIndex();
         proposed = nameEdit(d)->text();
@@ -542,7 +525,7 @@ void tst_clsDialog::rememberedFileAndFileType()
     QVERIFY(selectedInList);
     QCOMPARE(second, first);
 
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         pickFileType(d, 0);
         typeAndAccept(d, u"new"_s);
@@ -553,7 +536,7 @@ void tst_clsDialog::rememberedFileAndFileType()
     QCOMPARE(dialog.FileName(), saved);
 
     // new.nes was never written: its folder is used, nothing is proposed.
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         folder = d->directory().absolutePath();
         proposed = nameEdit(d)->text();
@@ -569,14 +552,14 @@ void tst_clsDialog::rememberedFileAndFileType()
 void tst_clsDialog::fileTypePickRules()
 {
     clsDialog dialog;
-    whenDialogOpens([](QFileDialog* d) {
+    support::whenFileDialogOpens([](QFileDialog* d) {
         pickFileType(d, 1);
         typeAndAccept(d, u"a.nes"_s);
     });
     QVERIFY(!dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadFlags).isEmpty());
 
     int index = -1;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         pickFileType(d, 0);
         d->reject();
@@ -585,7 +568,7 @@ void tst_clsDialog::fileTypePickRules()
     QCOMPARE(index, 1);
 
     QStringList listed;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         listed = waitForListing(d, {u"a.nes"_s, u"B.NES"_s, u"c.Nes"_s, u"d.txt"_s, u"README"_s});
         d->reject();
@@ -594,7 +577,7 @@ void tst_clsDialog::fileTypePickRules()
     QCOMPARE(index, 1);
     QCOMPARE(listed, sorted({u"a.nes"_s, u"B.NES"_s, u"c.Nes"_s, u"d.txt"_s, u"README"_s}));
 
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         listed = waitForListing(d, {u"d.txt"_s});
         d->reject();
@@ -642,7 +625,7 @@ void tst_clsDialog::initialDirectory()
     const auto expand = [this](QString text) { return text.replace(u'@', m_root->path()); };
 
     QString gotFolder, gotProposed;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         gotFolder = d->directory().absolutePath();
         gotProposed = nameEdit(d)->text();
         d->reject();
@@ -682,7 +665,8 @@ void tst_clsDialog::exactPath()
     makeFile(path);
 
     bool done = false;
-    whenDialogOpens([&](QFileDialog* d) { done = picked ? pickAndAccept(d, name) : typeAndAccept(d, name); });
+    support::whenFileDialogOpens(
+        [&](QFileDialog* d) { done = picked ? pickAndAccept(d, name) : typeAndAccept(d, name); });
     clsDialog dialog;
     const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(folder), loadFilter(), LoadFlags);
 
@@ -726,7 +710,7 @@ void tst_clsDialog::mustExist()
     QString message;
     bool gotButton = false, stayedOpen = false;
     std::unique_ptr<QTimer> watcher;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         nameEdit(d)->setText(typed);
         gotButton = acceptButton(d)->isEnabled();
         watcher = whenMessageBoxOpens(&message, QMessageBox::Ok);
@@ -768,7 +752,7 @@ void tst_clsDialog::saveDefaultSuffix()
     QString caption;
     QStringList shown;
     bool saveMode = false;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         caption = d->windowTitle();
         saveMode = d->acceptMode() == QFileDialog::AcceptSave;
         shown = entries(fileTypes(d));
@@ -807,7 +791,7 @@ void tst_clsDialog::saveOverwritePrompt()
     QString question;
     bool stayedOpen = false;
     std::unique_ptr<QTimer> watcher;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         watcher = whenMessageBoxOpens(&question, static_cast<QMessageBox::StandardButton>(answer));
         typeAndAccept(d, u"a.nes"_s);
         stayedOpen = d->isVisible();
@@ -828,7 +812,7 @@ void tst_clsDialog::saveOverwritePrompt()
 void tst_clsDialog::saveKeepsTypedNameOnTypeChange()
 {
     QString typedAfter;
-    whenDialogOpens([&](QFileDialog* d) {
+    support::whenFileDialogOpens([&](QFileDialog* d) {
         pickFileType(d, 1);
         nameEdit(d)->setText(u"x.txt"_s);
         pickFileType(d, 0);
@@ -845,12 +829,12 @@ void tst_clsDialog::saveKeepsTypedNameOnTypeChange()
 void tst_clsDialog::openIgnoresSaveDefaultSuffix()
 {
     clsDialog dialog;
-    whenDialogOpens([](QFileDialog* d) { typeAndAccept(d, u"other"_s); });
+    support::whenFileDialogOpens([](QFileDialog* d) { typeAndAccept(d, u"other"_s); });
     QCOMPARE(dialog.ShowSave(nullptr, u"Save As"_s, at(u"cwd"_s), loadFilter(), u"nes"_s, 0),
              at(u"cwd/other.nes"_s));
 
     bool pressed = false;
-    whenDialogOpens([&](QFileDialog* d) { pressed = typeAndAccept(d, u"README"_s); });
+    support::whenFileDialogOpens([&](QFileDialog* d) { pressed = typeAndAccept(d, u"README"_s); });
     const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(u"cwd"_s), loadFilter(), LoadFlags);
     QVERIFY(pressed);
     QCOMPARE(result, at(u"cwd/README"_s));

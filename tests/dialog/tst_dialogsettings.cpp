@@ -1,3 +1,4 @@
+#include "FileDialogWait.h"
 #include "FolderContents.h"
 #include "clsDialog.h"
 
@@ -79,18 +80,7 @@ bool writeText(const QString& path, const QByteArray& bytes)
 
 QString tst_DialogSettings::showOpen(const std::function<void(QFileDialog*)>& act)
 {
-    auto* poll = new QTimer(this);
-    poll->setInterval(10);
-    connect(poll, &QTimer::timeout, poll, [poll, act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        QTimer::singleShot(20000, dialog, [dialog] { dialog->reject(); });
-        act(dialog);
-    });
-    poll->start();
+    support::whenFileDialogOpens(act);
     clsDialog dialog;
     return dialog.ShowOpen(nullptr, u"Sample Code, Open anything"_s, at(u"files"_s),
                            u"iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"_s, 6144);
