@@ -1,0 +1,33 @@
+#include "Crc32.h"
+
+#include <array>
+
+namespace corvane {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 256> makeTable()
+{
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+constexpr std::array<std::uint32_t, 256> Table = makeTable();
+
+} // namespace
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
+{
+    crc = ~crc;
+    for (const std::uint8_t b : bytes)
+        crc = Table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+} // namespace corvane
