@@ -6,6 +6,7 @@
 #include "ClassSelector.h"
 #include "EditorPanel.h"
 #include "FileDrop.h"
+#include "GamePreview.h"
 #include "MoveObjectCommand.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,6 +78,13 @@ Form1::Form1(QWidget* parent)
     QAction* about = menu->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
+    QMenu* game = menu->addMenu(QStringLiteral("Game"));
+    game->setObjectName(QStringLiteral("Game"));
+    game->setAccessibleName(QStringLiteral("Game"));
+    QAction* preview = game->addAction(QStringLiteral("Preview"));
+    preview->setObjectName(QStringLiteral("Preview"));
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(preview, &QAction::triggered, this, &Form1::openPreview);
 
     // Undo and redo have the standard keys but no menu entry: the menu bar holds the three commands only.
     // They belong to the whole window, except where a selector's text takes them for its own editing
@@ -183,6 +192,8 @@ bool Form1::openFile(const QString& chosen)
     uncoverEditor();
     m_aboutPanel->backButton()->show();
     m_isLoaded = true;
+    if (m_preview)
+        m_preview->setRomPath(chosen);
     return true;
 }
 
@@ -306,6 +317,27 @@ void Form1::tileClicked(int index)
 {
     m_selectedObject = qint16(index);
     m_editor->showSelection(index);
+    if (m_preview)
+        m_preview->setCursorCharacter(ScreenObject(index).character());
+}
+
+void Form1::openPreview()
+{
+    buildEditor();
+    if (!m_preview) {
+        m_preview = new GamePreview(*m_document, this);
+        m_preview->setCursorCharacter(ScreenObject(m_selectedObject).character());
+        m_preview->setOverscanShown(m_editor->canvas()->overscanShown());
+        connect(m_editor->canvas(), &ScreenCanvas::overscanShownChanged, m_preview,
+                &GamePreview::setOverscanShown);
+        if (m_isLoaded)
+            m_preview->setRomPath(m_romPath);
+        // Beside the editor, not over it.
+        m_preview->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
 }
 
 void Form1::message(const QString& text)

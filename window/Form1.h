@@ -16,6 +16,7 @@ class AboutPanel;
 class ClassSelector;
 class clsDialog;
 class EditorPanel;
+class GamePreview;
 class ObjectPlacement;
 class PaletteTile;
 class ScreenCanvas;
@@ -55,6 +56,9 @@ public:
     void Save();
     void About();
     void Back();
+    // Game > Preview: the game's own drawing of the screen, in a tool window beside the editor.
+    void openPreview();
+    GamePreview* preview() const { return m_preview; }
     // Load without the dialog: the same reading, checks, messages and question (a file without an iNES
     // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
     // nothing changed.
@@ -86,6 +90,7 @@ private:
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;
     ObjectPlacement* m_placement = nullptr;
+    GamePreview* m_preview = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;

@@ -152,6 +152,7 @@ void ScreenCanvas::setOverscanShown(bool shown)
     // Bottom first, then top, as the view switch always did.
     m_bottomBar->setVisible(shown);
     m_topBar->setVisible(shown);
+    Q_EMIT overscanShownChanged(shown);
 }
 
 bool ScreenCanvas::overscanShown() const

@@ -47,6 +47,8 @@ Q_SIGNALS:
     void pointerMoved(float x, float y, Qt::MouseButtons buttons);
     // An arrow key: one step (dx, dy) of -1, 0 or 1, times 8 with Shift.
     void arrowPressed(int dx, int dy, bool autoRepeat);
+    // The view switch changed between NTSC (bars shown) and PAL.
+    void overscanShownChanged(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStandardPaths>
@@ -101,15 +102,22 @@ void tst_Form1::windowAndMenu()
     QVERIFY(qAbs(m_window->frameGeometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(m_window->frameGeometry().center().y() - screen.center().y()) <= 1);
 
+    // Load, Save and About are commands of their own on the bar, without keys; the Game menu follows.
     const QList<QAction*> actions = m_window->menuBar()->actions();
     QStringList texts;
     for (QAction* action : actions) {
         texts << action->text();
-        QVERIFY(!action->menu());
         QVERIFY(action->isEnabled());
         QVERIFY(action->shortcut().isEmpty());
+        QCOMPARE(action->menu() != nullptr, action->text() == QStringLiteral("Game"));
     }
-    QCOMPARE(texts, (QStringList{QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("About")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("About"),
+                                 QStringLiteral("Game")}));
+    const QMenu* game = actions.back()->menu();
+    QCOMPARE(game->objectName(), QStringLiteral("Game"));
+    QAction* preview = game->actions().first();
+    QCOMPARE(preview->text(), QStringLiteral("Preview"));
+    QCOMPARE(preview->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
 }
 
 void tst_Form1::geometry_data()
