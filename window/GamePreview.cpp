@@ -201,6 +201,12 @@ void GamePreview::redraw()
 {
     if (!hasPicture())
         return;
+    // Closed, it costs the editor nothing; it catches up when shown again.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     std::vector<std::string> unplaced;
     const PreviewTable::Bytes table =
         PreviewTable::fromLayout(m_document.layout(), m_source->fileTable(), unplaced);
@@ -247,6 +253,13 @@ void GamePreview::showWarnings(const QString& text)
                                        : text);
     // A screen reader reads the name, then the warnings themselves.
     m_warnings->setAccessibleDescription(m_warnings->text());
+}
+
+void GamePreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        redraw();
 }
 
 QImage GamePreview::screenImage() const

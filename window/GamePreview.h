@@ -54,6 +54,9 @@ public:
     QLabel* warningsLabel() const { return m_warnings; }
     QLabel* hoverLabel() const { return m_hover; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void redraw();
     void fitPicture();
@@ -66,6 +69,7 @@ private:
     PreviewFrame m_frame;
     QImage m_image;
     int m_cursorCharacter = 0;
+    bool m_stale = false;
 
     QLabel* m_status;
     QScrollArea* m_scroll;

@@ -62,8 +62,10 @@ private Q_SLOTS:
 
 private:
     QString fixture(const QString& name, const QByteArray& bytes) { return writeFixture(m_dir, name, bytes); }
+    // Ctrl+G in the editor's window, which has the keys whatever window was active before.
     GamePreview* openPreview()
     {
+        QApplication::setActiveWindow(m_window.get());
         QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+G")));
         return m_window->preview();
     }
@@ -123,6 +125,12 @@ void tst_GamePreview::openedBesideTheEditor()
     // The editor keeps working beside it.
     m_window->document()->setPosition(0, {80, 80});
     QCOMPARE(m_window->screenLayout().positions[0], (CanvasPosition{80, 80}));
+    // Closed and opened again, it shows what changed meanwhile.
+    preview->close();
+    m_window->document()->setPosition(BoxOfCharacter1, {72, 80});
+    QCOMPARE(openPreview(), preview);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->frame().backgroundOwner(72, 80), BoxOfCharacter1);
 }
 
 void tst_GamePreview::liveAfterADragAnUndoAndALoad()
