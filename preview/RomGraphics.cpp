@@ -110,6 +110,10 @@ std::optional<RomGraphics> RomGraphics::extract(std::span<const std::uint8_t> ro
             !std::equal(rom.begin() + shown, rom.begin() + shown + 16, rom.begin() + backdrop(n));
     for (int t = 0x12; t < 0x60; ++t)
         g.bgTileUnknown[std::size_t(t)] = true;
+    for (std::size_t t = 0; t < 256; ++t)
+        g.bgTileInked[t] =
+            std::any_of(g.chr.begin() + std::ptrdiff_t(16 * t), g.chr.begin() + std::ptrdiff_t(16 * t + 16),
+                        [](std::uint8_t b) { return b != 0; });
 
     // Palette RAM: the battle sprite palettes (their first colour is written last to the backdrop's
     // entry, as palette RAM mirrors it), the blue border palette as background palette 3, and palette 0

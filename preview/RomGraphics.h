@@ -19,6 +19,8 @@ struct RomGraphics
     std::array<std::uint8_t, 0x2000> chr{};
     // Background tiles whose pixels the screen cannot know (the enemy graphics of the last battle).
     std::array<bool, 256> bgTileUnknown{};
+    // Background tiles with any pixel not of colour 0.
+    std::array<bool, 256> bgTileInked{};
     // Palette RAM as the screen shows it, masked to 6 bits; some entries are left over from earlier
     // screens and unknown.
     std::array<std::uint8_t, 32> palette{};

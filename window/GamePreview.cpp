@@ -20,28 +20,31 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace corvane {
 
 namespace {
 
 // Undefined colours are hatched in two greys, in diagonal stripes two pixels wide.
-constexpr int HatchLight = 64;
-constexpr int HatchDark = 65;
-
-QList<QRgb> colourTable()
+const std::array<QRgb, 66>& colours()
 {
-    QList<QRgb> table;
-    for (std::uint32_t rgb : NesPalette::colours())
-        table << (0xFF000000u | rgb);
-    table << qRgb(0xC8, 0xC8, 0xC8) << qRgb(0x78, 0x78, 0x78);
+    static const std::array<QRgb, 66> table = [] {
+        std::array<QRgb, 66> t{};
+        for (std::size_t i = 0; i < 64; ++i)
+            t[i] = 0xFF000000u | NesPalette::colours()[i];
+        t[64] = qRgb(0xC8, 0xC8, 0xC8);
+        t[65] = qRgb(0x78, 0x78, 0x78);
+        return t;
+    }();
     return table;
 }
 
-int imageIndex(std::uint8_t value, int x, int y)
+QRgb colourAt(std::uint8_t value, int x, int y)
 {
     if (value == PreviewFrame::Undefined)
-        return ((x + y) >> 1) & 1 ? HatchDark : HatchLight;
-    return value;
+        return colours()[((x + y) >> 1) & 1 ? 65 : 64];
+    return colours()[value];
 }
 
 QString fromCore(const std::string& text)
@@ -59,12 +62,11 @@ QString hexByte(int value)
 
 GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_document(document),
-      m_image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_Indexed8)
+      m_image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("GamePreview"));
     setWindowTitle(QStringLiteral("Game Preview"));
-    m_image.setColorTable(colourTable());
-    m_image.fill(0x0F);
+    m_image.fill(Qt::black);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("previewStatus"));
@@ -103,6 +105,8 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     zoomLabel->setBuddy(m_zoom);
     connect(m_zoom, &QSpinBox::valueChanged, this, [this](int zoom) {
         m_picture->setZoom(zoom);
+        if (m_haveFrame)
+            m_picture->setImage(m_image, m_image.rect());
         fitPicture();
     });
 
@@ -169,7 +173,8 @@ void GamePreview::setRomPath(const QString& path)
     m_hover->setVisible(hasPicture());
     m_warnings->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
-    m_picture->setImage(QImage(), QRect());
+    m_picture->clearImage();
+    m_haveFrame = false;
     redraw();
     fitPicture();
 }
@@ -210,38 +215,34 @@ void GamePreview::redraw()
     std::vector<std::string> unplaced;
     const PreviewTable::Bytes table =
         PreviewTable::fromLayout(m_document.layout(), m_source->fileTable(), unplaced);
-    PreviewFrame frame = PartyScreenRenderer::render(m_source->graphics(), table, m_cursorCharacter);
-    for (const std::string& name : unplaced)
-        frame.warnings.insert(frame.warnings.begin(),
-                              "The table cannot hold the place of the " + name +
-                                  ": Save would refuse it, and the preview shows it where the file has it.");
-
-    // Only the pixels that changed go into the image, and only their bounding box is painted again.
-    const bool whole = m_picture->image().isNull();
-    int left = PreviewFrame::Width, top = PreviewFrame::Height, right = -1, bottom = -1;
-    for (int y = 0; y < PreviewFrame::Height; ++y) {
-        const std::size_t row = std::size_t(y * PreviewFrame::Width);
-        if (!whole && std::equal(frame.pixels.begin() + row, frame.pixels.begin() + row + PreviewFrame::Width,
-                                 m_frame.pixels.begin() + row))
-            continue;
-        uchar* line = m_image.scanLine(y);
-        for (int x = 0; x < PreviewFrame::Width; ++x) {
-            const std::uint8_t value = frame.pixels[row + std::size_t(x)];
-            if (!whole && value == m_frame.pixels[row + std::size_t(x)])
-                continue;
-            line[x] = uchar(imageIndex(value, x, y));
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+    // A drag step composes only what the step can have changed, and only that is painted again.
+    const bool whole = !m_haveFrame;
+    PartyScreenRenderer::Changed changed{0, 0, PreviewFrame::Width - 1, PreviewFrame::Height - 1};
+    if (whole) {
+        m_frame = PartyScreenRenderer::render(m_source->graphics(), table, m_cursorCharacter);
+        m_haveFrame = true;
+    } else {
+        changed = PartyScreenRenderer::update(m_source->graphics(), table, m_cursorCharacter, m_frame);
     }
-    const bool warningsChanged = frame.warnings != m_frame.warnings;
-    m_frame = std::move(frame);
-    m_picture->setImage(m_image, right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)));
-    if (warningsChanged || whole) {
+    for (int y = changed.top; y <= changed.bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        const std::uint8_t* pixels = m_frame.pixels.data() + y * PreviewFrame::Width;
+        for (int x = changed.left; x <= changed.right; ++x)
+            line[x] = colourAt(pixels[x], x, y);
+    }
+    if (!changed.empty())
+        m_picture->setImage(m_image,
+                            QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
+
+    std::vector<std::string> warnings;
+    for (const std::string& name : unplaced)
+        warnings.push_back("The table cannot hold the place of the " + name +
+                           ": Save would refuse it, and the preview shows it where the file has it.");
+    warnings.insert(warnings.end(), m_frame.warnings.begin(), m_frame.warnings.end());
+    if (whole || warnings != m_shownWarnings) {
+        m_shownWarnings = std::move(warnings);
         QStringList lines;
-        for (const std::string& warning : m_frame.warnings)
+        for (const std::string& warning : m_shownWarnings)
             lines << fromCore(warning);
         showWarnings(lines.join(QLatin1Char('\n')));
     }
@@ -264,7 +265,7 @@ void GamePreview::showEvent(QShowEvent* event)
 
 QImage GamePreview::screenImage() const
 {
-    return m_image.convertToFormat(QImage::Format_RGB32);
+    return m_image.copy();
 }
 
 QString GamePreview::describePixel(int x, int y) const

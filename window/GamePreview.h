@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -70,6 +72,8 @@ private:
     QImage m_image;
     int m_cursorCharacter = 0;
     bool m_stale = false;
+    bool m_haveFrame = false;
+    std::vector<std::string> m_shownWarnings;
 
     QLabel* m_status;
     QScrollArea* m_scroll;

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace corvane {
 
 PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
@@ -16,12 +18,32 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
 
 void PreviewPicture::setImage(const QImage& image, const QRect& changed)
 {
-    const bool whole = m_image.isNull();
-    m_image = image;
-    if (whole)
-        update();
-    else if (!changed.isEmpty())
-        update(QRect(changed.topLeft() * m_zoom, changed.size() * m_zoom));
+    QRect rect = changed.intersected(image.rect());
+    const QSize size(Width * m_zoom, Height * m_zoom);
+    if (m_scaled.size() != size) {
+        m_scaled = QImage(size, QImage::Format_RGB32);
+        rect = image.rect();
+    }
+    if (rect.isEmpty())
+        return;
+    const int z = m_zoom;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(m_scaled.scanLine(y * z));
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            for (int dx = 0; dx < z; ++dx)
+                to[x * z + dx] = from[x];
+        for (int dy = 1; dy < z; ++dy)
+            std::copy_n(to + rect.left() * z, rect.width() * z,
+                        reinterpret_cast<QRgb*>(m_scaled.scanLine(y * z + dy)) + rect.left() * z);
+    }
+    update(QRect(rect.topLeft() * z, rect.size() * z));
+}
+
+void PreviewPicture::clearImage()
+{
+    m_scaled = QImage();
+    update();
 }
 
 void PreviewPicture::setZoom(int zoom)
@@ -30,6 +52,8 @@ void PreviewPicture::setZoom(int zoom)
     if (zoom == m_zoom)
         return;
     m_zoom = zoom;
+    // The owner hands the picture over again for the new size.
+    m_scaled = QImage();
     setFixedSize(sizeHint());
     update();
 }
@@ -46,17 +70,12 @@ void PreviewPicture::setOverscanShown(bool shown)
 void PreviewPicture::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_image.isNull()) {
-        painter.fillRect(event->rect(), palette().window());
+    const QRect asked = event->rect();
+    if (m_scaled.isNull()) {
+        painter.fillRect(asked, palette().window());
         return;
     }
-    // The game pixels the asked rectangle touches, drawn whole at the zoom: every game pixel is a square
-    // of zoom x zoom screen pixels, never blended.
-    const QRect asked = event->rect();
-    const QRect source = QRect(QPoint(asked.left() / m_zoom, asked.top() / m_zoom),
-                               QPoint(asked.right() / m_zoom, asked.bottom() / m_zoom))
-                             .intersected(m_image.rect());
-    painter.drawImage(QRect(source.topLeft() * m_zoom, source.size() * m_zoom), m_image, source);
+    painter.drawImage(asked.topLeft(), m_scaled, asked);
     if (m_overscanShown) {
         const QColor bar(0x40, 0x40, 0x40, 0xC0);
         painter.fillRect(QRect(0, 0, width(), OverscanLines * m_zoom).intersected(asked), bar);

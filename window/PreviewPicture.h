@@ -20,9 +20,11 @@ public:
 
     explicit PreviewPicture(QWidget* parent);
 
-    // The picture itself, 256 x 240; `changed` is the part that differs from the last one shown.
+    // The picture itself, 256 x 240 in RGB32; `changed` (game pixels) is the part that differs from the
+    // last one shown, and only that is copied, enlarged, and painted again.
     void setImage(const QImage& image, const QRect& changed);
-    const QImage& image() const { return m_image; }
+    void clearImage();
+    bool hasImage() const { return !m_scaled.isNull(); }
     void setZoom(int zoom);
     int zoom() const { return m_zoom; }
     void setOverscanShown(bool shown);
@@ -40,7 +42,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    QImage m_image;
+    // The picture at the zoom, so that painting is a plain copy.
+    QImage m_scaled;
     int m_zoom = 2;
     bool m_overscanShown = true;
 };

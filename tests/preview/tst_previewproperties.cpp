@@ -91,6 +91,7 @@ private Q_SLOTS:
     void visibleBytesChangeTheScreen_data();
     void visibleBytesChangeTheScreen();
     void randomTablesAndRoms();
+    void stepByStepEqualsWhole();
 };
 
 void tst_PreviewProperties::bytesOutsideTheReadSetChangeNothing()
@@ -175,6 +176,30 @@ void tst_PreviewProperties::randomTablesAndRoms()
         ++drawn;
     }
     QVERIFY(drawn > 0);
+}
+
+// A drag composes only what can have changed; after any run of edits the picture is the one drawn whole.
+void tst_PreviewProperties::stepByStepEqualsWhole()
+{
+    std::mt19937 random(99);
+    const Rom rom = makeSyntheticRom();
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    PartyScreenRenderer::Table table = source.fileTable();
+    PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), table, 0);
+    for (int step = 0; step < 600; ++step) {
+        // Mostly small moves of one field, as a drag makes them; now and then a jump or a class.
+        const std::size_t field = std::size_t(random() % 64);
+        if (random() % 8 == 0)
+            table[field] = std::uint8_t(random());
+        else
+            table[field] = std::uint8_t(table[field] + int(random() % 5) - 2);
+        const int cursor = int(random() % 5) - 1;
+        PartyScreenRenderer::update(source.graphics(), table, cursor, frame);
+        const PreviewFrame whole = PartyScreenRenderer::render(source.graphics(), table, cursor);
+        QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
+        QVERIFY(frame.spriteAt == whole.spriteAt);
+        QVERIFY(frame.warnings == whole.warnings);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_PreviewProperties)
