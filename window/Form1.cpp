@@ -332,8 +332,15 @@ void Form1::openPreview()
                 &GamePreview::setOverscanShown);
         if (m_isLoaded)
             m_preview->setRomPath(m_romPath);
-        // Beside the editor, not over it.
-        m_preview->move(frameGeometry().topRight() + QPoint(8, 0));
+        // Beside the editor, not over it, as far as the screen has room.
+        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_preview->frameGeometry().size());
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (place.right() > room.right())
+                place.moveRight(room.right());
+            place.moveLeft(std::max(place.left(), room.left()));
+        }
+        m_preview->move(place.topLeft());
     }
     m_preview->show();
     m_preview->raise();

@@ -13,6 +13,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 
@@ -115,7 +117,11 @@ void tst_GamePreview::openedBesideTheEditor()
     QVERIFY(preview->hasPicture());
     QCOMPARE(preview->zoom(), 2);
     QCOMPARE(preview->picture()->size(), QSize(512, 480));
-    QVERIFY(!preview->geometry().intersects(m_window->geometry()));
+    // Right of the editor, or pushed back onto the screen where it has no room there.
+    const QRect room = m_window->screen()->availableGeometry();
+    const QRect placed = preview->frameGeometry();
+    QVERIFY(placed.left() >= room.left());
+    QVERIFY(placed.left() > m_window->frameGeometry().right() || placed.right() <= room.right() + 8);
     // The planted backdrop between the boxes, painted 2 x 2.
     const QImage picture = shown();
     QCOMPARE(picture.pixel(2 * 128, 2 * 120), nes(synthetic::planted::SpritePalettes[0]));
@@ -370,8 +376,13 @@ void tst_GamePreview::pointerReadout()
     GamePreview* preview = openPreview();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     // The pointer over the middle of that game pixel, at the zoom shown.
-    QTest::mouseMove(preview->picture(), pixel * 2 + QPoint(1, 1));
-    QTRY_COMPARE(preview->hoverLabel()->text(), text);
+    const QPointF at = pixel * 2 + QPoint(1, 1);
+    QMouseEvent move(QEvent::MouseMove, at, preview->picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(preview->picture(), &move);
+    QCOMPARE(preview->hoverLabel()->text(), text);
+    QCOMPARE(QAccessible::queryAccessibleInterface(preview->hoverLabel())->text(QAccessible::Description),
+             text);
     QCOMPARE(preview->describePixel(pixel.x(), pixel.y()), text);
 }
 
