@@ -136,10 +136,12 @@ public:
                 to[std::size_t(y)] = std::max(to[std::size_t(y)], std::min(PreviewFrame::Width - 1, x1));
             }
         };
+        const bool nametableChanged =
+            whole || !std::equal(oldNametable.begin(), oldNametable.end(), m_frame.nametable.begin());
         if (whole) {
             mark(0, 0, PreviewFrame::Width - 1, PreviewFrame::Height - 1);
         } else {
-            for (int i = 0; i < 0x400; ++i) {
+            for (int i = 0; nametableChanged && i < 0x400; ++i) {
                 if (m_frame.nametable[std::size_t(i)] == oldNametable[std::size_t(i)])
                     continue;
                 if (i < 0x3C0) {
@@ -190,7 +192,7 @@ public:
             changed.top = std::min(changed.top, y);
             changed.bottom = y;
         }
-        lineWarnings();
+        lineWarnings(nametableChanged);
         return changed;
     }
 
@@ -423,7 +425,7 @@ private:
 
     // What the hardware's eight sprites a line and the unset colours do to the picture, from the
     // sprites and the nametable alone.
-    void lineWarnings()
+    void lineWarnings(bool nametableChanged)
     {
         const auto& sprites = m_frame.sprites;
         std::array<std::uint8_t, PreviewFrame::Height> count{};
@@ -466,17 +468,23 @@ private:
         }
         flushDrops(PreviewFrame::Height - 1);
 
-        bool undefinedColour = false, unknownTile = false;
-        for (int cell = 0; cell < 0x3C0; ++cell) {
-            const int tile = m_frame.nametable[std::size_t(cell)];
-            if (m_g.bgTileUnknown[std::size_t(tile)]) {
-                unknownTile = true;
-                continue;
+        // The background is looked at again only when a tile or a colour byte changed.
+        if (nametableChanged) {
+            bool undefinedColour = false, unknownTile = false;
+            for (int cell = 0; cell < 0x3C0; ++cell) {
+                const int tile = m_frame.nametable[std::size_t(cell)];
+                if (m_g.bgTileUnknown[std::size_t(tile)]) {
+                    unknownTile = true;
+                    continue;
+                }
+                const int palette = m_frame.backgroundPalette((cell % 32) * 8, (cell / 32) * 8);
+                undefinedColour =
+                    undefinedColour || ((palette == 1 || palette == 2) && m_g.bgTileInked[std::size_t(tile)]);
             }
-            const int palette = m_frame.backgroundPalette((cell % 32) * 8, (cell / 32) * 8);
-            undefinedColour =
-                undefinedColour || ((palette == 1 || palette == 2) && m_g.bgTileInked[std::size_t(tile)]);
+            m_frame.usesUndefinedColours = undefinedColour;
+            m_frame.usesUnknownTiles = unknownTile;
         }
+        const bool undefinedColour = m_frame.usesUndefinedColours, unknownTile = m_frame.usesUnknownTiles;
         if (undefinedColour)
             warn("Part of the screen uses background colours the game leaves undefined (palettes 1 and 2, "
                  "left over from earlier screens): the preview hatches it.");

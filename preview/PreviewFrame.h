@@ -33,6 +33,9 @@ struct PreviewFrame
     std::array<std::uint8_t, 0x800> nametable{};
     std::array<std::int8_t, 0x800> nametableOwner{};
     std::vector<std::string> warnings;
+    // Whether the background shows colours the game leaves unset, or tiles it cannot know.
+    bool usesUndefinedColours = false;
+    bool usesUnknownTiles = false;
 
     std::uint8_t pixel(int x, int y) const { return pixels[std::size_t(y * Width + x)]; }
     // The background palette (0-3) of the pixel at (x, y), from the colour table.
