@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutDocument.h"
+#include "TableSnapshot.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -41,6 +42,9 @@ public:
     bool isLoaded() const { return m_isLoaded; }
     qint16 selectedObject() const { return m_selectedObject; }
     const clsDialog* fileDialog() const { return m_dialog.get(); }
+    // What the last Load saw of its file: which file it was, the table's 64 bytes as read, the signature.
+    // A Save does not change it.
+    const TableSnapshot& loadedTable() const { return m_loadedTable; }
 
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
     // Everything the About panel covers; built once the window is first on the screen, or by the first
@@ -70,7 +74,9 @@ private:
     void setAboutShown(bool shown);
     void uncoverEditor();
     void message(const QString& text);
+    bool ask(const QString& name, const QString& text, const QString& yes);
     bool askLoadWithoutHeader(const QString& path);
+    bool askBeforeSaving(const TableSnapshot& now);
     void undo();
     void redo();
     void showStepInReadouts(const QUndoCommand* step);
@@ -80,6 +86,9 @@ private:
     LayoutDocument* m_document;
     QString m_romPath;
     bool m_isLoaded = false;
+    TableSnapshot m_loadedTable;
+    // What the file is known to hold: as loaded, or as the last Save wrote it.
+    TableSnapshot m_fileTable;
     qint16 m_selectedObject = 0;
     std::unique_ptr<clsDialog> m_dialog;
 

@@ -418,9 +418,11 @@ Q_DECLARE_METATYPE(Holds)
 
 void tst_WriteLayout::failedSaveSaysWhatTheFileHolds_data()
 {
-    // Calls of each kind counted from 1. A save reads the table (read 1), checks the length (fstat 2),
-    // writes the span (write 1, more after a short write), syncs (sync 1), checks the length again
-    // (fstat 3) and reads the table back (read 2). Putting the old bytes back is a write and a sync more.
+    // Calls of each kind counted from 1. A save reads the table (read 1) and the signature (read 2), reads
+    // the table again right before writing (read 3), checks the length (fstat 2), writes the span (write
+    // 1, more after a short write), syncs (sync 1), checks the length again (fstat 3) and reads the table
+    // back (read 4). After a failed write or sync the table is read back (read 4), and putting the old
+    // bytes back is a write, a sync and a read more.
     QTest::addColumn<QList<int>>("failingReads");
     QTest::addColumn<QList<int>>("failingFstats");
     QTest::addColumn<QList<int>>("failingWrites");
@@ -436,16 +438,23 @@ void tst_WriteLayout::failedSaveSaysWhatTheFileHolds_data()
     const QString putBack =
         QStringLiteral("The old bytes were written back and synced: the file is as it was.");
     const QString nothing = QStringLiteral("Nothing was written: the file is as it was.");
+    const QString readAsItWas =
+        QStringLiteral("Reading the table back gave the old bytes: the file is as it was.");
     const QString alsoFailed = QStringLiteral("Putting the old bytes back failed too");
 
     QTest::newRow("reading the old table fails") << QList<int>{1} << none << none << 0 << none << 0 << EIO
                                                  << Holds::OldTable << true << nothing << false;
     QTest::newRow("the length check fails") << none << QList<int>{2} << none << 0 << none << 0 << EIO
                                             << Holds::OldTable << true << nothing << false;
+    QTest::newRow("reading the signature fails") << QList<int>{2} << none << none << 0 << none << 0 << EIO
+                                                 << Holds::OldTable << true << nothing << false;
+    QTest::newRow("reading the table again before the write fails")
+        << QList<int>{3} << none << none << 0 << none << 0 << EIO << Holds::OldTable << true << nothing
+        << false;
     QTest::newRow("the write fails") << none << none << QList<int>{1} << 0 << none << 0 << EIO
-                                     << Holds::OldTable << true << nothing << false;
+                                     << Holds::OldTable << true << readAsItWas << false;
     QTest::newRow("the disk is full") << none << none << QList<int>{1} << 0 << none << 0 << ENOSPC
-                                      << Holds::OldTable << true << nothing << false;
+                                      << Holds::OldTable << true << readAsItWas << false;
     QTest::newRow("a short write, the rest fails, put back")
         << none << none << QList<int>{2} << 1 << none << 0 << ENOSPC << Holds::OldTable << true << putBack
         << false;
@@ -467,14 +476,14 @@ void tst_WriteLayout::failedSaveSaysWhatTheFileHolds_data()
         << none << QList<int>{3} << none << 0 << none << 0 << EIO << Holds::NewTable << false
         << QStringLiteral("Cannot examine") << false;
     QTest::newRow("reading back fails")
-        << QList<int>{2} << none << none << 0 << none << 0 << EIO << Holds::NewTable << false
+        << QList<int>{4} << none << none << 0 << none << 0 << EIO << Holds::NewTable << false
         << QStringLiteral("Cannot read byte 237758") << false;
     QTest::newRow("reading back gives other bytes")
-        << none << none << none << 0 << none << 2 << 0 << Holds::NewTable << false
+        << none << none << none << 0 << none << 4 << 0 << Holds::NewTable << false
         << QStringLiteral("gave other bytes than were written, at offsets 237758:") << false;
     QTest::newRow("the sync fails on a save that changes nothing")
-        << none << none << none << 0 << QList<int>{1} << 0 << EIO << Holds::OldTable << true
-        << QStringLiteral("The bytes written equal the old ones: the file is as it was.") << true;
+        << none << none << none << 0 << QList<int>{1} << 0 << EIO << Holds::OldTable << true << readAsItWas
+        << true;
 }
 
 void tst_WriteLayout::failedSaveSaysWhatTheFileHolds()
