@@ -64,9 +64,13 @@ private Q_SLOTS:
     void dropOverATextField();
     void nothingWhileAModalIsUp_data();
     void nothingWhileAModalIsUp();
+    void everyWayOfOpeningReplaces_data();
+    void everyWayOfOpeningReplaces();
 
 private:
     QString fixture(const QString& name, const QByteArray& bytes) { return writeFixture(m_dir, name, bytes); }
+    // Opens `path` by the dialog, as from the command line (which hands the name to openFile), or by a drop.
+    void open(const QString& way, const QString& path);
 
     QTemporaryDir m_dir;
     std::unique_ptr<Form1> m_window;
@@ -224,6 +228,69 @@ void tst_FileDrop::nothingWhileAModalIsUp()
     QVERIFY(!drag.dropped);
     QVERIFY(!m_window->isLoaded());
     QCOMPARE(m_window->romPath(), QString());
+}
+
+void tst_FileDrop::open(const QString& way, const QString& path)
+{
+    if (way == u"dialog"_s) {
+        QVERIFY(!load(*m_window, path).shown);
+    } else if (way == u"command line"_s) {
+        QVERIFY(m_window->openFile(path));
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        Message seen;
+        auto answer = answerMessage(seen);
+        QVERIFY(dragAndDrop(*m_window, data, m_window->rect().center()).dropped);
+        settle();
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+    }
+    QCOMPARE(m_window->romPath(), path);
+}
+
+void tst_FileDrop::everyWayOfOpeningReplaces_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("classesFirst"); // the file with classes first, the one without second
+    for (const QString& first : {u"dialog"_s, u"command line"_s, u"drop"_s})
+        for (const QString& second : {u"dialog"_s, u"drop"_s})
+            for (bool classesFirst : {true, false})
+                QTest::addRow("%s then %s, %s", qPrintable(first), qPrintable(second),
+                              classesFirst ? "classes first" : "no classes first")
+                    << first << second << classesFirst;
+}
+
+// A file whose four class bytes are no class, loaded after one with classes, or before: whichever way
+// each was opened, the second shows what it holds alone, and a Save without an edit leaves it as it was,
+// byte for byte.
+void tst_FileDrop::everyWayOfOpeningReplaces()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, classesFirst);
+    const QByteArray withClasses = gameRom(4);
+    QByteArray noClasses = gameRom(5);
+    for (int k = 0; k < 4; ++k)
+        putByte(noClasses, CharacterSelectTable::recordStart(k), 0xFF);
+    putByte(noClasses, ScreenObject(6).xOffset(), 0x21);
+    const QString a = fixture(u"classes.nes"_s, withClasses), b = fixture(u"no classes.nes"_s, noClasses);
+
+    open(first, classesFirst ? a : b);
+    m_window->document()->setPosition(6, {3, 4});
+    open(second, classesFirst ? b : a);
+    for (int k = 0; k < 4; ++k) {
+        const std::optional<CharacterClass> slot = m_window->screenLayout().classes[k];
+        QCOMPARE(slot.has_value(), !classesFirst);
+        QCOMPARE(m_window->selector(k)->currentText(),
+                 classesFirst ? u"Character %1"_s.arg(k + 1) : m_window->selector(k)->itemText(k));
+    }
+    QCOMPARE(m_window->screenLayout().positions[6].x, classesFirst ? 33.0f : 48.0f);
+
+    Message saved = save(*m_window);
+    QCOMPARE(saved.text, u"File Succesfully Saved :D"_s);
+    QCOMPARE(readFile(a), withClasses);
+    QCOMPARE(readFile(b), noClasses);
 }
 
 QTEST_MAIN(tst_FileDrop)
