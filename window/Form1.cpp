@@ -121,7 +121,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_document(new LayoutDocume
 
     // A file dropped on the window is opened as a chosen one is.
     new FileDrop(
-        *this, [this](const QString& path) { openFile(path); },
+        *this, [this](const QByteArray& name) { openNativeFile(name); },
         [this](const QString& text) { message(text); });
 }
 
@@ -206,6 +206,22 @@ bool Form1::openFile(const QString& chosen)
     m_aboutPanel->backButton()->show();
     m_isLoaded = true;
     return true;
+}
+
+// A name that is not valid UTF-8 has no exact QString: opened under the one Qt makes of it, it would
+// reach another file (one whose name holds U+FFFD where the odd bytes are) or none.
+bool Form1::openNativeFile(const QByteArray& name)
+{
+    const QString path = QFile::decodeName(name);
+    if (QFile::encodeName(path) != name) {
+        message(QStringLiteral("Loading failed.\n\n\"%1\" cannot be opened: its name is not valid UTF-8, so "
+                               "Corvane cannot pass it on to the system exactly and would reach another "
+                               "file, or none. Rename the file (for example with mv, completing its name "
+                               "with the Tab key) and open it again.")
+                    .arg(path));
+        return false;
+    }
+    return openFile(path);
 }
 
 // A question whose default is to do nothing: Cancel, also for Return and Escape. True when the user

@@ -63,6 +63,9 @@ public:
     // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
     // nothing changed.
     bool openFile(const QString& path);
+    // The same for a name as the system has it, from the command line or a drop: opened only when Qt's
+    // file-name conversion gives these bytes back exactly; otherwise refused with a message.
+    bool openNativeFile(const QByteArray& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
