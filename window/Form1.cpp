@@ -270,10 +270,11 @@ bool Form1::askBeforeSaving(const TableSnapshot& now)
                                  "%1.")
                       .arg(characterList(changed));
         if (!ask(QStringLiteral("replacedQuestion"),
-                 QStringLiteral("\"%1\" was replaced since it was loaded: the name now leads to another "
-                                "file (it was renamed over, copied to or linked anew by another program).\n\n"
-                                "%2\n\n"
-                                "Save into this other file?")
+                 QStringLiteral(
+                     "\"%1\" was replaced since it was loaded: the name now leads to another "
+                     "file (another program renamed or copied a file over it, or changed a link).\n\n"
+                     "%2\n\n"
+                     "Save into this other file?")
                      .arg(m_romPath, table),
                  QStringLiteral("Save into it")))
             return false;

@@ -4,6 +4,7 @@
 
 #include "PositionConversion.h"
 #include "ReadLayout.h"
+#include "TableSave.h"
 #include "WriteLayout.h"
 
 #include <QDateTime>
@@ -152,6 +153,14 @@ private Q_SLOTS:
     void killedAtAnyMomentLeavesOneWholeTable();
     void fileChangedDuringTheSave_data();
     void fileChangedDuringTheSave();
+    void callsThatFallShortOrFail_data();
+    void callsThatFallShortOrFail();
+    void fileOfExactlyTheTablesEnd();
+    void fileOnDescriptorZero();
+    void messageNamesRunsOfOffsets();
+    void messageNamesTheRange_data();
+    void messageNamesTheRange();
+    void tableChangedAfterTheLook();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -410,6 +419,7 @@ enum class Holds
     OldTable,
     NewTable,
     NewFirst20, // the first 20 bytes of the table's span new, the rest old
+    NewFirst10,
 };
 
 } // namespace
@@ -512,8 +522,8 @@ void tst_WriteLayout::failedSaveSaysWhatTheFileHolds()
     calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
     calls.failingWrites = {failingWrites.begin(), failingWrites.end()};
     calls.failingSyncs = {failingSyncs.begin(), failingSyncs.end()};
-    calls.shortWrite = shortWrite;
-    calls.shortWriteBytes = 20;
+    if (shortWrite)
+        calls.shortWrites[shortWrite] = 20;
     calls.alteredRead = alteredRead;
     calls.error = error;
     const LayoutResult result = WriteLayout(nativePath(file), layout, calls);
@@ -685,6 +695,238 @@ void tst_WriteLayout::fileChangedDuringTheSave()
         QCOMPARE(now.left(qsizetype(CharacterSelectTable::Offset)),
                  before.left(qsizetype(CharacterSelectTable::Offset)));
     }
+}
+
+void tst_WriteLayout::callsThatFallShortOrFail_data()
+{
+    // Pairs are a call's number and a byte count. Writes 1 onwards are the save's; after a failure come
+    // the write that puts the old bytes back, its sync and reads of the span.
+    QTest::addColumn<QList<int>>("shortWrites");
+    QTest::addColumn<QList<int>>("failingAfterWriting");
+    QTest::addColumn<QList<int>>("failingWrites");
+    QTest::addColumn<QList<int>>("interruptedWrites");
+    QTest::addColumn<QList<int>>("interruptedReads");
+    QTest::addColumn<QList<int>>("failingCloses");
+    QTest::addColumn<Holds>("holds");
+    QTest::addColumn<QString>("says"); // the whole message (%1 the path, %2 the system's text); empty: saved
+    QTest::addColumn<QList<int>>("spans"); // pairs: offset in the table, length of each pwrite asked for
+    const QList<int> none;
+    const QString asItWas =
+        QStringLiteral("Reading the table back gave the old bytes: the file is as it was.");
+    const QString putBack =
+        QStringLiteral("The old bytes were written back and synced: the file is as it was.");
+    QTest::newRow("a short write, then the rest")
+        << QList<int>{1, 20} << none << none << none << none << none << Holds::NewTable << QString()
+        << QList<int>{0, 64, 20, 44};
+    QTest::newRow("one byte, then the rest") << QList<int>{1, 1} << none << none << none << none << none
+                                             << Holds::NewTable << QString() << QList<int>{0, 64, 1, 63};
+    QTest::newRow("a write that writes nothing")
+        << QList<int>{1, 0} << none << none << none << none << none << Holds::OldTable
+        << (QStringLiteral("Cannot write byte 237758 of \"%1\": nothing was written. ") + asItWas)
+        << QList<int>{0, 64};
+    QTest::newRow("a short write, then one that writes nothing")
+        << QList<int>{1, 20, 2, 0} << none << none << none << none << none << Holds::OldTable
+        << (QStringLiteral("Cannot write byte 237778 of \"%1\": nothing was written. ") + putBack)
+        << QList<int>{0, 64, 20, 44, 0, 17}; // the old bytes go back over the stretch that reads new
+    QTest::newRow("interrupted writes are made again")
+        << none << none << none << QList<int>{1, 2} << none << none << Holds::NewTable << QString()
+        << QList<int>{0, 64, 0, 64, 0, 64};
+    QTest::newRow("interrupted reads are made again")
+        << none << none << none << none << QList<int>{1, 3, 4} << none << Holds::NewTable << QString()
+        << QList<int>{0, 64};
+    QTest::newRow("close fails after a good save")
+        << none << none << none << none << none << QList<int>{1} << Holds::NewTable
+        << QStringLiteral("Cannot close \"%1\": %2. The new table was written, synced and read back.")
+        << QList<int>{0, 64};
+    QTest::newRow("a write puts ten bytes and fails, put back")
+        << none << QList<int>{1, 10} << none << none << none << none << Holds::OldTable
+        << (QStringLiteral("Cannot write byte 237758 of \"%1\": %2. ") + putBack) << QList<int>{0, 64, 0, 10};
+    QTest::newRow("a write puts ten bytes and fails, so does putting back")
+        << none << QList<int>{1, 10} << QList<int>{2} << none << none << none << Holds::NewFirst10
+        << QStringLiteral("Cannot write byte 237758 of \"%1\": %2. Putting the old bytes back failed too: "
+                          "Cannot write byte 237758 of \"%1\": %2. The file may hold part of the new table: "
+                          "the bytes at offsets %3 may be old or new.")
+        << QList<int>{0, 64, 0, 10};
+}
+
+// What each call's result makes the writer do, on a real file: a short write goes on with the rest, a
+// write that writes nothing or fails stops (with no endless loop), an interrupted call is made again, a
+// failing close after a good save is told. After a failure the message is built from what the file holds,
+// and names exactly the bytes that are new there. The descriptor is closed once on every path.
+void tst_WriteLayout::callsThatFallShortOrFail()
+{
+    QFETCH(QList<int>, shortWrites);
+    QFETCH(QList<int>, failingAfterWriting);
+    QFETCH(QList<int>, failingWrites);
+    QFETCH(QList<int>, interruptedWrites);
+    QFETCH(QList<int>, interruptedReads);
+    QFETCH(QList<int>, failingCloses);
+    QFETCH(Holds, holds);
+    QFETCH(QString, says);
+    QFETCH(QList<int>, spans);
+    const QString file = path(QStringLiteral("calls.nes"));
+    const QByteArray before = randomBytes(RomSize, 24);
+    QVERIFY(writeFile(file, before));
+    const QByteArray after = expectedAfterWrite(before, distinctLayout());
+
+    faults::FaultyCalls calls;
+    for (qsizetype i = 0; i + 1 < shortWrites.size(); i += 2)
+        calls.shortWrites[shortWrites[i]] = std::size_t(shortWrites[i + 1]);
+    for (qsizetype i = 0; i + 1 < failingAfterWriting.size(); i += 2)
+        calls.failingAfterWriting[failingAfterWriting[i]] = std::size_t(failingAfterWriting[i + 1]);
+    calls.failingWrites = {failingWrites.begin(), failingWrites.end()};
+    calls.interruptedWrites = {interruptedWrites.begin(), interruptedWrites.end()};
+    calls.interruptedReads = {interruptedReads.begin(), interruptedReads.end()};
+    calls.failingCloses = {failingCloses.begin(), failingCloses.end()};
+    const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
+
+    const qint64 start = CharacterSelectTable::Offset;
+    QByteArray expected = holds == Holds::OldTable ? before : after;
+    if (holds == Holds::NewFirst10) {
+        expected = before;
+        expected.replace(qsizetype(start), 10, after.mid(qsizetype(start), 10));
+    }
+    const QByteArray now = readFile(file);
+    QCOMPARE(now, expected);
+    if (says.isEmpty()) {
+        QVERIFY2(result.ok(), result.error().c_str());
+    } else {
+        QVERIFY(!result.ok());
+        QStringList changed;
+        for (const qint64 at : differingAmong(before, now, start, CharacterSelectTable::Size))
+            changed << QString::number(at);
+        changed.sort();
+        // Only the bytes that are new in the file: 237758 and two runs.
+        QString named = says.arg(file, systemText(calls.error));
+        if (named.contains(QStringLiteral("%3")))
+            named = named.arg(QStringLiteral("237758, 237764 to 237767"));
+        QCOMPARE(QString::fromStdString(result.error()), named);
+        if (holds == Holds::NewFirst10)
+            QCOMPARE(offsetsNamedIn(named), differingAmong(before, now, start, CharacterSelectTable::Size));
+    }
+    QList<int> asked;
+    for (const auto& span : calls.writeSpans)
+        asked << int(span.offset - start) << int(span.count);
+    QCOMPARE(asked, spans);
+    QCOMPARE(calls.closedFds, calls.openedFds);
+    for (int fd : calls.openedFds)
+        QCOMPARE(::fcntl(fd, F_GETFD), -1);
+}
+
+// A file that ends with the table's last byte holds it all: it is saved, and stays as long.
+void tst_WriteLayout::fileOfExactlyTheTablesEnd()
+{
+    const QString file = path(QStringLiteral("exact.nes"));
+    const QByteArray before = randomBytes(CharacterSelectTable::End, 25);
+    QVERIFY(writeFile(file, before));
+    const LayoutResult result = WriteLayout(nativePath(file), distinctLayout());
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
+}
+
+// Started with standard input closed, the ROM gets descriptor 0: the save writes through it and closes it.
+void tst_WriteLayout::fileOnDescriptorZero()
+{
+    const QString file = path(QStringLiteral("zero.nes"));
+    const QByteArray before = randomBytes(RomSize, 26);
+    QVERIFY(writeFile(file, before));
+    faults::StandardInputClosed closed;
+    QVERIFY(closed.isValid());
+    faults::FaultyCalls calls;
+    const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
+    const bool zeroStillOpen = closed.restore();
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(calls.openedFds, std::vector<int>{0});
+    QCOMPARE(calls.closedFds, std::vector<int>{0});
+    QVERIFY(!zeroStillOpen);
+    QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
+}
+
+// How the offsets that may be new are written: a lone byte alone, two in a row both, three or more as a
+// range. The layout differs from the file in the class of character 1 (237758), the class title and the
+// sprite of character 1 (237766 to 237769) and the sprite of character 2 (237784, 237785); the sync fails
+// and so does putting the old bytes back.
+void tst_WriteLayout::messageNamesRunsOfOffsets()
+{
+    const QString file = path(QStringLiteral("runs.nes"));
+    const QByteArray before = randomBytes(RomSize, 27);
+    QVERIFY(writeFile(file, before));
+    ScreenLayout layout;
+    QVERIFY(ReadLayout(nativePath(file), layout).ok());
+    layout.classes[0] =
+        CharacterClass(quint8(before[qsizetype(CharacterSelectTable::Offset)]) % 6 == 2 ? 3 : 2);
+    for (int object : {0, 12, 1}) {
+        const auto unit = ScreenObject(object).unit();
+        const auto x = quint8(before[qsizetype(ScreenObject(object).xOffset())]);
+        const auto y = quint8(before[qsizetype(ScreenObject(object).yOffset())]);
+        layout.positions[object] = {byteToCanvas(std::uint8_t(x ^ 1), unit),
+                                    byteToCanvas(std::uint8_t(y ^ 1), unit)};
+    }
+    faults::FaultyCalls calls;
+    calls.failingSyncs = {1};
+    calls.failingWrites = {2};
+    const LayoutResult result = WriteLayout(nativePath(file), layout, calls);
+    QVERIFY(!result.ok());
+    const QString message = QString::fromStdString(result.error());
+    QVERIFY2(message.endsWith(QStringLiteral(
+                 "The file may hold part of the new table: the bytes at offsets 237758, 237766 to 237769, "
+                 "237784, 237785 may be old or new.")),
+             qPrintable(message));
+}
+
+void tst_WriteLayout::messageNamesTheRange_data()
+{
+    QTest::addColumn<int>("object");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a pixel object") << 5 << 256.0f
+                                    << QStringLiteral(
+                                           "cursor of character 2: X = 256 (pixel objects fit from "
+                                           "-0.5 to below 255.5)");
+    QTest::newRow("a tile object") << 17 << -5.0f
+                                   << QStringLiteral(
+                                          "name field of character 2: X = -5 (tile objects fit from "
+                                          "-4.5 to below 2043.5)");
+}
+
+// The whole refusal: the path in quotes, then one line per position with the range its kind fits.
+void tst_WriteLayout::messageNamesTheRange()
+{
+    QFETCH(int, object);
+    QFETCH(float, x);
+    QFETCH(QString, line);
+    const QString file = path(QStringLiteral("r"));
+    QVERIFY(writeFile(file, randomBytes(RomSize, 28)));
+    ScreenLayout layout = distinctLayout();
+    layout.positions[object].x = x;
+    const LayoutResult result = WriteLayout(nativePath(file), layout);
+    QCOMPARE(QString::fromStdString(result.error()),
+             QStringLiteral("Nothing was saved to \"%1\": these positions are outside what the table can "
+                            "hold:\n%2")
+                 .arg(file, line));
+}
+
+// Between the look and the write (while the user is asked) another program writes the table: the save
+// writes nothing and says where the table changed.
+void tst_WriteLayout::tableChangedAfterTheLook()
+{
+    const QString file = path(QStringLiteral("looked.nes"));
+    QByteArray before = randomBytes(RomSize, 29);
+    QVERIFY(writeFile(file, before));
+    TableSave save(distinctLayout());
+    QVERIFY(save.open(nativePath(file)).ok());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(save.found().table.data()), CharacterSelectTable::Size),
+             tableOf(before));
+    putByte(before, CharacterSelectTable::Offset + 2, ~before[qsizetype(CharacterSelectTable::Offset + 2)]);
+    QVERIFY(writeFile(file, before));
+    const LayoutResult result = save.write();
+    QVERIFY(!result.ok());
+    QCOMPARE(QString::fromStdString(result.error()),
+             QStringLiteral("The character select table of \"%1\" changed while saving, at offsets 237760: "
+                            "another program is writing to the file. Nothing was written: the file is as it "
+                            "was.")
+                 .arg(file));
+    QCOMPARE(readFile(file), before);
 }
 
 QTEST_GUILESS_MAIN(tst_WriteLayout)
