@@ -562,6 +562,24 @@ move_sprite_and_save "$dropped" "$tmp/before.nes"
 click_close_box
 expect_end "its close box was clicked" 0
 
+say "--- a file with classes on the command line, then one without by a drop: Save keeps the second as it is"
+no_classes="$tmp/elsewhere/no classes.nes"
+cp "$tmp/before.nes" "$no_classes"
+for k in 0 1 2 3; do put_byte "$no_classes" $((table + 16 * k)) 255; done
+cp "$no_classes" "$tmp/no classes before.nes"
+start_program "by command line.nes"
+drop "$main_window" "$no_classes" || fail "the drop of the file without classes was not taken (status $?)"
+say "Save"
+click_menu Save
+dismiss_message "Save"
+cmp -s "$no_classes" "$tmp/no classes before.nes" || {
+    list_differences "$tmp/no classes before.nes" "$no_classes"
+    fail "Save wrote classes of the first file into the second"
+}
+say "the second file is as it was, byte for byte"
+click_close_box
+expect_end "its close box was clicked" 0
+
 say "--- a refused file on the command line, SIGTERM over its message box"
 head -c 1000 "$tmp/before.nes" >"$tmp/fixture/short.nes"
 start_program --message-first short.nes
