@@ -51,6 +51,12 @@ bool QuitOnSignal::catchSignals()
         if (previous.sa_handler != SIG_IGN)
             ::sigaction(signal, &action, nullptr);
     }
+    // `corvane` holds them back until now; one that came meanwhile is handled here.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : Signals)
+        sigaddset(&ending, signal);
+    ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
     return true;
 }
 

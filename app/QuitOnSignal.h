@@ -19,7 +19,8 @@ class QuitOnSignal : public QObject
 
 public:
     // Once, before anything else. False when the pipe could not be made; the signals then end the program
-    // as they would anyway. A signal ignored from the start (nohup ignores SIGHUP) stays ignored.
+    // as they would anyway. A signal ignored from the start (nohup ignores SIGHUP) stays ignored. The
+    // three are let through afterwards: `corvane` (start.cpp) holds them back until the editor is here.
     static bool catchSignals();
     // Whether a signal has come since catchSignals().
     static bool signalArrived();

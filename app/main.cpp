@@ -15,9 +15,9 @@
 
 namespace {
 
-// The ending signals are caught before main, from the first code of the program's own that runs: as an
+// The ending signals are caught before main, from the first code of the editor's own that runs: as an
 // entry of the executable's pre-initialisation array it runs before the libraries' start-up code (Qt's
-// included), which takes a good part of the first milliseconds. Only the dynamic loader comes earlier.
+// included). Only the dynamic loader comes earlier, while `corvane` (start.cpp) holds them back.
 void catchSignalsFirst(int, char**, char**)
 {
     corvane::QuitOnSignal::catchSignals();

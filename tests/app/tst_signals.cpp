@@ -8,7 +8,6 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace programrun;
@@ -127,48 +126,13 @@ void tst_Signals::killLeavesNothing()
     QCOMPARE(folders.contents(), before);
 }
 
-namespace {
-
-// Whether the process catches SIGTERM, SIGINT and SIGHUP, as its status in /proc says.
-bool catchesEndingSignals(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:")) {
-            const quint64 caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
-            const quint64 ending = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGHUP - 1));
-            return (caught & ending) == ending;
-        }
-    return false;
-}
-
-// Whether Qt has begun: the event loop's wake-up descriptor (an eventfd) is among the first things the
-// application object makes, and the dynamic loader never opens one.
-bool qtHasBegun(qint64 pid)
-{
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
-        char target[64] = {};
-        if (::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1) > 0 &&
-            QByteArray(target).contains("eventfd"))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-// Signals at seeded random moments in the program's first 100 ms. Once the handlers are in place, each
-// ends the program with status 0 and nothing left behind. Before that only the system's dynamic loader
-// runs (loading and binding the libraries, a few milliseconds), which no program can do anything about:
-// a signal then may kill it, but only while nothing of Qt has begun yet.
+// Signals at seeded random moments in the program's first 100 ms, from the moment it was started: each
+// ends it with status 0 and leaves nothing behind, also one that comes while the system is still loading
+// the editor's libraries, before any code of the editor's own has run.
 void tst_Signals::endsAsClosingDoesFromTheStart()
 {
     QRandomGenerator random(19);
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-    int caught = 0;
     for (int round = 0; round < 24; ++round) {
         PrivateFolders folders;
         QVERIFY(folders.isValid());
@@ -182,26 +146,17 @@ void tst_Signals::endsAsClosingDoesFromTheStart()
         program.start(QStringLiteral(CORVANE_PROGRAM), QStringList());
         QVERIFY(program.waitForStarted(30000));
         std::this_thread::sleep_for(moment);
-        const qint64 pid = program.processId();
-        const bool handled = catchesEndingSignals(pid);
-        QVERIFY2(handled || !qtHasBegun(pid),
-                 qPrintable(u"round %1: Qt was set up before the handlers were"_s.arg(round)));
-        QCOMPARE(::kill(pid_t(pid), signal), 0);
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
         QVERIFY2(program.waitForFinished(30000), "the program did not end");
-        if (handled) {
-            ++caught;
-            QVERIFY2(
-                program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
-                qPrintable(u"round %1: signal %2 after %3 us ended the program with %4 %5"_s.arg(round)
-                               .arg(signal)
-                               .arg(moment.count())
-                               .arg(program.exitStatus() == QProcess::NormalExit ? u"status"_s : u"signal"_s)
-                               .arg(program.exitCode())));
-        }
+        QVERIFY2(
+            program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+            qPrintable(u"round %1: signal %2 after %3 us ended the program with %4 %5"_s.arg(round)
+                           .arg(signal)
+                           .arg(moment.count())
+                           .arg(program.exitStatus() == QProcess::NormalExit ? u"status"_s : u"a signal"_s)
+                           .arg(program.exitCode())));
         QCOMPARE(folders.contents(), before);
     }
-    // The moments are spread over 100 ms; the loader takes a small part of that.
-    QVERIFY2(caught > 0, "no signal came after the handlers were in place");
 }
 
 QTEST_GUILESS_MAIN(tst_Signals)
