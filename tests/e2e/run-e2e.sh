@@ -4,8 +4,9 @@
 # tiles, drag objects on the canvas, choose classes, save, then close the window with its close box.
 # The saved file must differ from the fixture in exactly the expected bytes. Then the other ways in and
 # out: a file given on the command line, a file dropped on the window by another program (a real XDND
-# drop from xdnd_drop), SIGTERM in the editor, over a message box and over the file dialog, and SIGKILL
-# over the file dialog. No run may leave anything in its home, temporary or runtime folder.
+# drop from xdnd_drop), a second file loaded over one with other classes, Save's question about a file
+# replaced since its Load (answered with Return and Escape), SIGTERM in the editor, over a message box and
+# over the file dialog, and SIGKILL over the file dialog. No run may leave anything in its home, temporary or runtime folder.
 #
 # Usage: run-e2e.sh PATH-TO-corvane PATH-TO-xdnd_drop
 # Needs: Xvfb, xauth, xdotool, xwininfo and xprop (x11-utils), openbox. ImageMagick's import is used for
@@ -577,6 +578,30 @@ cmp -s "$no_classes" "$tmp/no classes before.nes" || {
     fail "Save wrote classes of the first file into the second"
 }
 say "the second file is as it was, byte for byte"
+click_close_box
+expect_end "its close box was clicked" 0
+
+say "--- the file replaced between Load and Save: Save asks, and Return and Escape write nothing"
+cp "$tmp/before.nes" "$tmp/fixture/first.nes"
+cp "$no_classes" "$tmp/fixture/second.nes"
+ln -s first.nes "$tmp/fixture/linked.nes"
+start_program "linked.nes"
+ln -sfn second.nes "$tmp/fixture/linked.nes"
+for key in Return Escape; do
+    say "Save, then $key at the question"
+    click_menu Save
+    question=$(find_window '^Corvane$' 30)
+    [[ -n $question ]] || fail "no question after Save into a replaced file"
+    make_active "$question" || fail "the question did not get the focus"
+    xdotool key "$key"
+    retry 50 window_gone '^Corvane$' || fail "the question did not close on $key"
+    pause 0.5
+    expect_no_message "$key at the question"
+    cmp -s "$tmp/fixture/first.nes" "$tmp/before.nes" || fail "Save wrote into the file loaded"
+    cmp -s "$tmp/fixture/second.nes" "$no_classes" || fail "Save wrote into the file put in its place"
+    make_active "$main_window" || fail "the main window did not get the focus back after the question"
+done
+say "neither file changed"
 click_close_box
 expect_end "its close box was clicked" 0
 
