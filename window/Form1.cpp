@@ -270,11 +270,10 @@ bool Form1::askBeforeSaving(const TableSnapshot& now)
                                  "%1.")
                       .arg(characterList(changed));
         if (!ask(QStringLiteral("replacedQuestion"),
-                 QStringLiteral(
-                     "\"%1\" was replaced since it was loaded: the name now leads to another "
-                     "file (another program renamed or copied a file over it, or changed a link).\n\n"
-                     "%2\n\n"
-                     "Save into this other file?")
+                 QStringLiteral("\"%1\" was replaced since it was loaded: the name now leads to another "
+                                "file (another program put another file in its place, or changed a link).\n\n"
+                                "%2\n\n"
+                                "Save into this other file?")
                      .arg(m_romPath, table),
                  QStringLiteral("Save into it")))
             return false;
@@ -282,11 +281,12 @@ bool Form1::askBeforeSaving(const TableSnapshot& now)
     if (!now.hasInesSignature && (replaced || m_fileTable.hasInesSignature)) {
         if (!ask(QStringLiteral("saveHeaderQuestion"),
                  QStringLiteral("\"%1\" has no iNES header now: it does not begin with the bytes 4E 45 53 1A "
-                                "(\"NES\" and 1A), as the file loaded did.\n\n"
+                                "(\"NES\" and 1A)%2.\n\n"
                                 "In a ROM image without the header the character select table lies 16 "
                                 "bytes earlier, so saving would write into other data of the game.\n\n"
                                 "Save anyway?")
-                     .arg(m_romPath),
+                     .arg(m_romPath, m_fileTable.hasInesSignature ? QStringLiteral(", as the file loaded did")
+                                                                  : QString()),
                  QStringLiteral("Save anyway")))
             return false;
     }
