@@ -487,6 +487,18 @@ void tst_ReadLayout::fileOnDescriptorZero()
     QCOMPARE(calls.closedFds, std::vector<int>{0});
     QVERIFY(!zeroStillOpen);
     QVERIFY(layout == gameLayout());
+    // A failure after the open, where the file is closed on the way out (by the destructor): descriptor 0
+    // is closed as well.
+    faults::StandardInputClosed closedAgain;
+    QVERIFY(closedAgain.isValid());
+    faults::FaultyCalls failing;
+    failing.failingFstats = {1};
+    ScreenLayout untouched;
+    const bool failed = !ReadLayout(nativePath(file), untouched, failing).ok();
+    QVERIFY(!closedAgain.restore());
+    QVERIFY(failed);
+    QCOMPARE(failing.openedFds, std::vector<int>{0});
+    QCOMPARE(failing.closedFds, std::vector<int>{0});
 }
 
 void tst_ReadLayout::messagesQuoteThePath_data()

@@ -840,6 +840,17 @@ void tst_WriteLayout::fileOnDescriptorZero()
     QCOMPARE(calls.closedFds, std::vector<int>{0});
     QVERIFY(!zeroStillOpen);
     QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
+    // A failure after the open, where the file is closed on the way out (by the destructor): descriptor 0
+    // is closed as well.
+    faults::StandardInputClosed closedAgain;
+    QVERIFY(closedAgain.isValid());
+    faults::FaultyCalls failing;
+    failing.failingFstats = {1};
+    const bool failed = !WriteLayout(nativePath(file), distinctLayout(), failing).ok();
+    QVERIFY(!closedAgain.restore());
+    QVERIFY(failed);
+    QCOMPARE(failing.openedFds, std::vector<int>{0});
+    QCOMPARE(failing.closedFds, std::vector<int>{0});
 }
 
 // How the offsets that may be new are written: a lone byte alone, two in a row both, three or more as a
