@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -161,6 +162,7 @@ private Q_SLOTS:
     void messageNamesTheRange_data();
     void messageNamesTheRange();
     void tableChangedAfterTheLook();
+    void lookAndWriteUseTheOpenFile();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -938,6 +940,47 @@ void tst_WriteLayout::tableChangedAfterTheLook()
                             "was.")
                  .arg(file));
     QCOMPARE(readFile(file), before);
+}
+
+// Another file renamed over the name right after the open (before the look's fstat): the look reports the
+// file that was opened, and the write goes into it, whatever the name leads to by then.
+void tst_WriteLayout::lookAndWriteUseTheOpenFile()
+{
+    const QString file = path(QStringLiteral("opened.nes"));
+    const QString kept = path(QStringLiteral("opened, kept.nes")); // a second name for the opened file
+    const QString other = path(QStringLiteral("other.nes"));
+    const QByteArray before = withInesHeader(randomBytes(RomSize, 30));
+    const QByteArray otherBytes = randomBytes(RomSize, 31);
+    QVERIFY(writeFile(file, before));
+    QVERIFY(writeFile(other, otherBytes));
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()), 0);
+    struct stat opened
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &opened), 0);
+
+    faults::FaultyCalls calls;
+    calls.beforeFstat = [&](int n) {
+        if (n == 1)
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()),
+                     0);
+    };
+    TableSave save(distinctLayout(), calls);
+    QVERIFY(save.open(nativePath(file)).ok());
+    QCOMPARE(save.found().identity.device, std::uint64_t(opened.st_dev));
+    QCOMPARE(save.found().identity.inode, std::uint64_t(opened.st_ino));
+    QVERIFY(save.found().hasInesSignature);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(save.found().table.data()), CharacterSelectTable::Size),
+             tableOf(before));
+    const LayoutResult result = save.write();
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(readFile(kept), expectedAfterWrite(before, distinctLayout()));
+    QCOMPARE(readFile(file), otherBytes);
+    // What the editor then knows the file holds: the same file, the new table.
+    const TableSnapshot written = save.written();
+    QVERIFY(written.identity == save.found().identity);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.table.data()), CharacterSelectTable::Size),
+             tableOf(expectedAfterWrite(before, distinctLayout())));
 }
 
 QTEST_GUILESS_MAIN(tst_WriteLayout)
