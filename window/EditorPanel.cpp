@@ -63,8 +63,11 @@ EditorPanel::EditorPanel(const LayoutDocument& document, QWidget* parent)
 
     for (int k = 0; k < 4; ++k)
         showClassOf(k);
+    showSelection(m_document.selectedObject());
     connect(&m_document, &LayoutDocument::classChanged, this, &EditorPanel::showClassOf);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &EditorPanel::showLoadedClasses);
+    connect(&m_document, &LayoutDocument::selectedObjectChanged, this, &EditorPanel::showSelection);
+    connect(&m_document, &LayoutDocument::positionChanged, this, &EditorPanel::showPositionOf);
 }
 
 QGroupBox* EditorPanel::buildMiscFrame()
@@ -174,11 +177,22 @@ void EditorPanel::chainFocus(const QList<QWidget*>& tail)
     setTabOrder(chain.last(), chain.first());
 }
 
-void EditorPanel::showSelection(int index)
+// The tiles do not show the selection (their colour follows the focus); assistive technology reads it.
+void EditorPanel::showSelection(int object)
 {
     for (PaletteTile* tile : m_tiles)
-        tile->setSelected(tile == m_tiles[index]);
-    m_canvas->setSelectedObject(index);
+        tile->setSelected(tile == m_tiles[object]);
+}
+
+// A press places without touching the readouts; a drag step, an arrow key, an undo and a redo show where
+// the object went, rounded. A Load leaves them as they are.
+void EditorPanel::showPositionOf(int object, LayoutDocument::PositionChange why)
+{
+    if (why == LayoutDocument::PositionChange::Press)
+        return;
+    const CanvasPosition at = m_document.position(object);
+    m_textX->setText(ReadoutBox::positionText(at.x));
+    m_textY->setText(ReadoutBox::positionText(at.y));
 }
 
 void EditorPanel::showClassOf(int character)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CharacterClass.h"
+#include "LayoutDocument.h"
 
 #include <QWidget>
 
@@ -12,7 +13,6 @@ class QPushButton;
 namespace corvane {
 
 class ClassSelector;
-class LayoutDocument;
 class PaletteTile;
 class ReadoutBox;
 class ScreenCanvas;
@@ -20,8 +20,8 @@ class ScreenCanvas;
 // Everything the About panel covers: the canvas, the "Misc." frame with the view switch and the
 // readouts, and the palette and selector frames "Other Objects" and "Characters". It builds and places
 // its controls and chains their keyboard order; the window's state and commands stay with Form1, which
-// hears of the user's choices through the signals. The canvas and the selectors show the document and
-// follow its changes; nothing here changes it.
+// hears of the user's choices through the signals. The canvas, the tiles, the readouts and the selectors
+// show the document and follow its changes; nothing here changes it.
 class EditorPanel : public QWidget
 {
     Q_OBJECT
@@ -38,9 +38,6 @@ public:
     // Chains the keyboard order through the editor's controls and on through `tail` (the About panel's
     // controls), and from there back to the canvas.
     void chainFocus(const QList<QWidget*>& tail);
-    // Shows which object placement moves, where assistive technology reads it: on its tile and on the
-    // canvas.
-    void showSelection(int index);
 
 Q_SIGNALS:
     void tileClicked(int index);
@@ -53,6 +50,8 @@ private:
     QGroupBox* buildOtherObjectsFrame();
     QGroupBox* buildCharactersFrame();
     void toggleView();
+    void showSelection(int object);
+    void showPositionOf(int object, LayoutDocument::PositionChange why);
     void showClassOf(int character);
     void showLoadedClasses();
 

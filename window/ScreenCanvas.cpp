@@ -98,6 +98,7 @@ ScreenCanvas::ScreenCanvas(const LayoutDocument& document, QWidget* parent)
     showLayout();
     connect(&m_document, &LayoutDocument::positionChanged, this, &ScreenCanvas::objectMoved);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &ScreenCanvas::showLayout);
+    connect(&m_document, &LayoutDocument::selectedObjectChanged, this, &ScreenCanvas::selectionChanged);
 }
 
 QRect ScreenCanvas::placedRect(int index) const
@@ -126,17 +127,19 @@ void ScreenCanvas::showLayout()
     ScreenCanvasAccessible::descriptionChanged(this);
 }
 
-void ScreenCanvas::setSelectedObject(int index)
+int ScreenCanvas::selectedObject() const
 {
-    if (index == m_selectedObject)
-        return;
-    m_selectedObject = index;
+    return m_document.selectedObject();
+}
+
+void ScreenCanvas::selectionChanged()
+{
     ScreenCanvasAccessible::descriptionChanged(this);
 }
 
 void ScreenCanvas::objectMoved(int index)
 {
-    if (index == m_selectedObject)
+    if (index == m_document.selectedObject())
         ScreenCanvasAccessible::descriptionChanged(this);
     const QRect before = m_drawn[index];
     m_drawn[index] = placedRect(index);

@@ -31,9 +31,8 @@ public:
     QRect objectRect(int index) const;
     CanvasPosition objectPosition(int index) const;
 
-    // The object the palette selected, which the canvas's accessible description tells about.
-    void setSelectedObject(int index);
-    int selectedObject() const { return m_selectedObject; }
+    // The document's selected object, which the canvas's accessible description tells about.
+    int selectedObject() const;
 
     // The NTSC view shows the grey bars over the top and bottom overscan rows; the PAL view hides them.
     void setOverscanShown(bool shown);
@@ -59,6 +58,7 @@ private:
     QRect placedRect(int index) const;
     void showLayout();
     void objectMoved(int index);
+    void selectionChanged();
 
     const LayoutDocument& m_document;
     bool m_placing = false;
@@ -69,7 +69,6 @@ private:
     QColor m_backgroundFill;
     OverscanBar* m_topBar;
     OverscanBar* m_bottomBar;
-    int m_selectedObject = 0;
 };
 
 } // namespace corvane

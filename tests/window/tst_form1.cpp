@@ -86,7 +86,7 @@ void tst_Form1::init()
 
 void tst_Form1::windowAndMenu()
 {
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("::Corvane"));
+    QCOMPARE(m_window->windowHandle()->title(), QStringLiteral("::Corvane"));
     const Qt::WindowFlags flags = m_window->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -248,7 +248,7 @@ void tst_Form1::startState()
     QVERIFY(!m_window->aboutPanel()->backButton()->isVisible());
     QVERIFY(!m_window->isLoaded());
     QVERIFY(m_window->romPath().isEmpty());
-    QCOMPARE(m_window->selectedObject(), qint16(0));
+    QCOMPARE(m_window->document()->selectedObject(), 0);
     QVERIFY(!m_window->fileDialog()); // made by the first Load
     for (const auto& slot : m_window->screenLayout().classes)
         QVERIFY(!slot);
@@ -636,7 +636,7 @@ void tst_Form1::laterLoadReturnsToTheEditorAsLeft()
     QVERIFY(canvas->isEnabled());
     QCOMPARE(textX->text(), QStringLiteral("104"));
     QCOMPARE(textY->text(), QStringLiteral("64"));
-    QCOMPARE(m_window->selectedObject(), qint16(9));
+    QCOMPARE(m_window->document()->selectedObject(), 9);
     QCOMPARE(view->text(), QStringLiteral("(PAL)"));
     QVERIFY(control(QStringLiteral("Picture3"))->isHidden());
 

@@ -143,7 +143,7 @@ void tst_ScreenCanvas::placeAt(int object, QPoint areaPixel)
     QWidget* tile = m_window->findChild<QWidget*>(QStringLiteral("Picture2_%1").arg(object));
     QVERIFY(tile);
     clickAt(*m_window, tile, tile->rect().center());
-    QCOMPARE(m_window->selectedObject(), qint16(object));
+    QCOMPARE(m_window->document()->selectedObject(), object);
     clickAt(*m_window, canvas(), areaPixel + QPoint(1, 1));
 }
 
@@ -403,7 +403,7 @@ void tst_ScreenCanvas::viewSwitch()
     QVERIFY(!topBar()->isHidden());
     QVERIFY(!bottomBar()->isHidden());
     QVERIFY(m_window->screenLayout() == layout);
-    QCOMPARE(m_window->selectedObject(), qint16(0));
+    QCOMPARE(m_window->document()->selectedObject(), 0);
     auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label7"));
     QCOMPARE(label->text(), QStringLiteral("Switch between NTSC and Pal"));
     QVERIFY(label->wordWrap());
