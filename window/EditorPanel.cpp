@@ -61,7 +61,7 @@ EditorPanel::EditorPanel(const LayoutDocument& document, QWidget* parent)
     buildOtherObjectsFrame()->setGeometry(270, 8, 161, 169);
     buildCharactersFrame()->setGeometry(270, 184, 161, 145);
 
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
         showClassOf(k);
     showSelection(m_document.selectedObject());
     connect(&m_document, &LayoutDocument::classChanged, this, &EditorPanel::showClassOf);
@@ -136,7 +136,7 @@ QGroupBox* EditorPanel::buildOtherObjectsFrame()
                               QRect(origin + QPoint(48, 48), QSize(9, 17)), frame);
         digit->setAccessibleDescription(QStringLiteral("Objects of character %1").arg(q + 1));
     }
-    for (int i = 4; i < 20; ++i)
+    for (int i = ScreenObject::of(ObjectGroup::Cursor, 0).index(); i < ScreenObject::Count; ++i)
         connect(m_tiles[i], &PaletteTile::clicked, this, &EditorPanel::tileClicked);
     return frame;
 }
@@ -147,7 +147,7 @@ QGroupBox* EditorPanel::buildCharactersFrame()
     frame->setObjectName(QStringLiteral("Frame1"));
     divider(QStringLiteral("Line2"), QStringLiteral("Line1"), QLine(48, 16, 48, 136),
             QApplication::palette().color(QPalette::WindowText), frame);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k) {
         m_tiles[k] = new PaletteTile(k, PictureSet::palettePicture(k), frame);
         m_tiles[k]->move(16, 16 + 32 * k);
         connect(m_tiles[k], &PaletteTile::clicked, this, &EditorPanel::tileClicked);
@@ -169,7 +169,7 @@ void EditorPanel::chainFocus(const QList<QWidget*>& tail)
     for (ClassSelector* selector : m_selectors)
         chain << selector;
     chain << m_tiles[4] << m_tiles[5] << m_tiles[6] << m_tiles[7] << m_viewButton;
-    for (int i = 8; i < 20; ++i)
+    for (int i = ScreenObject::of(ObjectGroup::Box, 0).index(); i < ScreenObject::Count; ++i)
         chain << m_tiles[i];
     chain << tail;
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
@@ -207,7 +207,7 @@ void EditorPanel::showClassOf(int character)
 // typed into them included.
 void EditorPanel::showLoadedClasses()
 {
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
         if (const std::optional<CharacterClass> chosen = m_document.characterClass(k))
             m_selectors[k]->showClass(*chosen);
 }
@@ -218,6 +218,7 @@ void EditorPanel::toggleView()
     const bool ntsc = m_viewButton->text() == QStringLiteral("(NTSC)");
     m_viewButton->setText(ntsc ? QStringLiteral("(PAL)") : QStringLiteral("(NTSC)"));
     m_canvas->setOverscanShown(!ntsc);
+    Q_EMIT overscanToggled(!ntsc);
 }
 
 } // namespace corvane

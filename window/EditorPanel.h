@@ -44,6 +44,8 @@ Q_SIGNALS:
     // What the user did in a class selector (see ClassSelector).
     void classChosen(int character, CharacterClass chosen);
     void classTextEdited(int character, const QString& text);
+    // The view switch: true for "(NTSC)", whose bars cover the rows an NTSC television does not show.
+    void overscanToggled(bool shown);
 
 private:
     QGroupBox* buildMiscFrame();
@@ -61,8 +63,8 @@ private:
     QPushButton* m_viewButton = nullptr;
     ReadoutBox* m_textX = nullptr;
     ReadoutBox* m_textY = nullptr;
-    std::array<PaletteTile*, 20> m_tiles{};
-    std::array<ClassSelector*, 4> m_selectors{};
+    std::array<PaletteTile*, ScreenObject::Count> m_tiles{};
+    std::array<ClassSelector*, CharacterSelectTable::RecordCount> m_selectors{};
 };
 
 } // namespace corvane

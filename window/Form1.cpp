@@ -157,10 +157,11 @@ void Form1::Load()
     if (!m_dialog)
         m_dialog = std::make_unique<clsDialog>();
     const QPointer<QWidget> focus = focusWidget();
-    const qint32 flags = 6144; // the file and its folder must exist
+    // "c:\\" names no folder here, so the dialog starts in the current directory, as it always did.
     const QString chosen =
         m_dialog->ShowOpen(this, QStringLiteral("Sample Code, Open anything"), QStringLiteral("c:\\"),
-                           QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"), flags);
+                           QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"),
+                           clsDialog::PathMustExist | clsDialog::FileMustExist);
     giveFocusBack(focus);
     if (chosen.isEmpty())
         return;

@@ -36,7 +36,6 @@ public:
 
     // The NTSC view shows the grey bars over the top and bottom overscan rows; the PAL view hides them.
     void setOverscanShown(bool shown);
-    bool overscanShown() const;
     // The bars take the keyboard focus while shown; they belong in the window's keyboard order.
     QList<QWidget*> barsFocusChain() const;
 
@@ -62,10 +61,9 @@ private:
 
     const LayoutDocument& m_document;
     bool m_placing = false;
-    std::array<QRect, 20> m_drawn;
-    std::array<QPixmap, 20> m_pictures;
+    std::array<QRect, ScreenObject::Count> m_drawn;
+    std::array<QPixmap, ScreenObject::Count> m_pictures;
     QRect m_backgroundRect;
-    QPixmap m_background; // null when the background is one colour, m_backgroundFill
     QColor m_backgroundFill;
     OverscanBar* m_topBar;
     OverscanBar* m_bottomBar;

@@ -82,7 +82,8 @@ QString tst_DialogSettings::showOpen(const std::function<void(QFileDialog*)>& ac
     support::whenFileDialogOpens(act);
     clsDialog dialog;
     return dialog.ShowOpen(nullptr, u"Sample Code, Open anything"_s, at(u"files"_s),
-                           u"iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"_s, 6144);
+                           u"iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"_s,
+                           clsDialog::PathMustExist | clsDialog::FileMustExist);
 }
 
 // Without this the other tests would prove nothing.

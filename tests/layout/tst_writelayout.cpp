@@ -34,7 +34,7 @@ ScreenLayout distinctLayout()
                                byteToCanvas(std::uint8_t(200 - i), unit)};
     }
     layout.classes = {CharacterClass::BlackMage, CharacterClass::RedMage, CharacterClass::WhiteMage,
-                      CharacterClass::Theif};
+                      CharacterClass::Thief};
     return layout;
 }
 

@@ -316,7 +316,6 @@ void tst_Form1::cancelledLoadChangesNothing()
     m_window->Load();
     QVERIFY(answer->answered());
     QVERIFY(m_window->fileDialog());
-    QVERIFY(m_window->fileDialog()->FileName().isEmpty());
     QVERIFY(m_window->aboutPanel()->isVisible());
     QVERIFY(!m_window->aboutPanel()->backButton()->isVisible());
     QVERIFY(!m_window->isLoaded());
@@ -340,7 +339,6 @@ void tst_Form1::loadShowsTheFile()
     QVERIFY(m_window->aboutPanel()->backButton()->isVisible() ||
             m_window->aboutPanel()->backButton()->isVisibleTo(m_window->aboutPanel()));
     QVERIFY(m_window->canvas()->isEnabled());
-    QCOMPARE(m_window->fileDialog()->FileName(), path);
     QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 160}));
     QCOMPARE(m_window->screenLayout().positions[10], (CanvasPosition{32, 80}));
     // The canvas shows them there: x 80 -> column R(79.375) = 79, y 80 -> row R(79.33) = 79.

@@ -234,7 +234,7 @@ void tst_LayoutDocument::handEditEmptiesTheSlotOnce()
     QCOMPARE(document.undoStack()->count(), 2);
     QCOMPARE(document.classText(2), QStringLiteral("Red"));
     // Choosing from the list then is a step, which undo takes back to that text.
-    document.chooseClass(2, CharacterClass::Theif);
+    document.chooseClass(2, CharacterClass::Thief);
     document.undoStack()->undo();
     QVERIFY(!document.characterClass(2));
     QCOMPARE(document.classText(2), QStringLiteral("Red"));

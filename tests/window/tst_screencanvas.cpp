@@ -393,15 +393,21 @@ void tst_ScreenCanvas::viewSwitch()
 {
     QPushButton* button = viewButton();
     const ScreenLayout layout = m_window->screenLayout();
+    // Others (a view of the game's screen) follow the switch through the editor's signal.
+    QSignalSpy toggled(m_window->editor(), &EditorPanel::overscanToggled);
     QCOMPARE(button->text(), QStringLiteral("(NTSC)"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("(PAL)"));
     QVERIFY(topBar()->isHidden());
     QVERIFY(bottomBar()->isHidden());
+    QCOMPARE(toggled.size(), 1);
+    QCOMPARE(toggled[0][0].toBool(), false);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("(NTSC)"));
     QVERIFY(!topBar()->isHidden());
     QVERIFY(!bottomBar()->isHidden());
+    QCOMPARE(toggled.size(), 2);
+    QCOMPARE(toggled[1][0].toBool(), true);
     QVERIFY(m_window->screenLayout() == layout);
     QCOMPARE(m_window->document()->selectedObject(), 0);
     auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label7"));

@@ -328,7 +328,7 @@ void tst_Undo::listChoiceAfterAHandEditGivesTheTextBack()
     QCOMPARE(m_window->selector(1)->currentText(), QStringLiteral("Bla"));
     keys(RedoShiftZ);
     QCOMPARE(m_window->selector(1)->currentText(), QStringLiteral("Theif"));
-    QCOMPARE(m_window->screenLayout().classes[1], std::optional<CharacterClass>(CharacterClass::Theif));
+    QCOMPARE(m_window->screenLayout().classes[1], std::optional<CharacterClass>(CharacterClass::Thief));
 }
 
 void tst_Undo::insideASelectorTheKeysAreTheTexts_data()
