@@ -1,4 +1,4 @@
-#include "FileDialogWait.h"
+#include "ModalAnswer.h"
 #include "PatternFilterProxy.h"
 #include "clsDialog.h"
 
@@ -39,22 +39,13 @@ QString loadFilter()
     return u"iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"_s;
 }
 
-// Answers the next message box with `answer` and keeps its text. Delete the watcher when done.
-std::unique_ptr<QTimer> whenMessageBoxOpens(QString* text, QMessageBox::StandardButton answer)
+// Answers the next message box with `answer` and keeps its text, for as long as the result lives.
+std::unique_ptr<support::ModalAnswer> whenMessageBoxOpens(QString* text, QMessageBox::StandardButton answer)
 {
-    auto poll = std::make_unique<QTimer>();
-    poll->setInterval(10);
-    QTimer* timer = poll.get();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, text, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        timer->stop();
+    return support::ModalAnswer::to<QMessageBox>([text, answer](QMessageBox* box) {
         *text = box->text();
         box->button(answer)->click();
     });
-    timer->start();
-    return poll;
 }
 
 QListView* fileList(QFileDialog* dialog)
@@ -321,7 +312,7 @@ void tst_clsDialog::loadCommandDialog()
     QStringList shownEntries, underFirst, underSecond;
     int startIndex = -1;
     bool widgetDialog = false, modal = false, ownedByWindow = false;
-    support::whenFileDialogOpens([&](QFileDialog* dialog) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
         caption = dialog->windowTitle();
         folder = dialog->directory().absolutePath();
         widgetDialog = dialog->testOption(QFileDialog::DontUseNativeDialog) && fileList(dialog) != nullptr;
@@ -416,7 +407,7 @@ void tst_clsDialog::listingPerFileType()
 
     QStringList gotEntries, gotListing;
     int gotIndex = -1;
-    support::whenFileDialogOpens([&](QFileDialog* dialog) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
         gotEntries = entries(fileTypes(dialog));
         pickFileType(dialog, pick);
         gotIndex = fileTypes(dialog)->currentIndex();
@@ -448,7 +439,7 @@ void tst_clsDialog::hiddenFiles()
 
     makeFile(at(u"roms/.hidden.nes"_s));
     QStringList got;
-    support::whenFileDialogOpens([&](QFileDialog* dialog) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
         got = waitForListing(dialog, listed);
         dialog->reject();
     });
@@ -460,7 +451,7 @@ void tst_clsDialog::hiddenFiles()
 // A name typed and a file type picked, then Escape: nothing of it stays.
 void tst_clsDialog::cancelKeepsEverything()
 {
-    support::whenFileDialogOpens([](QFileDialog* dialog) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([](QFileDialog* dialog) {
         pickFileType(dialog, 1);
         nameEdit(dialog)->setText(u"a.nes"_s);
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -470,7 +461,7 @@ void tst_clsDialog::cancelKeepsEverything()
     QVERIFY(result.isEmpty());
 
     int nextIndex = -1;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         nextIndex = fileTypes(d)->currentIndex();
         d->reject();
     });
@@ -482,14 +473,14 @@ void tst_clsDialog::cancelKeepsEverything()
 void tst_clsDialog::fileTypePickRules()
 {
     clsDialog dialog;
-    support::whenFileDialogOpens([](QFileDialog* d) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([](QFileDialog* d) {
         pickFileType(d, 1);
         typeAndAccept(d, u"a.nes"_s);
     });
     QVERIFY(!dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadOptions).isEmpty());
 
     int index = -1;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         pickFileType(d, 0);
         d->reject();
@@ -498,7 +489,7 @@ void tst_clsDialog::fileTypePickRules()
     QCOMPARE(index, 1);
 
     QStringList listed;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         listed = waitForListing(d, {u"a.nes"_s, u"B.NES"_s, u"c.Nes"_s, u"d.txt"_s, u"README"_s});
         d->reject();
@@ -507,7 +498,7 @@ void tst_clsDialog::fileTypePickRules()
     QCOMPARE(index, 1);
     QCOMPARE(listed, sorted({u"a.nes"_s, u"B.NES"_s, u"c.Nes"_s, u"d.txt"_s, u"README"_s}));
 
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         listed = waitForListing(d, {u"d.txt"_s});
         d->reject();
@@ -543,7 +534,7 @@ void tst_clsDialog::initialDirectory()
     const auto expand = [this](QString text) { return text.replace(u'@', m_root->path()); };
 
     QString gotFolder, gotProposed;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         gotFolder = d->directory().absolutePath();
         gotProposed = nameEdit(d)->text();
         d->reject();
@@ -581,7 +572,7 @@ void tst_clsDialog::exactPath()
     makeFile(path);
 
     bool done = false;
-    support::whenFileDialogOpens(
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>(
         [&](QFileDialog* d) { done = picked ? pickAndAccept(d, name) : typeAndAccept(d, name); });
     clsDialog dialog;
     const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(folder), loadFilter(), LoadOptions);
@@ -616,8 +607,8 @@ void tst_clsDialog::mustExist()
 
     QString message;
     bool gotButton = false, stayedOpen = false;
-    std::unique_ptr<QTimer> watcher;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    std::unique_ptr<support::ModalAnswer> watcher;
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         nameEdit(d)->setText(typed);
         gotButton = acceptButton(d)->isEnabled();
         watcher = whenMessageBoxOpens(&message, QMessageBox::Ok);

@@ -13,7 +13,7 @@
 
 using namespace corvane;
 
-using namespace fixture;
+using namespace support;
 
 Q_DECLARE_METATYPE(std::optional<CharacterClass>)
 
@@ -270,7 +270,7 @@ void tst_ReadLayout::opensForReadingOnly()
     const QString file = path(QStringLiteral("read-only.nes"));
     QVERIFY(writeFile(file, romWithGameTable()));
     for (bool withSignature : {false, true}) {
-        faults::FaultyCalls calls;
+        support::FaultyCalls calls;
         ScreenLayout layout;
         bool hasSignature = true;
         const LayoutResult result = withSignature ? ReadLayout(nativePath(file), layout, hasSignature, calls)

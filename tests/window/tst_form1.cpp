@@ -431,7 +431,7 @@ void tst_Form1::saveOfAVanishedFileFails()
     const Message message = save(*m_window);
     QVERIFY(message.shown);
     QVERIFY(message.text != QStringLiteral("File Succesfully Saved :D"));
-    QVERIFY2(message.text.contains(systemtext::systemText(ENOENT)), qPrintable(message.text));
+    QVERIFY2(message.text.contains(systemText(ENOENT)), qPrintable(message.text));
     QVERIFY2(!QFileInfo::exists(path), "Save created the file");
 }
 
@@ -456,7 +456,7 @@ void tst_Form1::failedSaveSaysWhatTheFileHolds()
 
     QVERIFY(message.shown);
     QVERIFY2(message.text.startsWith(QStringLiteral("Saving failed.\n\n")), qPrintable(message.text));
-    QVERIFY2(message.text.contains(systemtext::systemText(EFBIG)), qPrintable(message.text));
+    QVERIFY2(message.text.contains(systemText(EFBIG)), qPrintable(message.text));
     QVERIFY2(message.text.endsWith(QStringLiteral("the file is as it was.")), qPrintable(message.text));
     QCOMPARE(message.title, QStringLiteral("Corvane"));
     QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
