@@ -157,7 +157,7 @@ void Form1::Load()
     if (!m_dialog)
         m_dialog = std::make_unique<clsDialog>();
     const QPointer<QWidget> focus = focusWidget();
-    // "c:\\" names no folder here, so the dialog starts in the current directory, as it always did.
+    // "c:\" names no folder here, so the dialog starts in the current directory, as it always did.
     const QString chosen =
         m_dialog->ShowOpen(this, QStringLiteral("Sample Code, Open anything"), QStringLiteral("c:\\"),
                            QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"),
