@@ -8,9 +8,6 @@
 
 #include <memory>
 
-class QAction;
-class QUndoCommand;
-
 namespace corvane {
 
 class AboutPanel;
@@ -21,9 +18,10 @@ class ObjectPlacement;
 class PaletteTile;
 class ScreenCanvas;
 
-// The editor's one window. It owns the program's state (the layout document, the loaded file's path,
-// whether a file was loaded, the selected object and the file dialog) and the commands Load, Save and
-// About, and it takes back and redoes steps with the standard keys wherever the focus is in the editor.
+// The editor's one window. It owns the program's state (the layout document with its selection and
+// history, the loaded file's path, whether a file was loaded, and the file dialog) and the commands Load,
+// Save and About, and it takes back and redoes steps with the editor's keys wherever the focus is in the
+// editor. Its title carries the modified mark while the layout differs from the one last loaded or saved.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -40,7 +38,6 @@ public:
     const ScreenLayout& screenLayout() const { return m_document->layout(); }
     const QString& romPath() const { return m_romPath; }
     bool isLoaded() const { return m_isLoaded; }
-    qint16 selectedObject() const { return m_selectedObject; }
     const clsDialog* fileDialog() const { return m_dialog.get(); }
     // What the last Load saw of its file: which file it was, the table's 64 bytes as read, the signature.
     // A Save does not change it.
@@ -80,9 +77,6 @@ private:
     bool ask(const QString& name, const QString& text, const QString& yes);
     bool askLoadWithoutHeader(const QString& path);
     bool askBeforeSaving(const TableSnapshot& now);
-    void undo();
-    void redo();
-    void showStepInReadouts(const QUndoCommand* step);
     // A command leaves the focus where it found it; dialogs and message boxes take it away meanwhile.
     void giveFocusBack(QWidget* widget);
 
@@ -92,14 +86,11 @@ private:
     TableSnapshot m_loadedTable;
     // What the file is known to hold: as loaded, or as the last Save wrote it.
     TableSnapshot m_fileTable;
-    qint16 m_selectedObject = 0;
     std::unique_ptr<clsDialog> m_dialog;
 
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;
     ObjectPlacement* m_placement = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
     bool m_editorScheduled = false;

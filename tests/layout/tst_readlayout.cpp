@@ -16,7 +16,7 @@
 
 using namespace corvane;
 
-using namespace fixture;
+using namespace support;
 
 Q_DECLARE_METATYPE(std::optional<CharacterClass>)
 
@@ -82,7 +82,7 @@ void tst_ReadLayout::readsTheGameTable()
         QCOMPARE(layout.positions[i].y, expected[i].y);
     }
     QCOMPARE(layout.classes[0], std::optional(CharacterClass::Fighter));
-    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif));
+    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Thief));
     QCOMPARE(layout.classes[2], std::optional(CharacterClass::BlackBelt));
     QCOMPARE(layout.classes[3], std::optional(CharacterClass::RedMage));
 }
@@ -127,7 +127,7 @@ void tst_ReadLayout::classBytes_data()
     QTest::addColumn<std::optional<CharacterClass>>("after");
     const std::optional<CharacterClass> none;
     QTest::newRow("0 Fighter") << 0 << none << std::optional(CharacterClass::Fighter);
-    QTest::newRow("1 Theif") << 1 << none << std::optional(CharacterClass::Theif);
+    QTest::newRow("1 Theif") << 1 << none << std::optional(CharacterClass::Thief);
     QTest::newRow("4 replaces a class")
         << 4 << std::optional(CharacterClass::BlackMage) << std::optional(CharacterClass::WhiteMage);
     QTest::newRow("5 Black Mage") << 5 << none << std::optional(CharacterClass::BlackMage);
@@ -153,7 +153,7 @@ void tst_ReadLayout::classBytes()
     layout.classes[1] = CharacterClass::WhiteMage;
     QVERIFY(ReadLayout(nativePath(path(QStringLiteral("class.nes"))), layout).ok());
     QCOMPARE(layout.classes[2], after);
-    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif)); // its neighbour is read as usual
+    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Thief)); // its neighbour is read as usual
 }
 
 void tst_ReadLayout::secondFileReplacesEveryPosition()
@@ -280,7 +280,7 @@ void tst_ReadLayout::opensForReadingOnly()
     const QString file = path(QStringLiteral("read-only.nes"));
     QVERIFY(writeFile(file, romWithGameTable()));
     for (bool withSignature : {false, true}) {
-        faults::FaultyCalls calls;
+        support::FaultyCalls calls;
         ScreenLayout layout;
         bool hasSignature = true;
         const LayoutResult result = withSignature ? ReadLayout(nativePath(file), layout, hasSignature, calls)
@@ -410,7 +410,7 @@ void tst_ReadLayout::faultsAfterAGoodOpen()
     ScreenLayout expected;
     QVERIFY(ReadLayout(nativePath(file), expected).ok());
 
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     calls.failingReads = {failingReads.begin(), failingReads.end()};
     calls.interruptedReads = {interruptedReads.begin(), interruptedReads.end()};
     for (qsizetype i = 0; i + 1 < shortReads.size(); i += 2)
@@ -476,9 +476,9 @@ void tst_ReadLayout::fileOnDescriptorZero()
 {
     const QString file = path(QStringLiteral("zero.nes"));
     QVERIFY(writeFile(file, romWithGameTable()));
-    faults::StandardInputClosed closed;
+    support::StandardInputClosed closed;
     QVERIFY(closed.isValid());
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     ScreenLayout layout;
     const LayoutResult result = ReadLayout(nativePath(file), layout, calls);
     const bool zeroStillOpen = closed.restore();
@@ -489,9 +489,9 @@ void tst_ReadLayout::fileOnDescriptorZero()
     QVERIFY(layout == gameLayout());
     // A failure after the open, where the file is closed on the way out (by the destructor): descriptor 0
     // is closed as well.
-    faults::StandardInputClosed closedAgain;
+    support::StandardInputClosed closedAgain;
     QVERIFY(closedAgain.isValid());
-    faults::FaultyCalls failing;
+    support::FaultyCalls failing;
     failing.failingFstats = {1};
     ScreenLayout untouched;
     const bool failed = !ReadLayout(nativePath(file), untouched, failing).ok();

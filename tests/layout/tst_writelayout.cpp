@@ -22,7 +22,7 @@
 
 using namespace corvane;
 
-using namespace fixture;
+using namespace support;
 
 namespace {
 
@@ -36,7 +36,7 @@ ScreenLayout distinctLayout()
                                byteToCanvas(std::uint8_t(200 - i), unit)};
     }
     layout.classes = {CharacterClass::BlackMage, CharacterClass::RedMage, CharacterClass::WhiteMage,
-                      CharacterClass::Theif};
+                      CharacterClass::Thief};
     return layout;
 }
 
@@ -398,7 +398,7 @@ void tst_WriteLayout::syncsBeforeItReportsSuccess()
     const QString file = path(QStringLiteral("synced.nes"));
     const QByteArray before = randomBytes(RomSize, 11);
     QVERIFY(writeFile(file, before));
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
     QVERIFY2(result.ok(), result.error().c_str());
     QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
@@ -519,7 +519,7 @@ void tst_WriteLayout::failedSaveSaysWhatTheFileHolds()
         QVERIFY(ReadLayout(nativePath(file), layout).ok());
     const QByteArray after = expectedAfterWrite(before, layout);
 
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     calls.failingReads = {failingReads.begin(), failingReads.end()};
     calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
     calls.failingWrites = {failingWrites.begin(), failingWrites.end()};
@@ -679,7 +679,7 @@ void tst_WriteLayout::fileChangedDuringTheSave()
         if (n == (beforeTheWrite ? 1 : 2))
             QCOMPARE(::truncate(encoded.constData(), off_t(newLength)), 0);
     };
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     (beforeTheWrite ? calls.beforeWrite : calls.beforeFstat) = otherProgram;
 
     const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
@@ -771,7 +771,7 @@ void tst_WriteLayout::callsThatFallShortOrFail()
     QVERIFY(writeFile(file, before));
     const QByteArray after = expectedAfterWrite(before, distinctLayout());
 
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     for (qsizetype i = 0; i + 1 < shortWrites.size(); i += 2)
         calls.shortWrites[shortWrites[i]] = std::size_t(shortWrites[i + 1]);
     for (qsizetype i = 0; i + 1 < failingAfterWriting.size(); i += 2)
@@ -832,9 +832,9 @@ void tst_WriteLayout::fileOnDescriptorZero()
     const QString file = path(QStringLiteral("zero.nes"));
     const QByteArray before = randomBytes(RomSize, 26);
     QVERIFY(writeFile(file, before));
-    faults::StandardInputClosed closed;
+    support::StandardInputClosed closed;
     QVERIFY(closed.isValid());
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
     const bool zeroStillOpen = closed.restore();
     QVERIFY2(result.ok(), result.error().c_str());
@@ -844,9 +844,9 @@ void tst_WriteLayout::fileOnDescriptorZero()
     QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
     // A failure after the open, where the file is closed on the way out (by the destructor): descriptor 0
     // is closed as well.
-    faults::StandardInputClosed closedAgain;
+    support::StandardInputClosed closedAgain;
     QVERIFY(closedAgain.isValid());
-    faults::FaultyCalls failing;
+    support::FaultyCalls failing;
     failing.failingFstats = {1};
     const bool failed = !WriteLayout(nativePath(file), distinctLayout(), failing).ok();
     QVERIFY(!closedAgain.restore());
@@ -875,7 +875,7 @@ void tst_WriteLayout::messageNamesRunsOfOffsets()
         layout.positions[object] = {byteToCanvas(std::uint8_t(x ^ 1), unit),
                                     byteToCanvas(std::uint8_t(y ^ 1), unit)};
     }
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     calls.failingSyncs = {1};
     calls.failingWrites = {2};
     const LayoutResult result = WriteLayout(nativePath(file), layout, calls);
@@ -959,7 +959,7 @@ void tst_WriteLayout::lookAndWriteUseTheOpenFile()
     };
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &opened), 0);
 
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     calls.beforeFstat = [&](int n) {
         if (n == 1)
             QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()),

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace faults {
+namespace support {
 
 class FaultyCalls : public corvane::SystemCalls
 {
@@ -169,4 +169,4 @@ private:
     int m_saved;
 };
 
-} // namespace faults
+} // namespace support
