@@ -51,6 +51,18 @@ StartPlace startFor(const QString& place)
     return {QDir::currentPath(), {}};
 }
 
+// The suffix a file type stands for: "bps" for "*.bps"; none for "*.*", "*.NES*" or several patterns.
+QString suffixOf(const QString& pattern)
+{
+    if (!pattern.startsWith(QStringLiteral("*.")))
+        return QString();
+    const QString suffix = pattern.mid(2);
+    for (const QChar c : suffix)
+        if (!c.isLetterOrNumber())
+            return QString();
+    return suffix;
+}
+
 // Qt's file dialog reads its history, last folder, sidebar places and view from the "QtProject" settings
 // when it is made, and writes them back when it is destroyed. The editor keeps nothing between runs and
 // takes nothing from other programs, so those settings are pointed at a place where no file can exist:
@@ -118,8 +130,6 @@ QString clsDialog::show(Mode mode, QWidget* owner, const QString& title, const Q
     dialog.setFileMode((flags & FileMustExist) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setPathMustExist((flags & PathMustExist) != 0);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (flags & OverwritePrompt) == 0);
-    if (mode == Mode::Save)
-        dialog.setDefaultSuffix(defExt);
 
     // Wildcards typed into the name field are matched by the file model itself: keep that case-blind too.
     QDir::Filters shown = dialog.filter() & ~QDir::CaseSensitive;
@@ -144,13 +154,23 @@ QString clsDialog::show(Mode mode, QWidget* owner, const QString& title, const Q
         for (qsizetype i = 0; i < pairs.size(); ++i)
             types->setItemText(static_cast<int>(i), pairs.at(i).description);
         types->setCurrentIndex(static_cast<int>(first));
-        QObject::connect(types, &QComboBox::currentIndexChanged, proxy, [proxy, pairs](int index) {
-            proxy->setPatternField(index >= 0 && index < pairs.size() ? pairs.at(index).pattern : QString());
-        });
     } else {
         types = nullptr;
     }
-    proxy->setPatternField(pairs.isEmpty() ? QString() : pairs.at(first).pattern);
+    // Without a default extension no suffix is ever added, as before there were file types to follow.
+    const auto useType = [&dialog, proxy, pairs, mode, defExt](qsizetype index) {
+        const QString pattern = index >= 0 && index < pairs.size() ? pairs.at(index).pattern : QString();
+        proxy->setPatternField(pattern);
+        if (mode == Mode::Save && !defExt.isEmpty()) {
+            const QString suffix = suffixOf(pattern);
+            dialog.setDefaultSuffix(suffix.isEmpty() ? defExt : suffix);
+        } else if (mode == Mode::Save) {
+            dialog.setDefaultSuffix(defExt);
+        }
+    };
+    if (types != nullptr)
+        QObject::connect(types, &QComboBox::currentIndexChanged, proxy, useType);
+    useType(pairs.isEmpty() ? -1 : first);
 
     // Qt would otherwise start in the folder a previous dialog of the process visited.
     const StartPlace start = startFor(initDir.isEmpty() ? m_fileName : initDir);

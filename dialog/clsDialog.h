@@ -21,7 +21,8 @@ public:
     };
 
     // Both return the chosen path exactly as chosen, or empty text when the user cancelled.
-    // Flags holds OFN_* bits and is only read.
+    // Flags holds OFN_* bits and is only read. A name typed without a suffix into the save dialog gets the
+    // suffix of the chosen file type when its pattern is one "*.ext", else DefExt (when given).
     QString ShowOpen(QWidget* Form_hWnd, const QString& Title, const QString& InitDir, const QString& Filter,
                      const qint32& Flags);
     QString ShowSave(QWidget* Form_hWnd, const QString& Title, const QString& InitDir, const QString& Filter,
@@ -30,6 +31,9 @@ public:
     // The last path a dialog of this object returned, or what a caller set; an empty InitDir stands for it.
     QString FileName() const;
     void setFileName(const QString& szFileName);
+
+    // The file type (its index in the filter) in use when a dialog of this object last accepted.
+    qsizetype filterIndex() const { return m_filterIndex; }
 
     // "desc|pattern|desc|pattern..." read the way a NUL-separated list ending in two NULs is read:
     // the list stops at the first empty item, and a last description may come without a pattern.

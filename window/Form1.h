@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutDocument.h"
+#include "RomImage.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QUndoCommand;
 
 namespace corvane {
@@ -18,6 +20,8 @@ class clsDialog;
 class EditorPanel;
 class ObjectPlacement;
 class PaletteTile;
+class PatchExporter;
+class Player;
 class ScreenCanvas;
 
 // The editor's one window. It owns the program's state (the layout document, the loaded file's path,
@@ -41,6 +45,8 @@ public:
     bool isLoaded() const { return m_isLoaded; }
     qint16 selectedObject() const { return m_selectedObject; }
     const clsDialog* fileDialog() const { return m_dialog.get(); }
+    // The emulators that Play started and that still run.
+    Player* player() const { return m_player; }
 
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
     // Everything the About panel covers; built once the window is first on the screen, or by the first
@@ -55,6 +61,10 @@ public:
     void Save();
     void About();
     void Back();
+    // The Game menu's commands.
+    void playInEmulator();
+    void chooseEmulator();
+    void exportPatch();
     // Load without the dialog: the same reading, checks, messages and question (a file without an iNES
     // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
     // nothing changed.
@@ -66,6 +76,7 @@ protected:
 
 private:
     void buildEditor();
+    QMenu* gameMenu();
     void tileClicked(int index);
     void setAboutShown(bool shown);
     void uncoverEditor();
@@ -82,6 +93,10 @@ private:
     bool m_isLoaded = false;
     qint16 m_selectedObject = 0;
     std::unique_ptr<clsDialog> m_dialog;
+    // The loaded file as it was when loaded, which an exported patch applies to.
+    RomImage::Fingerprint m_asLoaded;
+    Player* m_player = nullptr;
+    std::unique_ptr<PatchExporter> m_patchExporter;
 
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;

@@ -200,6 +200,8 @@ private Q_SLOTS:
     void mustExist();
     void saveDefaultSuffix_data();
     void saveDefaultSuffix();
+    void saveSuffixFollowsType_data();
+    void saveSuffixFollowsType();
     void saveOverwritePrompt_data();
     void saveOverwritePrompt();
     void saveKeepsTypedNameOnTypeChange();
@@ -767,6 +769,40 @@ void tst_clsDialog::saveDefaultSuffix()
     QCOMPARE(shown, (QStringList{u"iNES Nintendo File (*.NES*)"_s, u"All Files(*.*)"_s}));
     QCOMPARE(result, at(u"roms/"_s + saved));
     QVERIFY(!QFile::exists(result)); // choosing is not writing
+}
+
+void tst_clsDialog::saveSuffixFollowsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("first type") << 0 << u"hack"_s << u"hack.ips"_s;
+    QTest::newRow("second type") << 1 << u"hack"_s << u"hack.bps"_s;
+    QTest::newRow("a type of many suffixes: DefExt") << 2 << u"hack"_s << u"hack.ips"_s;
+    QTest::newRow("a name with a suffix keeps it") << 1 << u"hack.txt"_s << u"hack.txt"_s;
+}
+
+// A name typed without a suffix takes the chosen type's, and the type chosen is remembered.
+void tst_clsDialog::saveSuffixFollowsType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    support::whenFileDialogOpens([&](QFileDialog* d) {
+        QComboBox* types = fileTypes(d);
+        QVERIFY(types);
+        types->setCurrentIndex(type);
+        typeAndAccept(d, typed);
+    });
+    clsDialog dialog;
+    const QString result =
+        dialog.ShowSave(nullptr, u"Export Patch"_s, at(u"roms"_s),
+                        u"IPS patch (*.ips)|*.ips|BPS patch (*.bps)|*.bps|All Files(*.*)|*.*"_s, u"ips"_s,
+                        PathMustExist | OverwritePrompt);
+    QCOMPARE(result, at(u"roms/"_s + saved));
+    QCOMPARE(dialog.filterIndex(), qsizetype(type));
 }
 
 void tst_clsDialog::saveOverwritePrompt_data()
