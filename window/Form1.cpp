@@ -81,7 +81,7 @@ Form1::Form1(QWidget* parent)
     exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_player = new Player(this);
 
-    // Undo and redo have the standard keys but no menu entry: the menu bar holds the three commands only.
+    // Undo and redo have the standard keys but no menu entry: the menu bar keeps the three commands and Game.
     // They belong to the whole window, except where a selector's text takes them for its own editing
     // (a line edit claims them before any shortcut of the window sees them).
     m_undoAction = new QAction(QStringLiteral("Undo"), this);

@@ -26,7 +26,8 @@ class ScreenCanvas;
 
 // The editor's one window. It owns the program's state (the layout document, the loaded file's path,
 // whether a file was loaded, the selected object and the file dialog) and the commands Load, Save and
-// About, and it takes back and redoes steps with the standard keys wherever the focus is in the editor.
+// About and those of the Game menu, and it takes back and redoes steps with the standard keys wherever the
+// focus is in the editor.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
