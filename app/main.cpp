@@ -57,15 +57,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
     Form1 window;
     window.show();
-    // The window's icon goes to the window manager once the first frame is on the screen; the frame does
-    // not show it. It is the compiled-in icon, the same pictures the package installs into the hicolor
-    // theme. Looking it up in the icon themes first (QIcon::fromTheme) parsed every theme's index file, a
-    // fifth of the start-up's work and 0.4 MB, and would only matter to a theme that redraws this
-    // program's icon (desktops that theme their launchers still find it through the desktop entry). The
-    // pixmaps stay 8-bit like the PNGs: nothing here paints them, and Qt converts each size once for the
-    // window manager anyway. That conversion's memory is free again before the editor beneath the About
-    // panel is built (Form1 schedules that after the same first frame, and this filter, installed later,
-    // runs first), which reuses it: in the other order the peak is 0.6 MB higher.
+    // The window's icon, handed to the window manager once the first frame is on the screen, which does
+    // not show it: the compiled-in pictures, the same the package installs into the hicolor theme, kept
+    // 8-bit as the PNGs are (Qt converts each size for the window manager itself). The measurements
+    // behind this order are in docs/benchmarks.md.
     corvane::AfterFirstFrame::run(&window, [] {
         QIcon icon;
         for (int size : {16, 32, 48, 256}) {

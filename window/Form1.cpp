@@ -5,11 +5,11 @@
 #include "AfterFirstFrame.h"
 #include "ClassSelector.h"
 #include "CoreText.h"
+#include "EditKeys.h"
 #include "EditorPanel.h"
 #include "EmulatorChoice.h"
 #include "EmulatorDialog.h"
 #include "FileDrop.h"
-#include "MoveObjectCommand.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
 #include "PatchExporter.h"
@@ -41,7 +41,8 @@ Form1::Form1(QWidget* parent)
 {
     AccessibleFactory::install();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("::Corvane"));
+    // "::Corvane", with Qt's modified mark while there are changes that are not saved.
+    setWindowTitle(QStringLiteral("::Corvane[*]"));
     // A fixed tool window with a close box only.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose);
@@ -81,21 +82,9 @@ Form1::Form1(QWidget* parent)
     exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_player = new Player(this);
 
-    // Undo and redo have the standard keys but no menu entry: the menu bar keeps the three commands and Game.
-    // They belong to the whole window, except where a selector's text takes them for its own editing
-    // (a line edit claims them before any shortcut of the window sees them).
-    m_undoAction = new QAction(QStringLiteral("Undo"), this);
-    m_undoAction->setObjectName(QStringLiteral("undo"));
-    m_undoAction->setShortcuts(QKeySequence::Undo);
-    connect(m_undoAction, &QAction::triggered, this, &Form1::undo);
-    m_redoAction = new QAction(QStringLiteral("Redo"), this);
-    m_redoAction->setObjectName(QStringLiteral("redo"));
-    m_redoAction->setShortcuts(QKeySequence::Redo);
-    connect(m_redoAction, &QAction::triggered, this, &Form1::redo);
-    for (QAction* action : {m_undoAction, m_redoAction}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
+    // The history decides; the title only shows it.
+    connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
 
     m_aboutPanel = new AboutPanel(client);
     connect(m_aboutPanel->backButton(), &QPushButton::clicked, this, &Form1::Back);
@@ -120,15 +109,27 @@ void Form1::buildEditor()
     m_editor = new EditorPanel(*m_document, centralWidget());
     m_editor->setGeometry(0, 0, ClientWidth, ClientHeight);
     connect(m_editor, &EditorPanel::tileClicked, this, &Form1::tileClicked);
-    m_editor->showSelection(m_selectedObject);
     connect(m_editor, &EditorPanel::classChosen, m_document, &LayoutDocument::chooseClass);
     connect(m_editor, &EditorPanel::classTextEdited, m_document, &LayoutDocument::editClassText);
 
-    m_placement = new ObjectPlacement(*m_document, m_selectedObject, *m_editor->readoutX(),
-                                      *m_editor->readoutY(), this);
+    m_placement = new ObjectPlacement(*m_document, this);
     connect(m_editor->canvas(), &ScreenCanvas::pointerPressed, m_placement, &ObjectPlacement::press);
     connect(m_editor->canvas(), &ScreenCanvas::pointerMoved, m_placement, &ObjectPlacement::move);
     connect(m_editor->canvas(), &ScreenCanvas::arrowPressed, m_placement, &ObjectPlacement::step);
+
+    // Undo and redo have their keys but no menu entry: the menu bar holds the three commands only. They
+    // belong to the editor wherever the focus is in it, so that they do nothing while the About panel
+    // covers it; inside a selector's text the text takes them for its own editing.
+    QAction* undo = m_document->undoStack()->createUndoAction(m_editor, QStringLiteral("Undo"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcuts(undoKeys());
+    QAction* redo = m_document->undoStack()->createRedoAction(m_editor, QStringLiteral("Redo"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcuts(redoKeys());
+    for (QAction* action : {undo, redo}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_editor->addAction(action);
+    }
 
     m_editor->chainFocus(m_aboutPanel->focusChain());
     m_editor->stackUnder(m_aboutPanel);
@@ -171,10 +172,11 @@ void Form1::Load()
     if (!m_dialog)
         m_dialog = std::make_unique<clsDialog>();
     const QPointer<QWidget> focus = focusWidget();
-    const qint32 flags = 6144; // the file and its folder must exist
+    // "c:\" names no folder here, so the dialog starts in the current directory, as it always did.
     const QString chosen =
         m_dialog->ShowOpen(this, QStringLiteral("Sample Code, Open anything"), QStringLiteral("c:\\"),
-                           QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"), flags);
+                           QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"),
+                           clsDialog::PathMustExist | clsDialog::FileMustExist);
     giveFocusBack(focus);
     if (chosen.isEmpty())
         return;
@@ -242,6 +244,7 @@ void Form1::Save()
         message(QStringLiteral("Saving failed.\n\n") + fromCore(written.error()));
         return;
     }
+    m_document->undoStack()->setClean();
     message(QStringLiteral("File Succesfully Saved :D"));
 }
 
@@ -324,37 +327,6 @@ void Form1::setAboutShown(bool shown)
     if (m_editor)
         m_editor->setEnabled(!shown);
     m_aboutPanel->setVisible(shown);
-    // The steps are the editor's: while the panel covers it, the keys take nothing back unseen.
-    m_undoAction->setEnabled(!shown);
-    m_redoAction->setEnabled(!shown);
-}
-
-void Form1::undo()
-{
-    QUndoStack* history = m_document->undoStack();
-    if (!history->canUndo())
-        return;
-    const QUndoCommand* step = history->command(history->index() - 1);
-    history->undo();
-    showStepInReadouts(step);
-}
-
-void Form1::redo()
-{
-    QUndoStack* history = m_document->undoStack();
-    if (!history->canRedo())
-        return;
-    const QUndoCommand* step = history->command(history->index());
-    history->redo();
-    showStepInReadouts(step);
-}
-
-// An object put back (or forward again) shows in the readouts as a move shows it: its position, rounded.
-void Form1::showStepInReadouts(const QUndoCommand* step)
-{
-    if (m_placement && step->id() == MoveObjectCommand::Id)
-        m_placement->showReadouts(
-            m_document->position(static_cast<const MoveObjectCommand*>(step)->object()));
 }
 
 void Form1::giveFocusBack(QWidget* widget)
@@ -370,8 +342,7 @@ void Form1::giveFocusBack(QWidget* widget)
 // The palette is the only writer of the selection; focus alone selects nothing.
 void Form1::tileClicked(int index)
 {
-    m_selectedObject = qint16(index);
-    m_editor->showSelection(index);
+    m_document->setSelectedObject(index);
 }
 
 void Form1::message(const QString& text)

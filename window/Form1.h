@@ -8,9 +8,7 @@
 
 #include <memory>
 
-class QAction;
 class QMenu;
-class QUndoCommand;
 
 namespace corvane {
 
@@ -24,10 +22,11 @@ class PatchExporter;
 class Player;
 class ScreenCanvas;
 
-// The editor's one window. It owns the program's state (the layout document, the loaded file's path,
-// whether a file was loaded, the selected object and the file dialog) and the commands Load, Save and
-// About and those of the Game menu, and it takes back and redoes steps with the standard keys wherever the
-// focus is in the editor.
+// The editor's one window. It owns the program's state (the layout document with its selection and
+// history, the loaded file's path, whether a file was loaded, and the file dialog) and the commands Load,
+// Save and About and those of the Game menu, and it takes back and redoes steps with the editor's keys
+// wherever the focus is in the editor. Its title carries the modified mark while the layout differs from
+// the one last loaded or saved.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -44,7 +43,6 @@ public:
     const ScreenLayout& screenLayout() const { return m_document->layout(); }
     const QString& romPath() const { return m_romPath; }
     bool isLoaded() const { return m_isLoaded; }
-    qint16 selectedObject() const { return m_selectedObject; }
     const clsDialog* fileDialog() const { return m_dialog.get(); }
     // The emulators that Play started and that still run.
     Player* player() const { return m_player; }
@@ -83,16 +81,12 @@ private:
     void uncoverEditor();
     void message(const QString& text);
     bool askLoadWithoutHeader(const QString& path);
-    void undo();
-    void redo();
-    void showStepInReadouts(const QUndoCommand* step);
     // A command leaves the focus where it found it; dialogs and message boxes take it away meanwhile.
     void giveFocusBack(QWidget* widget);
 
     LayoutDocument* m_document;
     QString m_romPath;
     bool m_isLoaded = false;
-    qint16 m_selectedObject = 0;
     std::unique_ptr<clsDialog> m_dialog;
     // The loaded file as it was when loaded, which an exported patch applies to.
     RomImage::Fingerprint m_asLoaded;
@@ -102,8 +96,6 @@ private:
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;
     ObjectPlacement* m_placement = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
     bool m_editorScheduled = false;

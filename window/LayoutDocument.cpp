@@ -28,11 +28,19 @@ LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
 
 LayoutDocument::~LayoutDocument() = default;
 
-void LayoutDocument::setPosition(int object, CanvasPosition position, int gesture)
+void LayoutDocument::setSelectedObject(int object)
+{
+    if (object == m_selectedObject)
+        return;
+    m_selectedObject = object;
+    Q_EMIT selectedObjectChanged(object);
+}
+
+void LayoutDocument::setPosition(int object, CanvasPosition position, int gesture, PositionChange why)
 {
     if (position == m_layout.positions[object])
         return;
-    m_undoStack->push(new MoveObjectCommand(*this, object, position, gesture));
+    m_undoStack->push(new MoveObjectCommand(*this, object, position, gesture, why));
 }
 
 void LayoutDocument::chooseClass(int character, CharacterClass chosen)
@@ -71,12 +79,12 @@ void LayoutDocument::replaceLayout(const ScreenLayout& layout)
     Q_EMIT layoutReplaced();
 }
 
-void LayoutDocument::applyPosition(int object, CanvasPosition position)
+void LayoutDocument::applyPosition(int object, CanvasPosition position, PositionChange why)
 {
     if (position == m_layout.positions[object])
         return;
     m_layout.positions[object] = position;
-    Q_EMIT positionChanged(object);
+    Q_EMIT positionChanged(object, why);
 }
 
 void LayoutDocument::applyClass(int character, std::optional<CharacterClass> chosen, const QString& text)

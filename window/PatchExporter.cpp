@@ -11,13 +11,14 @@ namespace corvane {
 QString PatchExporter::run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
                            const ScreenLayout& layout)
 {
-    const qint32 flags = 0x802; // ask before replacing a file; the folder must exist
     // The first time beside the ROM, later where the last patch went.
-    const QString start = m_dialog.FileName().isEmpty() ? QFileInfo(rom).absolutePath() : QString();
+    const QString start = m_lastChosen.isEmpty() ? QFileInfo(rom).absolutePath() : m_lastChosen;
     const QString chosen =
-        m_dialog.ShowSave(owner, QStringLiteral("Export Patch"), start, Filter, QStringLiteral("ips"), flags);
+        m_dialog.ShowSave(owner, QStringLiteral("Export Patch"), start, Filter, QStringLiteral("ips"),
+                          clsDialog::OverwritePrompt | clsDialog::PathMustExist);
     if (chosen.isEmpty())
         return QString();
+    m_lastChosen = chosen;
     // The dialog asks before replacing a file; replacing the ROM itself with its patch is never meant.
     if (const QFileInfo target(chosen);
         target.exists() && target.canonicalFilePath() == QFileInfo(rom).canonicalFilePath())

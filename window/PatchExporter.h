@@ -28,6 +28,7 @@ public:
 private:
     // Its own dialog, so that the patch's folder and file type do not become Load's.
     clsDialog m_dialog;
+    QString m_lastChosen; // what the dialog last returned, proposed again
 };
 
 } // namespace corvane

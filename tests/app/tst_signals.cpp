@@ -7,7 +7,7 @@
 #include <csignal>
 
 using namespace Qt::StringLiterals;
-using namespace programrun;
+using namespace support;
 
 // The real program ended by a signal: the ending signals end it as closing its window does (at once,
 // status 0, nothing saved), and no ending, a SIGKILL included, leaves anything behind.
@@ -40,12 +40,12 @@ QString fixtureFor(const PrivateFolders& folders, const QString& start)
 {
     if (start.startsWith(u"a file loaded"_s)) {
         const QString path = folders.path(u"files/game.nes"_s);
-        QByteArray rom(romfiles::RomSize, '\x5A');
-        return romfiles::writeFile(path, romfiles::withGameTable(rom)) ? path : QString();
+        QByteArray rom(support::RomSize, '\x5A');
+        return support::writeFile(path, support::withGameTable(rom)) ? path : QString();
     }
     if (start.startsWith(u"a file refused"_s)) {
         const QString path = folders.path(u"files/short.nes"_s);
-        return romfiles::writeFile(path, QByteArray(1000, '\x5A')) ? path : QString();
+        return support::writeFile(path, QByteArray(1000, '\x5A')) ? path : QString();
     }
     return QString();
 }

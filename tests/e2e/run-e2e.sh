@@ -443,6 +443,10 @@ retry 30 list_closed || fail "the list of selector 3 did not close after the cli
 
 # --- save -------------------------------------------------------------------------------------------------
 
+title_is() { [[ $(xdotool getwindowname "$main_window" 2>/dev/null) == "$1" ]]; }
+retry 30 title_is '::Corvane*' || fail "the title has no modified mark after the edits: $(xdotool getwindowname "$main_window")"
+say "title after the edits: \"::Corvane*\""
+
 say "Save"
 click_menu Save
 message=$(find_window '^Corvane$' 30)
@@ -452,6 +456,8 @@ xdotool key Return
 retry 50 window_gone '^Corvane$' || fail "the message box did not close on Return"
 say "message box dismissed with Return"
 cp "$rom" "$tmp/saved.nes"
+retry 30 title_is '::Corvane' || fail "the modified mark stayed after Save: $(xdotool getwindowname "$main_window")"
+say "title after Save: \"::Corvane\""
 
 # --- the bytes --------------------------------------------------------------------------------------------
 
@@ -488,6 +494,18 @@ say "saved file holds exactly the expected bytes"
 # One more move that must not reach the file: closing discards it.
 say "canvas: dragging sprite 2 once more, not saved"
 drag "$(client_x_of 60)" "$(client_y_of 200)" "$(client_x_of 70)" "$(client_y_of 190)"
+retry 30 title_is '::Corvane*' || fail "no modified mark after the drag"
+
+# The keys the README gives, in the real window: undo back to the saved state takes the mark away, each
+# redo key brings it back.
+make_active "$main_window" || fail "the main window did not get the focus back"
+for keys in ctrl+y ctrl+shift+z; do
+    xdotool key ctrl+z
+    retry 30 title_is '::Corvane' || fail "Ctrl+Z did not take the drag back (title $(xdotool getwindowname "$main_window"))"
+    xdotool key "$keys"
+    retry 30 title_is '::Corvane*' || fail "$keys did not redo the drag (title $(xdotool getwindowname "$main_window"))"
+    say "Ctrl+Z took the drag back to the saved state, $keys did it again"
+done
 
 click_close_box
 expect_end "its close box was clicked" 0

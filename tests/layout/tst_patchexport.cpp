@@ -15,7 +15,7 @@
 #include <optional>
 
 using namespace corvane;
-using namespace fixture;
+using namespace support;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 using namespace corvane;
 
-using namespace fixture;
+using namespace support;
 
 Q_DECLARE_METATYPE(std::optional<CharacterClass>)
 
@@ -72,7 +72,7 @@ void tst_ReadLayout::readsTheGameTable()
         QCOMPARE(layout.positions[i].y, expected[i].y);
     }
     QCOMPARE(layout.classes[0], std::optional(CharacterClass::Fighter));
-    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif));
+    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Thief));
     QCOMPARE(layout.classes[2], std::optional(CharacterClass::BlackBelt));
     QCOMPARE(layout.classes[3], std::optional(CharacterClass::RedMage));
 }
@@ -117,7 +117,7 @@ void tst_ReadLayout::classBytes_data()
     QTest::addColumn<std::optional<CharacterClass>>("after");
     const std::optional<CharacterClass> none;
     QTest::newRow("0 Fighter") << 0 << none << std::optional(CharacterClass::Fighter);
-    QTest::newRow("1 Theif") << 1 << none << std::optional(CharacterClass::Theif);
+    QTest::newRow("1 Theif") << 1 << none << std::optional(CharacterClass::Thief);
     QTest::newRow("4 replaces a class")
         << 4 << std::optional(CharacterClass::BlackMage) << std::optional(CharacterClass::WhiteMage);
     QTest::newRow("5 Black Mage") << 5 << none << std::optional(CharacterClass::BlackMage);
@@ -143,7 +143,7 @@ void tst_ReadLayout::classBytes()
     layout.classes[1] = CharacterClass::WhiteMage;
     QVERIFY(ReadLayout(nativePath(path(QStringLiteral("class.nes"))), layout).ok());
     QCOMPARE(layout.classes[2], after);
-    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif)); // its neighbour is read as usual
+    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Thief)); // its neighbour is read as usual
 }
 
 void tst_ReadLayout::secondFileReplacesEveryPosition()
@@ -270,7 +270,7 @@ void tst_ReadLayout::opensForReadingOnly()
     const QString file = path(QStringLiteral("read-only.nes"));
     QVERIFY(writeFile(file, romWithGameTable()));
     for (bool withSignature : {false, true}) {
-        faults::FaultyCalls calls;
+        support::FaultyCalls calls;
         ScreenLayout layout;
         bool hasSignature = true;
         const LayoutResult result = withSignature ? ReadLayout(nativePath(file), layout, hasSignature, calls)

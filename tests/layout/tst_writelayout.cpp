@@ -20,7 +20,7 @@
 
 using namespace corvane;
 
-using namespace fixture;
+using namespace support;
 
 namespace {
 
@@ -34,7 +34,7 @@ ScreenLayout distinctLayout()
                                byteToCanvas(std::uint8_t(200 - i), unit)};
     }
     layout.classes = {CharacterClass::BlackMage, CharacterClass::RedMage, CharacterClass::WhiteMage,
-                      CharacterClass::Theif};
+                      CharacterClass::Thief};
     return layout;
 }
 
@@ -387,7 +387,7 @@ void tst_WriteLayout::syncsBeforeItReportsSuccess()
     const QString file = path(QStringLiteral("synced.nes"));
     const QByteArray before = randomBytes(RomSize, 11);
     QVERIFY(writeFile(file, before));
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
     QVERIFY2(result.ok(), result.error().c_str());
     QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
@@ -498,7 +498,7 @@ void tst_WriteLayout::failedSaveSaysWhatTheFileHolds()
         QVERIFY(ReadLayout(nativePath(file), layout).ok());
     const QByteArray after = expectedAfterWrite(before, layout);
 
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     calls.failingReads = {failingReads.begin(), failingReads.end()};
     calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
     calls.failingWrites = {failingWrites.begin(), failingWrites.end()};
@@ -658,7 +658,7 @@ void tst_WriteLayout::fileChangedDuringTheSave()
         if (n == (beforeTheWrite ? 1 : 2))
             QCOMPARE(::truncate(encoded.constData(), off_t(newLength)), 0);
     };
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     (beforeTheWrite ? calls.beforeWrite : calls.beforeFstat) = otherProgram;
 
     const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);

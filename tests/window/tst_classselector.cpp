@@ -281,7 +281,7 @@ void tst_ClassSelector::handEditChoosesNothing()
         QVERIFY2(combo->lineEdit()->selectedText().isEmpty(), when); // nothing filled in ahead of the typing
         QVERIFY2(combo->count() == 6, when);
         // The other characters keep their classes.
-        QVERIFY2(slot(1) == CharacterClass::Theif && slot(2) == CharacterClass::BlackBelt &&
+        QVERIFY2(slot(1) == CharacterClass::Thief && slot(2) == CharacterClass::BlackBelt &&
                      slot(3) == CharacterClass::RedMage,
                  when);
     };

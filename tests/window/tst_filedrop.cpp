@@ -204,19 +204,13 @@ void tst_FileDrop::nothingWhileAModalIsUp()
         modal->reject();
     };
     // Any further modal (the drop's own message) is counted and closed as well.
-    auto watcher = std::make_unique<QTimer>();
-    QObject::connect(watcher.get(), &QTimer::timeout, watcher.get(), [&] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            modal && modal->isVisible())
-            dropThenClose(modal);
-    });
-    watcher->start(10);
+    auto watcher = ModalAnswer::toEach<QDialog>(dropThenClose);
     if (fileDialog)
         m_window->Load();
     else
         m_window->Save(); // "Click 'Load' first, please :)"
     settle();
-    watcher->stop();
+    watcher.reset();
 
     QCOMPARE(modals, 1);
     QVERIFY(!drag.entered);

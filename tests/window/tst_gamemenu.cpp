@@ -20,7 +20,6 @@
 #include <sys/resource.h>
 
 using namespace support;
-using namespace systemtext;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -514,29 +513,22 @@ void tst_GameMenu::exportRefusals()
 QString tst_GameMenu::exportTo(int type, const QString& path, QStringList& said)
 {
     QString chosen;
-    QTimer answers;
-    connect(&answers, &QTimer::timeout, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(type);
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            name->setText(path);
-            chosen = path;
-            // From the event loop: the question before replacing a file runs a loop of its own, in which this
-            // timer would not fire again while still in its handler.
-            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            said << box->text();
-            // The question before replacing a file is answered Yes; a message is closed.
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                yes->click();
-            else
-                box->button(QMessageBox::Ok)->click();
-        }
+    auto dialogs = ModalAnswer::toEach<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(type);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(path);
+        chosen = path;
+        // From the event loop: the question before replacing a file runs a loop of its own.
+        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
     });
-    answers.start(10);
+    auto boxes = ModalAnswer::toEach<QMessageBox>([&](QMessageBox* box) {
+        said << box->text();
+        // The question before replacing a file is answered Yes; a message is closed.
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->button(QMessageBox::Ok)->click();
+    });
     QApplication::setActiveWindow(m_window.get());
     QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
     QApplication::setActiveWindow(m_window.get());

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace faults {
+namespace support {
 
 class FaultyCalls : public corvane::SystemCalls
 {
@@ -102,4 +102,4 @@ private:
     }
 };
 
-} // namespace faults
+} // namespace support
