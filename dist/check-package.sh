@@ -76,6 +76,8 @@ check "its symbols are bound at start (BIND_NOW)" \
     "readelf -dW '$program' | grep -Eq 'BIND_NOW|FLAGS_1.*NOW'"
 check "it calls checked buffer functions (_FORTIFY_SOURCE)" \
     "readelf --dyn-syms -W '$program' | grep -Eq '__[a-z0-9_]+_chk'"
+check "it suggests the emulators that Play looks for" \
+    "[ \"\$(dpkg-deb -f '$deb' Suggests)\" = 'fceux, nestopia, mednafen' ]"
 for f in usr/share/man/man1/corvane.1.gz usr/share/doc/corvane/copyright usr/share/doc/corvane/changelog.Debian.gz; do
     check "the package holds /$f" "[ -f '$tmp/root/$f' ]"
 done

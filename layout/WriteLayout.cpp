@@ -66,13 +66,8 @@ LayoutResult WriteLayout(const std::filesystem::path& path, const ScreenLayout& 
 {
     // Every position converted once; the bytes written are the ones checked here.
     const EncodedTable encoded = EncodedTable::encode(layout);
-    if (!encoded.ok()) {
-        std::string message = "Nothing was saved to \"" + path.string() +
-                              "\": these positions are outside what the table can hold:";
-        for (const std::string& problem : encoded.positionsWithoutByte())
-            message += "\n" + problem;
-        return LayoutResult::failure(message);
-    }
+    if (!encoded.ok())
+        return LayoutResult::failure(encoded.refusal(path));
 
     TableFile file(calls);
     if (LayoutResult opened = file.open(path, TableFile::Mode::Update); !opened)

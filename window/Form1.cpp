@@ -4,11 +4,16 @@
 #include "AccessibleFactory.h"
 #include "AfterFirstFrame.h"
 #include "ClassSelector.h"
+#include "CoreText.h"
 #include "EditKeys.h"
 #include "EditorPanel.h"
+#include "EmulatorChoice.h"
+#include "EmulatorDialog.h"
 #include "FileDrop.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
+#include "PatchExporter.h"
+#include "Player.h"
 #include "ReadLayout.h"
 #include "ScreenCanvas.h"
 #include "WriteLayout.h"
@@ -18,6 +23,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,20 +32,6 @@
 #include <QUndoStack>
 
 namespace corvane {
-
-namespace {
-
-std::filesystem::path nativePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString fromCore(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
 
 // The layout starts where the game itself puts the objects; never seen, since the first load replaces
 // every position. The class slots stay empty: nothing has been chosen yet.
@@ -77,6 +69,18 @@ Form1::Form1(QWidget* parent)
     QAction* about = menu->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
+
+    QMenu* game = gameMenu();
+    QAction* play = game->addAction(QStringLiteral("Play in Emulator"), this, &Form1::playInEmulator);
+    play->setObjectName(QStringLiteral("PlayInEmulator"));
+    play->setShortcut(QKeySequence(Qt::Key_F5));
+    QAction* choose = game->addAction(QStringLiteral("Choose Emulator\u2026"), this, &Form1::chooseEmulator);
+    choose->setObjectName(QStringLiteral("ChooseEmulator"));
+    game->addSeparator();
+    QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
+    exportPatch->setObjectName(QStringLiteral("ExportPatch"));
+    exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_player = new Player(this);
 
     // The history decides; the title only shows it.
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
@@ -136,6 +140,17 @@ void Form1::buildEditor()
 
 Form1::~Form1() = default;
 
+// The menu after About, which other commands about the game share.
+QMenu* Form1::gameMenu()
+{
+    if (auto* game = menuBar()->findChild<QMenu*>(QStringLiteral("Game")))
+        return game;
+    QMenu* game = menuBar()->addMenu(QStringLiteral("Game"));
+    game->setObjectName(QStringLiteral("Game"));
+    game->setWindowTitle(game->title()); // what a screen reader names the open menu by
+    return game;
+}
+
 ScreenCanvas* Form1::canvas() const
 {
     return m_editor ? m_editor->canvas() : nullptr;
@@ -178,9 +193,15 @@ bool Form1::openFile(const QString& chosen)
         message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
         return false;
     }
+    RomImage image;
+    if (const LayoutResult read = RomImage::read(nativePath(chosen), image); !read) {
+        message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
+        return false;
+    }
     if (!hasInesSignature && !askLoadWithoutHeader(chosen))
         return false;
     m_romPath = chosen;
+    m_asLoaded = image.fingerprint();
     m_document->replaceLayout(loaded);
     uncoverEditor();
     m_aboutPanel->backButton()->show();
@@ -225,6 +246,51 @@ void Form1::Save()
     }
     m_document->undoStack()->setClean();
     message(QStringLiteral("File Succesfully Saved :D"));
+}
+
+void Form1::playInEmulator()
+{
+    if (!m_isLoaded) {
+        message(QStringLiteral("Click 'Load' first, please :)"));
+        return;
+    }
+    if (const QString failed = m_player->play(m_romPath, m_document->layout()); !failed.isEmpty())
+        message(QStringLiteral("Playing failed.\n\n") + failed);
+}
+
+void Form1::chooseEmulator()
+{
+    const QString found = EmulatorChoice::firstKnownOnPath();
+    EmulatorDialog dialog(this, found.isEmpty() ? QStringLiteral("none found") : found,
+                          EmulatorChoice::RomPlaceholder);
+    if (const auto chosen = EmulatorChoice::chosen()) {
+        dialog.setProgram(chosen->program);
+        dialog.setArguments(chosen->arguments);
+    }
+    const QPointer<QWidget> focus = focusWidget();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    giveFocusBack(focus);
+    if (!accepted)
+        return;
+    if (dialog.program().isEmpty())
+        EmulatorChoice::forget();
+    else
+        EmulatorChoice::choose({dialog.program(), dialog.arguments()});
+}
+
+void Form1::exportPatch()
+{
+    if (!m_isLoaded) {
+        message(QStringLiteral("Click 'Load' first, please :)"));
+        return;
+    }
+    if (!m_patchExporter)
+        m_patchExporter = std::make_unique<PatchExporter>();
+    const QPointer<QWidget> focus = focusWidget();
+    const QString said = m_patchExporter->run(this, m_romPath, m_asLoaded, m_document->layout());
+    giveFocusBack(focus);
+    if (!said.isEmpty())
+        message(said);
 }
 
 void Form1::About()

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "LayoutDocument.h"
+#include "RomImage.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
+
+class QMenu;
 
 namespace corvane {
 
@@ -15,12 +18,15 @@ class clsDialog;
 class EditorPanel;
 class ObjectPlacement;
 class PaletteTile;
+class PatchExporter;
+class Player;
 class ScreenCanvas;
 
 // The editor's one window. It owns the program's state (the layout document with its selection and
 // history, the loaded file's path, whether a file was loaded, and the file dialog) and the commands Load,
-// Save and About, and it takes back and redoes steps with the editor's keys wherever the focus is in the
-// editor. Its title carries the modified mark while the layout differs from the one last loaded or saved.
+// Save and About and those of the Game menu, and it takes back and redoes steps with the editor's keys
+// wherever the focus is in the editor. Its title carries the modified mark while the layout differs from
+// the one last loaded or saved.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -38,6 +44,8 @@ public:
     const QString& romPath() const { return m_romPath; }
     bool isLoaded() const { return m_isLoaded; }
     const clsDialog* fileDialog() const { return m_dialog.get(); }
+    // The emulators that Play started and that still run.
+    Player* player() const { return m_player; }
 
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
     // Everything the About panel covers; built once the window is first on the screen, or by the first
@@ -52,6 +60,10 @@ public:
     void Save();
     void About();
     void Back();
+    // The Game menu's commands.
+    void playInEmulator();
+    void chooseEmulator();
+    void exportPatch();
     // Load without the dialog: the same reading, checks, messages and question (a file without an iNES
     // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
     // nothing changed.
@@ -63,6 +75,7 @@ protected:
 
 private:
     void buildEditor();
+    QMenu* gameMenu();
     void tileClicked(int index);
     void setAboutShown(bool shown);
     void uncoverEditor();
@@ -75,6 +88,10 @@ private:
     QString m_romPath;
     bool m_isLoaded = false;
     std::unique_ptr<clsDialog> m_dialog;
+    // The loaded file as it was when loaded, which an exported patch applies to.
+    RomImage::Fingerprint m_asLoaded;
+    Player* m_player = nullptr;
+    std::unique_ptr<PatchExporter> m_patchExporter;
 
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;
