@@ -34,6 +34,18 @@ StartPlace startFor(const QString& place)
     return {QDir::currentPath(), {}};
 }
 
+// The suffix a file type stands for: "bps" for "*.bps"; none for "*.*", "*.NES*" or several patterns.
+QString suffixOf(const QString& pattern)
+{
+    if (!pattern.startsWith(QStringLiteral("*.")))
+        return QString();
+    const QString suffix = pattern.mid(2);
+    for (const QChar c : suffix)
+        if (!c.isLetterOrNumber())
+            return QString();
+    return suffix;
+}
+
 // Qt's file dialog reads its history, last folder, sidebar places and view from the "QtProject" settings
 // when it is made, and writes them back when it is destroyed. The editor keeps nothing between runs and
 // takes nothing from other programs, so those settings are pointed at a place where no file can exist:
@@ -69,15 +81,28 @@ QList<clsDialog::FilterPair> clsDialog::filterPairs(const QString& filter)
 QString clsDialog::ShowOpen(QWidget* owner, const QString& title, const QString& initialPlace,
                             const QString& filter, Options options)
 {
+    // No default suffix: it would turn a typed name of an existing file without a dot into one that does
+    // not exist.
+    return show(Mode::Open, owner, title, initialPlace, filter, QString(), options);
+}
+
+QString clsDialog::ShowSave(QWidget* owner, const QString& title, const QString& initialPlace,
+                            const QString& filter, const QString& defaultSuffix, Options options)
+{
+    return show(Mode::Save, owner, title, initialPlace, filter, defaultSuffix, options);
+}
+
+QString clsDialog::show(Mode mode, QWidget* owner, const QString& title, const QString& initialPlace,
+                        const QString& filter, const QString& defaultSuffix, Options options)
+{
     keepDialogSettingsOutOfFiles();
     PathCheckedFileDialog dialog(owner, title);
     // Must come first: a desktop theme could otherwise put its own dialog, with its own rules, in place.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // No default suffix: it would turn a typed name of an existing file without a dot into one that does
-    // not exist.
+    dialog.setAcceptMode(mode == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(options.testFlag(FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setPathMustExist(options.testFlag(PathMustExist));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.testFlag(OverwritePrompt));
 
     // Wildcards typed into the name field are matched by the file model itself: keep that case-blind too.
     QDir::Filters shown = dialog.filter() & ~QDir::CaseSensitive;
@@ -102,13 +127,21 @@ QString clsDialog::ShowOpen(QWidget* owner, const QString& title, const QString&
         for (qsizetype i = 0; i < pairs.size(); ++i)
             types->setItemText(static_cast<int>(i), pairs.at(i).description);
         types->setCurrentIndex(static_cast<int>(first));
-        QObject::connect(types, &QComboBox::currentIndexChanged, proxy, [proxy, pairs](int index) {
-            proxy->setPatternField(index >= 0 && index < pairs.size() ? pairs.at(index).pattern : QString());
-        });
     } else {
         types = nullptr;
     }
-    proxy->setPatternField(pairs.isEmpty() ? QString() : pairs.at(first).pattern);
+    // Without a default suffix no suffix is ever added, whatever the file type.
+    const auto useType = [&dialog, proxy, pairs, mode, defaultSuffix](qsizetype index) {
+        const QString pattern = index >= 0 && index < pairs.size() ? pairs.at(index).pattern : QString();
+        proxy->setPatternField(pattern);
+        if (mode != Mode::Save)
+            return;
+        const QString suffix = defaultSuffix.isEmpty() ? QString() : suffixOf(pattern);
+        dialog.setDefaultSuffix(suffix.isEmpty() ? defaultSuffix : suffix);
+    };
+    if (types != nullptr)
+        QObject::connect(types, &QComboBox::currentIndexChanged, proxy, useType);
+    useType(pairs.isEmpty() ? -1 : first);
 
     // Qt would otherwise start in the folder a previous dialog of the process visited.
     const StartPlace start = startFor(initialPlace);

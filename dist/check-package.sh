@@ -80,6 +80,8 @@ for program in "$tmp/root/usr/bin/corvane" "$tmp/root/usr/libexec/corvane/corvan
     check "it calls checked buffer functions (_FORTIFY_SOURCE)" \
         "readelf --dyn-syms -W '$program' | grep -Eq '__[a-z0-9_]+_chk'"
 done
+check "it suggests the emulators that Play looks for" \
+    "[ \"\$(dpkg-deb -f '$deb' Suggests)\" = 'fceux, nestopia, mednafen' ]"
 for f in usr/share/man/man1/corvane.1.gz usr/share/doc/corvane/copyright usr/share/doc/corvane/changelog.Debian.gz; do
     check "the package holds /$f" "[ -f '$tmp/root/$f' ]"
 done

@@ -75,13 +75,8 @@ LayoutResult TableSave::open(const std::filesystem::path& path)
 {
     // Every position converted once; the bytes written are the ones checked here.
     m_path = path;
-    if (!m_encoded.ok()) {
-        std::string message = "Nothing was saved to \"" + path.string() +
-                              "\": these positions are outside what the table can hold:";
-        for (const std::string& problem : m_encoded.positionsWithoutByte())
-            message += "\n" + problem;
-        return LayoutResult::failure(message);
-    }
+    if (!m_encoded.ok())
+        return LayoutResult::failure(m_encoded.refusal(path));
     if (LayoutResult opened = m_file.open(path, TableFile::Mode::Update); !opened)
         return opened;
     TableSnapshot found;

@@ -4,11 +4,16 @@
 #include "AccessibleFactory.h"
 #include "AfterFirstFrame.h"
 #include "ClassSelector.h"
+#include "CoreText.h"
 #include "EditKeys.h"
 #include "EditorPanel.h"
+#include "EmulatorChoice.h"
+#include "EmulatorDialog.h"
 #include "FileDrop.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
+#include "PatchExporter.h"
+#include "Player.h"
 #include "ReadLayout.h"
 #include "ScreenCanvas.h"
 #include "TableSave.h"
@@ -18,6 +23,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,16 +34,6 @@
 namespace corvane {
 
 namespace {
-
-std::filesystem::path nativePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString fromCore(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
 
 // Where the objects are before anything is loaded, and where a Load starts from: the game's own places,
 // and no class chosen.
@@ -95,6 +91,18 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_document(new LayoutDocume
     QAction* about = menu->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
+
+    QMenu* game = gameMenu();
+    QAction* play = game->addAction(QStringLiteral("Play in Emulator"), this, &Form1::playInEmulator);
+    play->setObjectName(QStringLiteral("PlayInEmulator"));
+    play->setShortcut(QKeySequence(Qt::Key_F5));
+    QAction* choose = game->addAction(QStringLiteral("Choose Emulator\u2026"), this, &Form1::chooseEmulator);
+    choose->setObjectName(QStringLiteral("ChooseEmulator"));
+    game->addSeparator();
+    QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
+    exportPatch->setObjectName(QStringLiteral("ExportPatch"));
+    exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_player = new Player(this);
 
     // The history decides; the title only shows it.
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
@@ -154,6 +162,17 @@ void Form1::buildEditor()
 
 Form1::~Form1() = default;
 
+// The menu after About, which other commands about the game share.
+QMenu* Form1::gameMenu()
+{
+    if (auto* game = menuBar()->findChild<QMenu*>(QStringLiteral("Game")))
+        return game;
+    QMenu* game = menuBar()->addMenu(QStringLiteral("Game"));
+    game->setObjectName(QStringLiteral("Game"));
+    game->setWindowTitle(game->title()); // what a screen reader names the open menu by
+    return game;
+}
+
 ScreenCanvas* Form1::canvas() const
 {
     return m_editor ? m_editor->canvas() : nullptr;
@@ -203,6 +222,19 @@ bool Form1::openFile(const QString& chosen)
     m_romPath = chosen;
     m_loadedTable = seen;
     m_fileTable = seen;
+    // What an exported patch applies to. A file that cannot be taken whole (one too large for a patch)
+    // still loads; Export then says why it cannot make a patch of it.
+    RomImage image;
+    if (const LayoutResult read = RomImage::read(nativePath(chosen), image); !read) {
+        m_asLoaded.reset();
+        m_asLoadedProblem = fromCore(read.error());
+    } else if (image.table() != seen.table) {
+        m_asLoaded.reset();
+        m_asLoadedProblem =
+            QStringLiteral("\"%1\" changed while it was being loaded: load it again.").arg(chosen);
+    } else {
+        m_asLoaded = image.fingerprint();
+    }
     m_document->replaceLayout(loaded);
     uncoverEditor();
     m_aboutPanel->backButton()->show();
@@ -328,6 +360,55 @@ void Form1::Save()
     m_fileTable = save.written();
     m_document->undoStack()->setClean();
     message(QStringLiteral("File Succesfully Saved :D"));
+}
+
+void Form1::playInEmulator()
+{
+    if (!m_isLoaded) {
+        message(QStringLiteral("Click 'Load' first, please :)"));
+        return;
+    }
+    if (const QString failed = m_player->play(m_romPath, m_document->layout()); !failed.isEmpty())
+        message(QStringLiteral("Playing failed.\n\n") + failed);
+}
+
+void Form1::chooseEmulator()
+{
+    const QString found = EmulatorChoice::firstKnownOnPath();
+    EmulatorDialog dialog(this, found.isEmpty() ? QStringLiteral("none found") : found,
+                          EmulatorChoice::RomPlaceholder);
+    if (const auto chosen = EmulatorChoice::chosen()) {
+        dialog.setProgram(chosen->program);
+        dialog.setArguments(chosen->arguments);
+    }
+    const QPointer<QWidget> focus = focusWidget();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    giveFocusBack(focus);
+    if (!accepted)
+        return;
+    if (dialog.program().isEmpty())
+        EmulatorChoice::forget();
+    else
+        EmulatorChoice::choose({dialog.program(), dialog.arguments()});
+}
+
+void Form1::exportPatch()
+{
+    if (!m_isLoaded) {
+        message(QStringLiteral("Click 'Load' first, please :)"));
+        return;
+    }
+    if (!m_asLoaded) {
+        message(QStringLiteral("Exporting the patch failed.\n\n") + m_asLoadedProblem);
+        return;
+    }
+    if (!m_patchExporter)
+        m_patchExporter = std::make_unique<PatchExporter>();
+    const QPointer<QWidget> focus = focusWidget();
+    const QString said = m_patchExporter->run(this, m_romPath, *m_asLoaded, m_document->layout());
+    giveFocusBack(focus);
+    if (!said.isEmpty())
+        message(said);
 }
 
 void Form1::About()

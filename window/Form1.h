@@ -1,12 +1,16 @@
 #pragma once
 
 #include "LayoutDocument.h"
+#include "RomImage.h"
 #include "TableSnapshot.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
+
+class QMenu;
 
 namespace corvane {
 
@@ -16,12 +20,15 @@ class clsDialog;
 class EditorPanel;
 class ObjectPlacement;
 class PaletteTile;
+class PatchExporter;
+class Player;
 class ScreenCanvas;
 
 // The editor's one window. It owns the program's state (the layout document with its selection and
 // history, the loaded file's path, whether a file was loaded, and the file dialog) and the commands Load,
-// Save and About, and it takes back and redoes steps with the editor's keys wherever the focus is in the
-// editor. Its title carries the modified mark while the layout differs from the one last loaded or saved.
+// Save and About and those of the Game menu, and it takes back and redoes steps with the editor's keys
+// wherever the focus is in the editor. Its title carries the modified mark while the layout differs from
+// the one last loaded or saved.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -42,6 +49,8 @@ public:
     // What the last Load saw of its file: which file it was, the table's 64 bytes as read, the signature.
     // A Save does not change it.
     const TableSnapshot& loadedTable() const { return m_loadedTable; }
+    // The emulators that Play started and that still run.
+    Player* player() const { return m_player; }
 
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
     // Everything the About panel covers; built once the window is first on the screen, or by the first
@@ -56,6 +65,10 @@ public:
     void Save();
     void About();
     void Back();
+    // The Game menu's commands.
+    void playInEmulator();
+    void chooseEmulator();
+    void exportPatch();
     // Load without the dialog: the same reading, checks, messages and question (a file without an iNES
     // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
     // nothing changed.
@@ -70,6 +83,7 @@ protected:
 
 private:
     void buildEditor();
+    QMenu* gameMenu();
     void tileClicked(int index);
     void setAboutShown(bool shown);
     void uncoverEditor();
@@ -87,6 +101,12 @@ private:
     // What the file is known to hold: as loaded, or as the last Save wrote it.
     TableSnapshot m_fileTable;
     std::unique_ptr<clsDialog> m_dialog;
+    // The loaded file as it was when loaded, which an exported patch applies to; empty, with the reason,
+    // when it could not be taken whole.
+    std::optional<RomImage::Fingerprint> m_asLoaded;
+    QString m_asLoadedProblem;
+    Player* m_player = nullptr;
+    std::unique_ptr<PatchExporter> m_patchExporter;
 
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;

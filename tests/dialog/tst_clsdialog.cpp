@@ -66,7 +66,8 @@ QLineEdit* nameEdit(QFileDialog* dialog)
 QPushButton* acceptButton(QFileDialog* dialog)
 {
     auto* buttons = dialog->findChild<QDialogButtonBox*>(u"buttonBox"_s);
-    return buttons->button(QDialogButtonBox::Open);
+    return buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                           : QDialogButtonBox::Open);
 }
 
 QStringList listedNames(QFileDialog* dialog)
@@ -115,7 +116,7 @@ void pickFileType(QFileDialog* dialog, int index)
         QTest::keyClick(combo, Qt::Key_Up);
 }
 
-// Types a name as the user would and presses the dialog's Open button, if it can be pressed.
+// Types a name as the user would and presses the dialog's Open/Save button, if it can be pressed.
 bool typeAndAccept(QFileDialog* dialog, const QString& name)
 {
     nameEdit(dialog)->setText(name);
@@ -126,7 +127,7 @@ bool typeAndAccept(QFileDialog* dialog, const QString& name)
     return true;
 }
 
-// Clicks the name in the file list, then the Open button.
+// Clicks the name in the file list, then the Open/Save button.
 bool pickAndAccept(QFileDialog* dialog, const QString& name)
 {
     QListView* view = fileList(dialog);
@@ -185,6 +186,14 @@ private Q_SLOTS:
     void exactPath();
     void mustExist_data();
     void mustExist();
+    void saveDefaultSuffix_data();
+    void saveDefaultSuffix();
+    void saveSuffixFollowsType_data();
+    void saveSuffixFollowsType();
+    void saveOverwritePrompt_data();
+    void saveOverwritePrompt();
+    void saveKeepsTypedNameOnTypeChange();
+    void openIgnoresSaveDefaultSuffix();
 
 private:
     QString at(const QString& relative) const { return m_root->path() + u'/' + relative; }
@@ -624,6 +633,154 @@ void tst_clsDialog::mustExist()
     QCOMPARE(result, accepted ? at(u"cwd/"_s + typed) : QString());
     QCOMPARE(stayedOpen, !accepted);
     QCOMPARE(message.isEmpty(), accepted);
+}
+
+void tst_clsDialog::saveDefaultSuffix_data()
+{
+    QTest::addColumn<QString>("defaultSuffix");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("added to a name without one") << u"nes"_s << u"newgame"_s << u"newgame.nes"_s;
+    QTest::newRow("not added to a name with one") << u"nes"_s << u"newgame.sav"_s << u"newgame.sav"_s;
+    QTest::newRow("given with a dot") << u".nes"_s << u"dotted"_s << u"dotted.nes"_s;
+    QTest::newRow("no default suffix") << QString() << u"plain"_s << u"plain"_s;
+}
+
+void tst_clsDialog::saveDefaultSuffix()
+{
+    QFETCH(QString, defaultSuffix);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    QString caption;
+    QStringList shown;
+    bool saveMode = false;
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+        caption = d->windowTitle();
+        saveMode = d->acceptMode() == QFileDialog::AcceptSave;
+        shown = entries(fileTypes(d));
+        typeAndAccept(d, typed);
+    });
+    clsDialog dialog;
+    const QString result = dialog.ShowSave(nullptr, u"Save it"_s, at(u"roms"_s), loadFilter(), defaultSuffix,
+                                           clsDialog::PathMustExist | clsDialog::OverwritePrompt);
+
+    QCOMPARE(caption, u"Save it"_s);
+    QVERIFY(saveMode);
+    QCOMPARE(shown, (QStringList{u"iNES Nintendo File (*.NES*)"_s, u"All Files(*.*)"_s}));
+    QCOMPARE(result, at(u"roms/"_s + saved));
+    QVERIFY(!QFile::exists(result)); // choosing is not writing
+}
+
+void tst_clsDialog::saveSuffixFollowsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("first type") << 0 << u"hack"_s << u"hack.ips"_s;
+    QTest::newRow("second type") << 1 << u"hack"_s << u"hack.bps"_s;
+    QTest::newRow("a type of many suffixes: the default suffix") << 2 << u"hack"_s << u"hack.ips"_s;
+    QTest::newRow("a name with a suffix keeps it") << 1 << u"hack.txt"_s << u"hack.txt"_s;
+}
+
+// A name typed without a suffix takes the chosen type's, and the type chosen is remembered.
+void tst_clsDialog::saveSuffixFollowsType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+        QComboBox* types = fileTypes(d);
+        QVERIFY(types);
+        types->setCurrentIndex(type);
+        typeAndAccept(d, typed);
+    });
+    clsDialog dialog;
+    const QString result =
+        dialog.ShowSave(nullptr, u"Export Patch"_s, at(u"roms"_s),
+                        u"IPS patch (*.ips)|*.ips|BPS patch (*.bps)|*.bps|All Files(*.*)|*.*"_s, u"ips"_s,
+                        clsDialog::PathMustExist | clsDialog::OverwritePrompt);
+    QCOMPARE(result, at(u"roms/"_s + saved));
+    QCOMPARE(dialog.filterIndex(), qsizetype(type));
+}
+
+void tst_clsDialog::saveOverwritePrompt_data()
+{
+    QTest::addColumn<clsDialog::Options>("options");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("accepted");
+
+    const clsDialog::Options prompt = clsDialog::OverwritePrompt;
+    QTest::newRow("overwrite prompt, No") << prompt << int(QMessageBox::No) << true << false;
+    QTest::newRow("overwrite prompt, Yes") << prompt << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("without it, no question") << clsDialog::Options() << int(QMessageBox::No) << false << true;
+}
+
+void tst_clsDialog::saveOverwritePrompt()
+{
+    QFETCH(clsDialog::Options, options);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, accepted);
+
+    QString question;
+    bool stayedOpen = false;
+    std::unique_ptr<support::ModalAnswer> watcher;
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+        watcher = whenMessageBoxOpens(&question, static_cast<QMessageBox::StandardButton>(answer));
+        typeAndAccept(d, u"a.nes"_s);
+        stayedOpen = d->isVisible();
+        if (stayedOpen)
+            d->reject();
+    });
+    clsDialog dialog;
+    const QString result =
+        dialog.ShowSave(nullptr, u"Save As"_s, at(u"roms"_s), loadFilter(), u"nes"_s, options);
+
+    QCOMPARE(!question.isEmpty(), asked);
+    QVERIFY2(!asked || question.contains(u"a.nes"), qPrintable(question));
+    QCOMPARE(stayedOpen, !accepted);
+    QCOMPARE(result, accepted ? at(u"roms/a.nes"_s) : QString());
+}
+
+// Qt's own filters would rewrite "x.txt" to "x.NES*" on a change to the first entry.
+void tst_clsDialog::saveKeepsTypedNameOnTypeChange()
+{
+    QString typedAfter;
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+        pickFileType(d, 1);
+        nameEdit(d)->setText(u"x.txt"_s);
+        pickFileType(d, 0);
+        typedAfter = nameEdit(d)->text();
+        QTest::mouseClick(acceptButton(d), Qt::LeftButton);
+    });
+    clsDialog dialog;
+    const QString result =
+        dialog.ShowSave(nullptr, u"Save As"_s, at(u"roms"_s), loadFilter(), u"nes"_s, clsDialog::Options());
+    QCOMPARE(typedAfter, u"x.txt"_s);
+    QCOMPARE(result, at(u"roms/x.txt"_s));
+}
+
+// A Save's default suffix does not reach the next Open: "README" stays README, which exists.
+void tst_clsDialog::openIgnoresSaveDefaultSuffix()
+{
+    clsDialog dialog;
+    auto dialogAnswer =
+        support::ModalAnswer::to<QFileDialog>([](QFileDialog* d) { typeAndAccept(d, u"other"_s); });
+    QCOMPARE(
+        dialog.ShowSave(nullptr, u"Save As"_s, at(u"cwd"_s), loadFilter(), u"nes"_s, clsDialog::Options()),
+        at(u"cwd/other.nes"_s));
+
+    bool pressed = false;
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>(
+        [&](QFileDialog* d) { pressed = typeAndAccept(d, u"README"_s); });
+    const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(u"cwd"_s), loadFilter(), LoadOptions);
+    QVERIFY(pressed);
+    QCOMPARE(result, at(u"cwd/README"_s));
 }
 
 QTEST_MAIN(tst_clsDialog)

@@ -218,8 +218,9 @@ void tst_Accessibility::everyControlIsNamed()
         if (role == QAccessible::EditableText && node->object() &&
             qobject_cast<QAbstractScrollArea*>(node->object()))
             return; // its viewport and scroll bars are Qt's
-        const bool container =
-            role == QAccessible::Client || role == QAccessible::Window || role == QAccessible::MenuBar;
+        // A menu's separator is a line between entries, nothing to name.
+        const bool container = role == QAccessible::Client || role == QAccessible::Window ||
+                               role == QAccessible::MenuBar || role == QAccessible::Separator;
         if (!container && node->text(QAccessible::Name).isEmpty())
             unnamed << QStringLiteral("%1 (role %2)")
                            .arg(node->object() ? node->object()->objectName() : QStringLiteral("?"))

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStandardPaths>
@@ -202,15 +203,28 @@ void tst_Form1::windowAndMenu()
     QVERIFY(qAbs(m_window->frameGeometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(m_window->frameGeometry().center().y() - screen.center().y()) <= 1);
 
+    // The three commands stand on the bar itself, without keys; the Game menu comes after them.
     const QList<QAction*> actions = m_window->menuBar()->actions();
     QStringList texts;
     for (QAction* action : actions) {
         texts << action->text();
-        QVERIFY(!action->menu());
         QVERIFY(action->isEnabled());
         QVERIFY(action->shortcut().isEmpty());
+        QCOMPARE(action->menu() != nullptr, action == actions.constLast());
     }
-    QCOMPARE(texts, (QStringList{QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("About")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("About"),
+                                 QStringLiteral("Game")}));
+    QMenu* game = actions.constLast()->menu();
+    QCOMPARE(game->objectName(), QStringLiteral("Game"));
+    QStringList entries;
+    for (QAction* action : game->actions()) {
+        QVERIFY(action->isEnabled());
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text()) +
+                       (action->shortcut().isEmpty() ? QString() : u' ' + action->shortcut().toString());
+    }
+    QCOMPARE(entries,
+             (QStringList{QStringLiteral("Play in Emulator F5"), QStringLiteral("Choose Emulator\u2026"),
+                          QStringLiteral("-"), QStringLiteral("Export Patch\u2026 Ctrl+E")}));
 }
 
 void tst_Form1::geometry_data()
