@@ -4,6 +4,7 @@
 #include "TableFile.h"
 
 #include <algorithm>
+#include <string>
 
 namespace corvane {
 
@@ -15,6 +16,10 @@ LayoutResult RomImage::read(const std::filesystem::path& path, RomImage& image, 
     std::int64_t length = 0;
     if (LayoutResult measured = file.length(length); !measured)
         return measured;
+    if (length > MaxSize)
+        return LayoutResult::failure(file.quotedPath() + " is " + std::to_string(length) +
+                                     " bytes long: only a ROM image of at most " + std::to_string(MaxSize) +
+                                     " bytes is taken whole, for a patch or a copy to play.");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     if (LayoutResult got = file.read(0, bytes); !got)
         return got;

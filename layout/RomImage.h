@@ -27,6 +27,10 @@ public:
         friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
     };
 
+    // The largest file taken whole: what an IPS patch can reach, and many times any NES ROM image. A larger
+    // (perhaps sparse) file is refused rather than read into memory.
+    static constexpr std::int64_t MaxSize = std::int64_t(1) << 24;
+
     // On failure `image` is untouched.
     static LayoutResult read(const std::filesystem::path& path, RomImage& image,
                              SystemCalls& calls = SystemCalls::real());

@@ -203,13 +203,11 @@ void EditorPanel::showClassOf(int character)
         m_selectors[character]->showText(m_document.classText(character));
 }
 
-// After a load: each selector whose slot holds a class shows it; the others stay as they are, the text
-// typed into them included.
+// After a load: each selector shows its slot's class, or, without one, what it shows at start.
 void EditorPanel::showLoadedClasses()
 {
     for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        if (const std::optional<CharacterClass> chosen = m_document.characterClass(k))
-            m_selectors[k]->showClass(*chosen);
+        showClassOf(k);
 }
 
 // The caption is the view's state: "(NTSC)" shows the overscan bars, "(PAL)" hides them.

@@ -16,7 +16,7 @@
 #include "Player.h"
 #include "ReadLayout.h"
 #include "ScreenCanvas.h"
-#include "WriteLayout.h"
+#include "TableSave.h"
 #include "clsDialog.h"
 
 #include <QApplication>
@@ -33,11 +33,33 @@
 
 namespace corvane {
 
+namespace {
+
+// Where the objects are before anything is loaded, and where a Load starts from: the game's own places,
+// and no class chosen.
+ScreenLayout startLayout()
+{
+    return ScreenLayout{.positions = gameLayout().positions, .classes = {}};
+}
+
+// "character 2", "characters 1 and 3", "characters 1, 2 and 4".
+QString characterList(const std::vector<int>& characters)
+{
+    QStringList numbers;
+    for (int k : characters)
+        numbers << QString::number(k + 1);
+    if (numbers.size() == 1)
+        return QStringLiteral("character ") + numbers.constFirst();
+    const QString last = numbers.takeLast();
+    return QStringLiteral("characters ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           last;
+}
+
+} // namespace
+
 // The layout starts where the game itself puts the objects; never seen, since the first load replaces
 // every position. The class slots stay empty: nothing has been chosen yet.
-Form1::Form1(QWidget* parent)
-    : QMainWindow(parent),
-      m_document(new LayoutDocument(ScreenLayout{.positions = gameLayout().positions, .classes = {}}, this))
+Form1::Form1(QWidget* parent) : QMainWindow(parent), m_document(new LayoutDocument(startLayout(), this))
 {
     AccessibleFactory::install();
     setObjectName(QStringLiteral("Form1"));
@@ -96,7 +118,7 @@ Form1::Form1(QWidget* parent)
 
     // A file dropped on the window is opened as a chosen one is.
     new FileDrop(
-        *this, [this](const QString& path) { openFile(path); },
+        *this, [this](const QByteArray& name) { openNativeFile(name); },
         [this](const QString& text) { message(text); });
 }
 
@@ -186,22 +208,33 @@ void Form1::Load()
 bool Form1::openFile(const QString& chosen)
 {
     buildEditor();
-    // Read into a copy: the layout changes only when the whole table was read and the user wants it.
-    ScreenLayout loaded = m_document->layout();
-    bool hasInesSignature = false;
-    if (const LayoutResult read = ReadLayout(nativePath(chosen), loaded, hasInesSignature); !read) {
+    // A Load replaces: it starts from the start state, never from what the previous file left, so that a
+    // class byte that is no class leaves its slot empty. Read into a copy: the layout changes only when the
+    // whole table was read and the user wants it.
+    ScreenLayout loaded = startLayout();
+    TableSnapshot seen;
+    if (const LayoutResult read = ReadLayout(nativePath(chosen), loaded, seen); !read) {
         message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
         return false;
     }
-    RomImage image;
-    if (const LayoutResult read = RomImage::read(nativePath(chosen), image); !read) {
-        message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
-        return false;
-    }
-    if (!hasInesSignature && !askLoadWithoutHeader(chosen))
+    if (!seen.hasInesSignature && !askLoadWithoutHeader(chosen))
         return false;
     m_romPath = chosen;
-    m_asLoaded = image.fingerprint();
+    m_loadedTable = seen;
+    m_fileTable = seen;
+    // What an exported patch applies to. A file that cannot be taken whole (one too large for a patch)
+    // still loads; Export then says why it cannot make a patch of it.
+    RomImage image;
+    if (const LayoutResult read = RomImage::read(nativePath(chosen), image); !read) {
+        m_asLoaded.reset();
+        m_asLoadedProblem = fromCore(read.error());
+    } else if (image.table() != seen.table) {
+        m_asLoaded.reset();
+        m_asLoadedProblem =
+            QStringLiteral("\"%1\" changed while it was being loaded: load it again.").arg(chosen);
+    } else {
+        m_asLoaded = image.fingerprint();
+    }
     m_document->replaceLayout(loaded);
     uncoverEditor();
     m_aboutPanel->backButton()->show();
@@ -209,41 +242,122 @@ bool Form1::openFile(const QString& chosen)
     return true;
 }
 
-// A bare dump has every byte 16 bytes earlier: what the editor would show is off, and a save would write
-// into the game's code. Cancel is the default, so that Return or Escape keeps everything as it was.
-bool Form1::askLoadWithoutHeader(const QString& path)
+// A name that is not valid UTF-8 has no exact QString: opened under the one Qt makes of it, it would
+// reach another file (one whose name holds U+FFFD where the odd bytes are) or none.
+bool Form1::openNativeFile(const QByteArray& name)
 {
-    QMessageBox box(
-        QMessageBox::NoIcon, QStringLiteral("Corvane"),
-        QStringLiteral("\"%1\" has no iNES header: it does not begin with the bytes 4E 45 53 1A "
-                       "(\"NES\" and 1A).\n\n"
-                       "In a ROM image without the header the character select table lies 16 bytes "
-                       "earlier, so the places and classes shown would be wrong, and saving would "
-                       "write into other data of the game.\n\n"
-                       "Load it anyway?")
-            .arg(path),
-        QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("headerQuestion"));
-    QPushButton* load = box.addButton(QStringLiteral("Load anyway"), QMessageBox::AcceptRole);
+    const QString path = QFile::decodeName(name);
+    if (QFile::encodeName(path) != name) {
+        message(QStringLiteral("Loading failed.\n\n\"%1\" cannot be opened: its name is not valid UTF-8, so "
+                               "Corvane cannot pass it on to the system exactly and would reach another "
+                               "file, or none. Rename the file (for example with mv, completing its name "
+                               "with the Tab key) and open it again.")
+                    .arg(path));
+        return false;
+    }
+    return openFile(path);
+}
+
+// A question whose default is to do nothing: Cancel, also for Return and Escape. True when the user
+// chose `yes`.
+bool Form1::ask(const QString& name, const QString& text, const QString& yes)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::NoButton, this);
+    box.setObjectName(name);
+    QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     const QPointer<QWidget> focus = focusWidget();
     box.exec();
     giveFocusBack(focus);
-    return box.clickedButton() == load;
+    return box.clickedButton() == accept;
 }
 
+// A bare dump has every byte 16 bytes earlier: what the editor would show is off, and a save would write
+// into the game's code.
+bool Form1::askLoadWithoutHeader(const QString& path)
+{
+    return ask(QStringLiteral("headerQuestion"),
+               QStringLiteral("\"%1\" has no iNES header: it does not begin with the bytes 4E 45 53 1A "
+                              "(\"NES\" and 1A).\n\n"
+                              "In a ROM image without the header the character select table lies 16 bytes "
+                              "earlier, so the places and classes shown would be wrong, and saving would "
+                              "write into other data of the game.\n\n"
+                              "Load it anyway?")
+                   .arg(path),
+               QStringLiteral("Load anyway"));
+}
+
+// What Save found in the open file against what the editor knows of it (as loaded, or as last saved):
+// another file under the name, a file that lost its header, a table another program changed. Each is
+// asked about; any Cancel writes nothing.
+bool Form1::askBeforeSaving(const TableSnapshot& now)
+{
+    const bool replaced = now.identity != m_fileTable.identity;
+    const std::vector<int> changed = now.charactersDifferingFrom(m_fileTable);
+    if (replaced) {
+        const QString table =
+            changed.empty()
+                ? QStringLiteral("Its character select table holds the same bytes as the one loaded.")
+                : QStringLiteral("Its character select table differs from the one loaded in the bytes of "
+                                 "%1.")
+                      .arg(characterList(changed));
+        if (!ask(QStringLiteral("replacedQuestion"),
+                 QStringLiteral("\"%1\" was replaced since it was loaded: the name now leads to another "
+                                "file (another program put another file in its place, or changed a link).\n\n"
+                                "%2\n\n"
+                                "Save into this other file?")
+                     .arg(m_romPath, table),
+                 QStringLiteral("Save into it")))
+            return false;
+    }
+    if (!now.hasInesSignature && (replaced || m_fileTable.hasInesSignature)) {
+        if (!ask(QStringLiteral("saveHeaderQuestion"),
+                 QStringLiteral("\"%1\" has no iNES header now: it does not begin with the bytes 4E 45 53 1A "
+                                "(\"NES\" and 1A)%2.\n\n"
+                                "In a ROM image without the header the character select table lies 16 "
+                                "bytes earlier, so saving would write into other data of the game.\n\n"
+                                "Save anyway?")
+                     .arg(m_romPath, m_fileTable.hasInesSignature ? QStringLiteral(", as the file loaded did")
+                                                                  : QString()),
+                 QStringLiteral("Save anyway")))
+            return false;
+    }
+    if (!replaced && !changed.empty()) {
+        if (!ask(QStringLiteral("changedTableQuestion"),
+                 QStringLiteral("The character select table in \"%1\" was changed since it was loaded or "
+                                "last saved, most likely by another program: the bytes of %2 are not what "
+                                "Corvane read or wrote.\n\n"
+                                "Saving overwrites them with what the editor shows.\n\n"
+                                "Overwrite them?")
+                     .arg(m_romPath, characterList(changed)),
+                 QStringLiteral("Overwrite")))
+            return false;
+    }
+    return true;
+}
+
+// The checks and the write go through one open file: what was checked, and asked about, is what gets
+// written.
 void Form1::Save()
 {
     if (!m_isLoaded) {
         message(QStringLiteral("Click 'Load' first, please :)"));
         return;
     }
-    if (const LayoutResult written = WriteLayout(nativePath(m_romPath), m_document->layout()); !written) {
+    TableSave save(m_document->layout());
+    if (const LayoutResult opened = save.open(nativePath(m_romPath)); !opened) {
+        message(QStringLiteral("Saving failed.\n\n") + fromCore(opened.error()));
+        return;
+    }
+    if (!askBeforeSaving(save.found()))
+        return;
+    if (const LayoutResult written = save.write(); !written) {
         message(QStringLiteral("Saving failed.\n\n") + fromCore(written.error()));
         return;
     }
+    m_fileTable = save.written();
     m_document->undoStack()->setClean();
     message(QStringLiteral("File Succesfully Saved :D"));
 }
@@ -284,10 +398,14 @@ void Form1::exportPatch()
         message(QStringLiteral("Click 'Load' first, please :)"));
         return;
     }
+    if (!m_asLoaded) {
+        message(QStringLiteral("Exporting the patch failed.\n\n") + m_asLoadedProblem);
+        return;
+    }
     if (!m_patchExporter)
         m_patchExporter = std::make_unique<PatchExporter>();
     const QPointer<QWidget> focus = focusWidget();
-    const QString said = m_patchExporter->run(this, m_romPath, m_asLoaded, m_document->layout());
+    const QString said = m_patchExporter->run(this, m_romPath, *m_asLoaded, m_document->layout());
     giveFocusBack(focus);
     if (!said.isEmpty())
         message(said);

@@ -2,11 +2,13 @@
 
 #include "LayoutDocument.h"
 #include "RomImage.h"
+#include "TableSnapshot.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 
@@ -44,6 +46,9 @@ public:
     const QString& romPath() const { return m_romPath; }
     bool isLoaded() const { return m_isLoaded; }
     const clsDialog* fileDialog() const { return m_dialog.get(); }
+    // What the last Load saw of its file: which file it was, the table's 64 bytes as read, the signature.
+    // A Save does not change it.
+    const TableSnapshot& loadedTable() const { return m_loadedTable; }
     // The emulators that Play started and that still run.
     Player* player() const { return m_player; }
 
@@ -68,6 +73,9 @@ public:
     // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
     // nothing changed.
     bool openFile(const QString& path);
+    // The same for a name as the system has it, from the command line or a drop: opened only when Qt's
+    // file-name conversion gives these bytes back exactly; otherwise refused with a message.
+    bool openNativeFile(const QByteArray& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,16 +88,23 @@ private:
     void setAboutShown(bool shown);
     void uncoverEditor();
     void message(const QString& text);
+    bool ask(const QString& name, const QString& text, const QString& yes);
     bool askLoadWithoutHeader(const QString& path);
+    bool askBeforeSaving(const TableSnapshot& now);
     // A command leaves the focus where it found it; dialogs and message boxes take it away meanwhile.
     void giveFocusBack(QWidget* widget);
 
     LayoutDocument* m_document;
     QString m_romPath;
     bool m_isLoaded = false;
+    TableSnapshot m_loadedTable;
+    // What the file is known to hold: as loaded, or as the last Save wrote it.
+    TableSnapshot m_fileTable;
     std::unique_ptr<clsDialog> m_dialog;
-    // The loaded file as it was when loaded, which an exported patch applies to.
-    RomImage::Fingerprint m_asLoaded;
+    // The loaded file as it was when loaded, which an exported patch applies to; empty, with the reason,
+    // when it could not be taken whole.
+    std::optional<RomImage::Fingerprint> m_asLoaded;
+    QString m_asLoadedProblem;
     Player* m_player = nullptr;
     std::unique_ptr<PatchExporter> m_patchExporter;
 

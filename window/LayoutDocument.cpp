@@ -21,9 +21,7 @@ QString className(CharacterClass c)
 LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
     : QObject(parent), m_layout(start), m_undoStack(new QUndoStack(this))
 {
-    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        m_classTexts[k] =
-            m_layout.classes[k] ? className(*m_layout.classes[k]) : QStringLiteral("Character %1").arg(k + 1);
+    showClassesOrStartTexts();
 }
 
 LayoutDocument::~LayoutDocument() = default;
@@ -73,10 +71,17 @@ void LayoutDocument::replaceLayout(const ScreenLayout& layout)
 {
     m_undoStack->clear();
     m_layout = layout;
-    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        if (m_layout.classes[k])
-            m_classTexts[k] = className(*m_layout.classes[k]);
+    showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
+}
+
+// A slot with a class shows its name; an empty one what it shows at start, so that nothing of an earlier
+// file shows after a Load.
+void LayoutDocument::showClassesOrStartTexts()
+{
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        m_classTexts[k] =
+            m_layout.classes[k] ? className(*m_layout.classes[k]) : QStringLiteral("Character %1").arg(k + 1);
 }
 
 void LayoutDocument::applyPosition(int object, CanvasPosition position, PositionChange why)

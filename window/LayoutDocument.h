@@ -67,7 +67,7 @@ public:
     // stays empty, further typing only updates the text the history brings back, and makes no step.
     void editClassText(int character, const QString& text);
     // Load: the whole layout at once, and a fresh history. Slots that get a class show its name; the
-    // others keep their text.
+    // others show what they show at start ("Character k").
     void replaceLayout(const ScreenLayout& layout);
 
 Q_SIGNALS:
@@ -83,6 +83,7 @@ private:
     // The changes themselves, made by the undo commands.
     void applyPosition(int object, CanvasPosition position, PositionChange why);
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
+    void showClassesOrStartTexts();
 
     ScreenLayout m_layout;
     std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;

@@ -4,10 +4,12 @@
 # tiles, drag objects on the canvas, choose classes, save, then close the window with its close box.
 # The saved file must differ from the fixture in exactly the expected bytes. Then the other ways in and
 # out: a file given on the command line, a file dropped on the window by another program (a real XDND
-# drop from xdnd_drop), SIGTERM in the editor, over a message box and over the file dialog, and SIGKILL
-# over the file dialog. No run may leave anything in its home, temporary or runtime folder. Last, Play in
-# Emulator (F5) with the real fceux on the sample ROM: its window must appear with the layout in a private
-# copy, the copy must go when fceux is closed, and again when the editor is ended by SIGTERM.
+# drop from xdnd_drop), a second file loaded over one with other classes, Save's question about a file
+# replaced since its Load (answered with Return and Escape), SIGTERM in the editor, over a message box and
+# over the file dialog, and SIGKILL over the file dialog. No run may leave anything in its home, temporary
+# or runtime folder. Last, Play in Emulator (F5) with the real fceux on the sample ROM: its window must
+# appear with the layout in a private copy, the copy must go when fceux is closed, and again when the
+# editor is ended by SIGTERM.
 #
 # Usage: run-e2e.sh PATH-TO-corvane PATH-TO-xdnd_drop PATH-TO-sample.nes
 # Needs: Xvfb, xauth, xdotool, xwininfo and xprop (x11-utils), openbox, fceux. ImageMagick's import is used
@@ -589,6 +591,48 @@ expect_no_message "the refused move"
 say "dropping one file"
 drop "$main_window" "$dropped" || fail "the drop of one file was not taken (status $?)"
 move_sprite_and_save "$dropped" "$tmp/before.nes"
+click_close_box
+expect_end "its close box was clicked" 0
+
+say "--- a file with classes on the command line, then one without by a drop: Save keeps the second as it is"
+no_classes="$tmp/elsewhere/no classes.nes"
+cp "$tmp/before.nes" "$no_classes"
+for k in 0 1 2 3; do put_byte "$no_classes" $((table + 16 * k)) 255; done
+cp "$no_classes" "$tmp/no classes before.nes"
+start_program "by command line.nes"
+drop "$main_window" "$no_classes" || fail "the drop of the file without classes was not taken (status $?)"
+say "Save"
+click_menu Save
+dismiss_message "Save"
+cmp -s "$no_classes" "$tmp/no classes before.nes" || {
+    list_differences "$tmp/no classes before.nes" "$no_classes"
+    fail "Save wrote classes of the first file into the second"
+}
+say "the second file is as it was, byte for byte"
+click_close_box
+expect_end "its close box was clicked" 0
+
+say "--- the file replaced between Load and Save: Save asks, and Return and Escape write nothing"
+cp "$tmp/before.nes" "$tmp/fixture/first.nes"
+cp "$no_classes" "$tmp/fixture/second.nes"
+ln -s first.nes "$tmp/fixture/linked.nes"
+start_program "linked.nes"
+ln -sfn second.nes "$tmp/fixture/linked.nes"
+for key in Return Escape; do
+    say "Save, then $key at the question"
+    click_menu Save
+    question=$(find_window '^Corvane$' 30)
+    [[ -n $question ]] || fail "no question after Save into a replaced file"
+    make_active "$question" || fail "the question did not get the focus"
+    xdotool key "$key"
+    retry 50 window_gone '^Corvane$' || fail "the question did not close on $key"
+    pause 0.5
+    expect_no_message "$key at the question"
+    cmp -s "$tmp/fixture/first.nes" "$tmp/before.nes" || fail "Save wrote into the file loaded"
+    cmp -s "$tmp/fixture/second.nes" "$no_classes" || fail "Save wrote into the file put in its place"
+    make_active "$main_window" || fail "the main window did not get the focus back after the question"
+done
+say "neither file changed"
 click_close_box
 expect_end "its close box was clicked" 0
 

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void exportPatch();
     void exportRefusals_data();
     void exportRefusals();
+    void hugeFileLoadsButIsNotTakenWhole();
 
 private:
     QString standIn(const QString& name);
@@ -533,6 +534,38 @@ QString tst_GameMenu::exportTo(int type, const QString& path, QStringList& said)
     QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
     QApplication::setActiveWindow(m_window.get());
     return chosen;
+}
+
+// A sparse file of a terabyte loads at once, as any other; Play and Export, which need the whole file,
+// refuse it with the reason instead of reading it into memory.
+void tst_GameMenu::hugeFileLoadsButIsNotTakenWhole()
+{
+    const QString huge = m_dir->filePath(QStringLiteral("roms/huge.nes"));
+    QVERIFY(writeFile(huge, m_original));
+    {
+        QFile file(huge);
+        if (!file.resize(qint64(1) << 40))
+            QSKIP("this file system cannot hold a sparse file of a terabyte");
+    }
+    QVERIFY(m_window->openFile(huge));
+    QCOMPARE(m_window->romPath(), huge);
+    standIn(QStringLiteral("fceux"));
+    m_window->document()->setPosition(4, {40, 48});
+
+    const QString reason =
+        QStringLiteral("\"%1\" is 1099511627776 bytes long: only a ROM image of at most 16777216 bytes is "
+                       "taken whole, for a patch or a copy to play.")
+            .arg(huge);
+    const Message played = play();
+    QVERIFY(played.shown);
+    QCOMPARE(played.text, QStringLiteral("Playing failed.\n\n") + reason);
+    QCOMPARE(runs(), QStringList());
+    QCOMPARE(playFolders(), QStringList());
+
+    QStringList said;
+    QCOMPARE(exportTo(0, m_dir->filePath(QStringLiteral("huge.ips")), said), QString());
+    QCOMPARE(said, QStringList{QStringLiteral("Exporting the patch failed.\n\n") + reason});
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("huge.ips"))));
 }
 
 QTEST_MAIN(tst_GameMenu)

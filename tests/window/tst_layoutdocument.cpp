@@ -259,11 +259,12 @@ void tst_LayoutDocument::replaceIsOneAnnouncementAndAFreshHistory()
     QCOMPARE(seen.classes.size(), 0);
     QCOMPARE(document.undoStack()->count(), 0);
     QVERIFY(!document.undoStack()->canUndo());
-    // Slots given a class show its name; empty ones keep what they showed.
+    // Slots given a class show its name; empty ones show what they show at start, whatever they showed
+    // before.
     QCOMPARE(document.classText(0), QStringLiteral("Black Mage"));
     QCOMPARE(document.classText(1), QStringLiteral("White Mage"));
-    QCOMPARE(document.classText(2), QStringLiteral("Red Mage"));
-    QCOMPARE(document.classText(3), QStringLiteral("also typed"));
+    QCOMPARE(document.classText(2), QStringLiteral("Character 3"));
+    QCOMPARE(document.classText(3), QStringLiteral("Character 4"));
 }
 
 void tst_LayoutDocument::movesSayWhy_data()
