@@ -49,7 +49,8 @@ QString CommandLine::helpText()
                           "  -v, --version  show the version and exit\n"
                           "\n"
                           "Exit status: 0 when the editor ends (its window closed, or SIGTERM, SIGINT or\n"
-                          "SIGHUP) and after --help or --version; 2 on a wrong command line.\n");
+                          "SIGHUP) and after --help or --version; 1 without a display, or when the help\n"
+                          "or the version cannot be written; 2 on a wrong command line.\n");
 }
 
 QString CommandLine::versionText()

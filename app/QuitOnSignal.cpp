@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <iterator>
+#include <poll.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -18,10 +18,7 @@ constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Read by the handler, which may run on any thread.
 std::atomic<int> writeEnd{-1};
-
-// What each signal did before, given back on destruction. A signal ignored from the start (nohup ignores
-// SIGHUP) stays ignored.
-struct sigaction previous[std::size(Signals)];
+int readEnd = -1;
 
 extern "C" void wakeEventLoop(int)
 {
@@ -34,42 +31,56 @@ extern "C" void wakeEventLoop(int)
 
 } // namespace
 
-QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent)
+bool QuitOnSignal::catchSignals()
 {
+    if (readEnd >= 0)
+        return true;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    m_readEnd = ends[0];
+        return false;
+    readEnd = ends[0];
     writeEnd.store(ends[1]);
-    m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::signalArrived);
 
     struct sigaction action = {};
     action.sa_handler = wakeEventLoop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(Signals); ++i) {
-        ::sigaction(Signals[i], nullptr, &previous[i]);
-        if (previous[i].sa_handler != SIG_IGN)
-            ::sigaction(Signals[i], &action, nullptr);
+    for (int signal : Signals) {
+        struct sigaction previous = {};
+        ::sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
     }
+    // `corvane` holds them back until now; one that came meanwhile is handled here.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : Signals)
+        sigaddset(&ending, signal);
+    ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    return true;
 }
 
-QuitOnSignal::~QuitOnSignal()
+bool QuitOnSignal::signalArrived()
 {
-    if (!isActive())
-        return;
-    for (std::size_t i = 0; i < std::size(Signals); ++i)
-        ::sigaction(Signals[i], &previous[i], nullptr);
-    delete m_notifier;
-    ::close(writeEnd.exchange(-1));
-    ::close(m_readEnd);
+    pollfd waiting{readEnd, POLLIN, 0};
+    return readEnd >= 0 && ::poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN);
 }
 
-void QuitOnSignal::signalArrived()
+QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent)
+{
+    if (readEnd < 0)
+        return;
+    // A byte already in the pipe makes the notifier fire as soon as the event loop runs.
+    m_notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::readPipe);
+}
+
+QuitOnSignal::~QuitOnSignal() = default;
+
+void QuitOnSignal::readPipe()
 {
     char bytes[16];
-    while (::read(m_readEnd, bytes, sizeof bytes) > 0) {
+    while (::read(readEnd, bytes, sizeof bytes) > 0) {
     }
     // exit() rather than quit(): it ends every running event loop, a modal dialog's as well, and no
     // window can refuse it.

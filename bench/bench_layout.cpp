@@ -52,24 +52,24 @@ void directStat(int fd)
 }
 
 // The floors: the system calls of a read and of a save, made directly. A read is open, fstat, one pread
-// per table byte (and one of the four signature bytes, for Load), close.
-void directRead(const char* path, bool signature)
+// of the table's 64 bytes, one of the four signature bytes, close.
+void directRead(const char* path)
 {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0)
         fail("open");
     directStat(fd);
-    unsigned char byte[4];
-    for (const TableField& field : readFieldOrder())
-        if (::pread(fd, byte, 1, field.offset) != 1)
-            fail("pread");
-    if (signature && ::pread(fd, byte, 4, 0) != 4)
+    unsigned char span[CharacterSelectTable::Size];
+    if (::pread(fd, span, sizeof span, CharacterSelectTable::Offset) != sizeof span)
+        fail("pread");
+    if (::pread(fd, span, 4, 0) != 4)
         fail("pread");
     ::close(fd);
 }
 
-// A save: open, fstat, pread of the 64-byte span, fstat, one pwrite of the span, fsync, fstat, pread of the
-// span to check it, close.
+// A save: open, fstat, pread of the 64-byte span and of the signature (the look the window's questions
+// come from), pread of the span again right before the write, fstat, one pwrite of the span, fsync,
+// fstat, pread of the span to check it, close.
 void directSave(const char* path, bool sync)
 {
     const int fd = ::open(path, O_RDWR);
@@ -77,6 +77,10 @@ void directSave(const char* path, bool sync)
         fail("open");
     directStat(fd);
     unsigned char span[CharacterSelectTable::Size];
+    if (::pread(fd, span, sizeof span, CharacterSelectTable::Offset) != sizeof span)
+        fail("pread");
+    if (::pread(fd, span, 4, 0) != 4)
+        fail("pread");
     if (::pread(fd, span, sizeof span, CharacterSelectTable::Offset) != sizeof span)
         fail("pread");
     directStat(fd);
@@ -127,10 +131,9 @@ int main(int argc, char** argv)
 
     bool hasSignature = false;
     const double read = medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout); });
-    const double readFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str(), false); });
+    const double readFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str()); });
     const double load =
         medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout, hasSignature); });
-    const double loadFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str(), true); });
     const double write = medianMicroseconds(syncedRepetitions, [&] {
         if (!WriteLayout(file, layout))
             fail("WriteLayout");
@@ -146,8 +149,8 @@ int main(int argc, char** argv)
     const auto row = [](const char* what, double measured, double floor) {
         std::printf("%-40s %10.1f %10.1f %8.2f\n", what, measured, floor, measured / floor);
     };
-    row("ReadLayout vs open+fstat+44 pread+close", read, readFloor);
-    row("ReadLayout+signature vs same+1 pread", load, loadFloor);
+    row("ReadLayout vs open+fstat+2 pread+close", read, readFloor);
+    row("ReadLayout+signature vs the same", load, readFloor);
     row("WriteLayout vs its calls (see source)", write, writeFloor);
     row("WriteLayout vs same without fsync", write, writeNoSyncFloor);
     row("WriteLayout vs open+44 pwrite+fsync+close", write, byteByByte);

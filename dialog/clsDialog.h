@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -8,8 +9,8 @@ class QWidget;
 
 namespace corvane {
 
-// Open and Save As dialogs behind calls that take plain text and give back the chosen path.
-// Qt's own widget dialog is used on every desktop, so that it looks and behaves the same everywhere.
+// The Open and Save As dialogs behind calls that take plain text and give back the chosen path. Qt's own
+// widget dialog is used on every desktop, so that it looks and behaves the same everywhere.
 class clsDialog
 {
 public:
@@ -20,20 +21,31 @@ public:
         bool operator==(const FilterPair&) const = default;
     };
 
-    // Both return the chosen path exactly as chosen, or empty text when the user cancelled.
-    // Flags holds OFN_* bits and is only read.
-    QString ShowOpen(QWidget* Form_hWnd, const QString& Title, const QString& InitDir, const QString& Filter,
-                     const qint32& Flags);
-    QString ShowSave(QWidget* Form_hWnd, const QString& Title, const QString& InitDir, const QString& Filter,
-                     const QString& DefExt, const qint32& Flags);
+    enum Option
+    {
+        NoOption = 0x0,
+        PathMustExist = 0x1,   // a name in a folder that does not exist is refused
+        FileMustExist = 0x2,   // only an existing file is accepted
+        ShowHidden = 0x4,      // hidden files are listed too
+        OverwritePrompt = 0x8, // save: ask before replacing an existing file
+    };
+    Q_DECLARE_FLAGS(Options, Option)
 
-    // The last path a dialog of this object returned, or what a caller set; an empty InitDir stands for it.
-    QString FileName() const;
-    void setFileName(const QString& szFileName);
+    // The chosen path exactly as chosen, or empty text when the user cancelled. `initialPlace` is a folder,
+    // or a file, which is then proposed; one that names nothing here starts in the current directory.
+    QString ShowOpen(QWidget* owner, const QString& title, const QString& initialPlace, const QString& filter,
+                     Options options);
+    // The same for a file to write. A name typed without a suffix gets the suffix of the chosen file type
+    // when its pattern is one "*.ext", else `defaultSuffix` (when given).
+    QString ShowSave(QWidget* owner, const QString& title, const QString& initialPlace, const QString& filter,
+                     const QString& defaultSuffix, Options options);
+
+    // The file type (its index in the filter) in use when a dialog of this object last accepted.
+    qsizetype filterIndex() const { return m_filterIndex; }
 
     // "desc|pattern|desc|pattern..." read the way a NUL-separated list ending in two NULs is read:
     // the list stops at the first empty item, and a last description may come without a pattern.
-    static QList<FilterPair> filterPairs(const QString& Filter);
+    static QList<FilterPair> filterPairs(const QString& filter);
 
 private:
     enum class Mode
@@ -41,11 +53,12 @@ private:
         Open,
         Save
     };
-    QString show(Mode mode, QWidget* owner, const QString& title, const QString& initDir,
-                 const QString& filter, const QString& defExt, qint32 flags);
+    QString show(Mode mode, QWidget* owner, const QString& title, const QString& initialPlace,
+                 const QString& filter, const QString& defaultSuffix, Options options);
 
-    QString m_fileName;
     qsizetype m_filterIndex = 0; // the filter entry in use when a dialog of this object last accepted
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(clsDialog::Options)
 
 } // namespace corvane

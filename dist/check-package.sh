@@ -59,7 +59,6 @@ else
 fi
 
 dpkg-deb -x "$deb" "$tmp/root" || exit 1
-program=$tmp/root/usr/bin/corvane
 check() {
     if eval "$2"; then
         echo "ok   $1"
@@ -68,14 +67,21 @@ check() {
         failed=1
     fi
 }
-check "corvane is a position-independent executable" \
-    "readelf -hW '$program' | grep -Eq 'Type: +DYN'"
-check "its relocations are read-only after start (RELRO)" \
-    "readelf -lW '$program' | grep -q GNU_RELRO"
-check "its symbols are bound at start (BIND_NOW)" \
-    "readelf -dW '$program' | grep -Eq 'BIND_NOW|FLAGS_1.*NOW'"
-check "it calls checked buffer functions (_FORTIFY_SOURCE)" \
-    "readelf --dyn-syms -W '$program' | grep -Eq '__[a-z0-9_]+_chk'"
+# The program and the editor it becomes.
+for program in "$tmp/root/usr/bin/corvane" "$tmp/root/usr/libexec/corvane/corvane-editor"; do
+    name=${program#"$tmp/root"}
+    check "$name is in the package" "[ -x '$program' ]"
+    check "$name is a position-independent executable" \
+        "readelf -hW '$program' | grep -Eq 'Type: +DYN'"
+    check "its relocations are read-only after start (RELRO)" \
+        "readelf -lW '$program' | grep -q GNU_RELRO"
+    check "its symbols are bound at start (BIND_NOW)" \
+        "readelf -dW '$program' | grep -Eq 'BIND_NOW|FLAGS_1.*NOW'"
+    check "it calls checked buffer functions (_FORTIFY_SOURCE)" \
+        "readelf --dyn-syms -W '$program' | grep -Eq '__[a-z0-9_]+_chk'"
+done
+check "it suggests the emulators that Play looks for" \
+    "[ \"\$(dpkg-deb -f '$deb' Suggests)\" = 'fceux, nestopia, mednafen' ]"
 for f in usr/share/man/man1/corvane.1.gz usr/share/doc/corvane/copyright usr/share/doc/corvane/changelog.Debian.gz; do
     check "the package holds /$f" "[ -f '$tmp/root/$f' ]"
 done

@@ -11,7 +11,7 @@ namespace corvane {
 enum class CharacterClass : std::uint8_t
 {
     Fighter = 0,
-    Theif = 1,
+    Thief = 1,
     BlackBelt = 2,
     RedMage = 3,
     WhiteMage = 4,
@@ -20,7 +20,8 @@ enum class CharacterClass : std::uint8_t
 
 inline constexpr int CharacterClassCount = 6;
 
-// The names the class selectors show, spelled exactly so, "Theif" included.
+// The names the class selectors show, spelled exactly so: the selectors have always shown "Theif", and
+// users, tests and bug reports know the class by that text. The code says Thief.
 inline constexpr std::array<std::string_view, CharacterClassCount> CharacterClassNames = {
     "Fighter", "Theif", "Black Belt", "Red Mage", "White Mage", "Black Mage",
 };

@@ -46,6 +46,15 @@ EncodedTable EncodedTable::encode(const ScreenLayout& layout)
     return table;
 }
 
+std::string EncodedTable::refusal(const std::filesystem::path& path) const
+{
+    std::string message = "Nothing was saved to \"" + path.string() +
+                          "\": these positions are outside what the table can hold:";
+    for (const std::string& problem : m_positionsWithoutByte)
+        message += "\n" + problem;
+    return message;
+}
+
 EncodedTable::Span EncodedTable::appliedTo(const Span& current) const
 {
     Span span = current;

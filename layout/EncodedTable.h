@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     bool ok() const { return m_positionsWithoutByte.empty(); }
     // One line per offending axis, e.g. "box of character 2: X = 2100 (tile objects fit ...)".
     const std::vector<std::string>& positionsWithoutByte() const { return m_positionsWithoutByte; }
+    // What Save says when !ok(), naming `path` and every offending axis; every command that writes a layout
+    // anywhere refuses with these words.
+    std::string refusal(const std::filesystem::path& path) const;
     // `current`, the 64 bytes as the file holds them, with the layout's bytes put in (none when !ok()).
     Span appliedTo(const Span& current) const;
 

@@ -29,31 +29,32 @@ void storeTableByte(ScreenLayout& layout, const TableField& field, std::uint8_t 
     }
 }
 
-LayoutResult readTable(const std::filesystem::path& path, ScreenLayout& layout, bool* hasInesSignature,
+LayoutResult readTable(const std::filesystem::path& path, ScreenLayout& layout, TableSnapshot& seen,
                        SystemCalls& calls)
 {
     TableFile file(calls);
     if (LayoutResult opened = file.open(path, TableFile::Mode::Read); !opened)
         return opened;
 
-    // Filled in a copy, so that a read that fails half-way leaves the caller's layout as it was.
-    ScreenLayout read = layout;
-    for (const TableField& field : readFieldOrder()) {
-        std::uint8_t byte = 0;
-        if (LayoutResult got = file.readByte(field.offset, byte); !got)
-            return got;
-        storeTableByte(read, field, byte);
-    }
-    if (hasInesSignature) {
-        // The file holds the whole table, so it has these four bytes.
-        std::array<std::uint8_t, InesHeader::Signature.size()> start{};
-        if (LayoutResult got = file.read(0, start); !got)
-            return got;
-        *hasInesSignature = start == InesHeader::Signature;
-    }
+    // The whole span with one read, kept as it is for Save to compare with; the layout's bytes come out
+    // of it. The file holds the whole table, so it has the four signature bytes too.
+    TableSnapshot snapshot;
+    snapshot.identity = file.identity();
+    if (LayoutResult got = file.read(CharacterSelectTable::Offset, snapshot.table); !got)
+        return got;
+    std::array<std::uint8_t, InesHeader::Signature.size()> start{};
+    if (LayoutResult got = file.read(0, start); !got)
+        return got;
+    snapshot.hasInesSignature = start == InesHeader::Signature;
     // Nothing was written, so a failing close of a read-only descriptor cannot have lost anything.
     (void)file.close();
+
+    // Filled in a copy, so that a read that fails half-way leaves the caller's layout as it was.
+    ScreenLayout read = layout;
+    for (const TableField& field : readFieldOrder())
+        storeTableByte(read, field, snapshot.table[std::size_t(field.offset - CharacterSelectTable::Offset)]);
     layout = read;
+    seen = snapshot;
     return LayoutResult::success();
 }
 
@@ -61,13 +62,24 @@ LayoutResult readTable(const std::filesystem::path& path, ScreenLayout& layout, 
 
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, SystemCalls& calls)
 {
-    return readTable(path, layout, nullptr, calls);
+    TableSnapshot seen;
+    return readTable(path, layout, seen, calls);
 }
 
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, bool& hasInesSignature,
                         SystemCalls& calls)
 {
-    return readTable(path, layout, &hasInesSignature, calls);
+    TableSnapshot seen;
+    const LayoutResult result = readTable(path, layout, seen, calls);
+    if (result)
+        hasInesSignature = seen.hasInesSignature;
+    return result;
+}
+
+LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, TableSnapshot& seen,
+                        SystemCalls& calls)
+{
+    return readTable(path, layout, seen, calls);
 }
 
 ScreenLayout gameLayout()

@@ -3,14 +3,15 @@
 #include "LayoutResult.h"
 #include "ScreenLayout.h"
 #include "SystemCalls.h"
+#include "TableSnapshot.h"
 
 #include <filesystem>
 
 namespace corvane {
 
-// Reads the 44 bytes of the table into `layout`: all twenty positions, and each class slot whose byte is a
-// class code (0..5); other class bytes leave their slot as it was. On failure `layout` is untouched. The
-// file is opened for reading only.
+// Reads the table's 64 bytes with one read and puts its 44 bytes into `layout`: all twenty positions, and
+// each class slot whose byte is a class code (0..5); other class bytes leave their slot as it was. On
+// failure `layout` is untouched. The file is opened for reading only.
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
                         SystemCalls& calls = SystemCalls::real());
 
@@ -18,6 +19,11 @@ LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
 // are the iNES signature 4E 45 53 1A. Without it the file is most likely a bare dump, whose table lies 16
 // bytes earlier than the offsets read.
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, bool& hasInesSignature,
+                        SystemCalls& calls = SystemCalls::real());
+
+// The same read, which also hands back what it saw of the file (its identity, the table's 64 bytes as
+// read, the signature), for a later Save to compare with. `seen` too is untouched on failure.
+LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, TableSnapshot& seen,
                         SystemCalls& calls = SystemCalls::real());
 
 // The game's own table as a layout: where the game draws the twenty objects, and its four classes.

@@ -34,12 +34,15 @@ public:
     constexpr explicit ScreenObject(int index) : m_index(index) {}
     static constexpr ScreenObject of(ObjectGroup group, int character)
     {
-        return ScreenObject(static_cast<int>(group) * 4 + character);
+        return ScreenObject(static_cast<int>(group) * CharacterSelectTable::RecordCount + character);
     }
 
     constexpr int index() const { return m_index; }
-    constexpr ObjectGroup group() const { return static_cast<ObjectGroup>(m_index / 4); }
-    constexpr int character() const { return m_index % 4; }
+    constexpr ObjectGroup group() const
+    {
+        return static_cast<ObjectGroup>(m_index / CharacterSelectTable::RecordCount);
+    }
+    constexpr int character() const { return m_index % CharacterSelectTable::RecordCount; }
     constexpr PositionUnit unit() const { return m_index < 8 ? PositionUnit::Pixel : PositionUnit::Tile; }
 
     constexpr int recordXField() const

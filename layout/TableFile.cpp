@@ -56,6 +56,7 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
     };
     if (m_calls.fstat(m_fd, info) != 0)
         return systemFailure("Cannot examine", errno);
+    m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
     if (S_ISDIR(info.st_mode))
         return LayoutResult::failure(quoted(path) + " is a folder, not a ROM file.");
     if (!S_ISREG(info.st_mode))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIdentity.h"
 #include "LayoutResult.h"
 #include "SystemCalls.h"
 
@@ -42,6 +43,8 @@ public:
 
     // The path in double quotes, as the messages name it.
     std::string quotedPath() const;
+    // Which file open() opened, from the fstat of its descriptor: whatever the name leads to later.
+    const FileIdentity& identity() const { return m_identity; }
 
 private:
     // The reason of a failed call in the system's words: `Cannot open "game.nes": Permission denied.`
@@ -50,6 +53,7 @@ private:
     SystemCalls& m_calls;
     int m_fd = -1;
     std::filesystem::path m_path;
+    FileIdentity m_identity;
 };
 
 } // namespace corvane

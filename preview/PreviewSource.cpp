@@ -1,6 +1,6 @@
 #include "PreviewSource.h"
 
-#include "RomImage.h"
+#include "RomBanks.h"
 #include "RomRecognition.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@ namespace corvane {
 
 PreviewSource PreviewSource::load(const std::filesystem::path& path, SystemCalls& calls)
 {
-    const RomImage image = RomImage::read(path, calls);
+    const RomBanks image = RomBanks::read(path, calls);
     if (!image.ok()) {
         PreviewSource source;
         source.m_message = image.error();

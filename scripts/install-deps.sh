@@ -3,13 +3,14 @@
 # Usage: scripts/install-deps.sh build|test
 set -euo pipefail
 
-# libxdamage-dev: the start-up benchmark watches the windows on a real X server through DAMAGE.
-build_packages=(cmake ninja-build g++ qt6-base-dev libxdamage-dev fonts-dejavu-core fonts-liberation2)
+build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
 # Xvfb and xdotool drive the real window in the end-to-end test, and its drop tool is built on Xlib; the
 # validators check the desktop files; lintian checks the Debian package, which dpkg-dev and file help build;
-# a session bus and the AT-SPI accessibility bus turn Qt's accessibility on for the accessibility test.
+# a session bus and the AT-SPI accessibility bus turn Qt's accessibility on for the accessibility test;
+# libxdamage-dev: the start-up benchmark, which scripts/test.sh builds, watches the windows on a real X
+# server through DAMAGE; the end-to-end test plays the layout in a real emulator.
 test_packages=(xvfb xauth xdotool x11-utils openbox libx11-dev desktop-file-utils appstream lintian dpkg-dev file
-               dbus-daemon libglib2.0-bin at-spi2-core)
+               dbus-daemon libglib2.0-bin at-spi2-core libxdamage-dev fceux)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

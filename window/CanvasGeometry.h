@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenObject.h"
+
 #include <array>
 
 namespace corvane {
@@ -32,8 +34,8 @@ struct CanvasGeometry
 
     // Paint order, lowest first: boxes, sprites, cursors, class titles, name fields. Reversed, it is
     // the stacking order from the top.
-    static constexpr std::array<int, 20> PaintOrder = {8, 9, 10, 11, 3,  1,  2,  0,  6,  7,
-                                                       4, 5, 12, 13, 14, 15, 16, 17, 18, 19};
+    static constexpr std::array<int, ScreenObject::Count> PaintOrder = {8, 9, 10, 11, 3,  1,  2,  0,  6,  7,
+                                                                        4, 5, 12, 13, 14, 15, 16, 17, 18, 19};
 };
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "ClassSelector.h"
 
+#include "EditKeys.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -91,7 +93,32 @@ void ClassSelector::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    switch (editKey(*event)) {
+    case EditKey::Undo:
+        lineEdit()->undo();
+        event->accept();
+        return;
+    case EditKey::Redo:
+        lineEdit()->redo();
+        event->accept();
+        return;
+    case EditKey::None:
+        break;
+    }
     QComboBox::keyPressEvent(event);
+}
+
+// A line edit takes only its platform's standard keys for its own undo and redo (under X11 not Ctrl+Y), and
+// the window's shortcut would get the others: the text claims all of the editor's keys for its own. The
+// combo box hands the shortcut check to its line edit directly, past any event filter, so it is made here.
+bool ClassSelector::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride &&
+        editKey(*static_cast<QKeyEvent*>(event)) != EditKey::None) {
+        event->accept();
+        return true;
+    }
+    return QComboBox::event(event);
 }
 
 } // namespace corvane

@@ -12,7 +12,8 @@ namespace corvane {
 // chosen from the list (or with the arrow keys) is a class; text typed by hand never chooses one, not
 // even when it spells a class's name, and leaves the selector without a chosen item. Neither the mouse
 // wheel nor Page Up and Page Down choose one either: a class that changed by accident would reach the file
-// on the next Save. It reports only what the user does; showing a class or a text reports nothing.
+// on the next Save. It reports only what the user does; showing a class or a text reports nothing. In its
+// text the editor's undo and redo keys undo and redo the typing, on every desktop.
 class ClassSelector : public QComboBox
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ Q_SIGNALS:
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void editedByHand(const QString& text);

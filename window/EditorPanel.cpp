@@ -61,10 +61,13 @@ EditorPanel::EditorPanel(const LayoutDocument& document, QWidget* parent)
     buildOtherObjectsFrame()->setGeometry(270, 8, 161, 169);
     buildCharactersFrame()->setGeometry(270, 184, 161, 145);
 
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
         showClassOf(k);
+    showSelection(m_document.selectedObject());
     connect(&m_document, &LayoutDocument::classChanged, this, &EditorPanel::showClassOf);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &EditorPanel::showLoadedClasses);
+    connect(&m_document, &LayoutDocument::selectedObjectChanged, this, &EditorPanel::showSelection);
+    connect(&m_document, &LayoutDocument::positionChanged, this, &EditorPanel::showPositionOf);
 }
 
 QGroupBox* EditorPanel::buildMiscFrame()
@@ -133,7 +136,7 @@ QGroupBox* EditorPanel::buildOtherObjectsFrame()
                               QRect(origin + QPoint(48, 48), QSize(9, 17)), frame);
         digit->setAccessibleDescription(QStringLiteral("Objects of character %1").arg(q + 1));
     }
-    for (int i = 4; i < 20; ++i)
+    for (int i = ScreenObject::of(ObjectGroup::Cursor, 0).index(); i < ScreenObject::Count; ++i)
         connect(m_tiles[i], &PaletteTile::clicked, this, &EditorPanel::tileClicked);
     return frame;
 }
@@ -144,7 +147,7 @@ QGroupBox* EditorPanel::buildCharactersFrame()
     frame->setObjectName(QStringLiteral("Frame1"));
     divider(QStringLiteral("Line2"), QStringLiteral("Line1"), QLine(48, 16, 48, 136),
             QApplication::palette().color(QPalette::WindowText), frame);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k) {
         m_tiles[k] = new PaletteTile(k, PictureSet::palettePicture(k), frame);
         m_tiles[k]->move(16, 16 + 32 * k);
         connect(m_tiles[k], &PaletteTile::clicked, this, &EditorPanel::tileClicked);
@@ -166,7 +169,7 @@ void EditorPanel::chainFocus(const QList<QWidget*>& tail)
     for (ClassSelector* selector : m_selectors)
         chain << selector;
     chain << m_tiles[4] << m_tiles[5] << m_tiles[6] << m_tiles[7] << m_viewButton;
-    for (int i = 8; i < 20; ++i)
+    for (int i = ScreenObject::of(ObjectGroup::Box, 0).index(); i < ScreenObject::Count; ++i)
         chain << m_tiles[i];
     chain << tail;
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
@@ -174,11 +177,22 @@ void EditorPanel::chainFocus(const QList<QWidget*>& tail)
     setTabOrder(chain.last(), chain.first());
 }
 
-void EditorPanel::showSelection(int index)
+// The tiles do not show the selection (their colour follows the focus); assistive technology reads it.
+void EditorPanel::showSelection(int object)
 {
     for (PaletteTile* tile : m_tiles)
-        tile->setSelected(tile == m_tiles[index]);
-    m_canvas->setSelectedObject(index);
+        tile->setSelected(tile == m_tiles[object]);
+}
+
+// A press places without touching the readouts; a drag step, an arrow key, an undo and a redo show where
+// the object went, rounded. A Load leaves them as they are.
+void EditorPanel::showPositionOf(int object, LayoutDocument::PositionChange why)
+{
+    if (why == LayoutDocument::PositionChange::Press)
+        return;
+    const CanvasPosition at = m_document.position(object);
+    m_textX->setText(ReadoutBox::positionText(at.x));
+    m_textY->setText(ReadoutBox::positionText(at.y));
 }
 
 void EditorPanel::showClassOf(int character)
@@ -189,21 +203,25 @@ void EditorPanel::showClassOf(int character)
         m_selectors[character]->showText(m_document.classText(character));
 }
 
-// After a load: each selector whose slot holds a class shows it; the others stay as they are, the text
-// typed into them included.
+// After a load: each selector shows its slot's class, or, without one, what it shows at start.
 void EditorPanel::showLoadedClasses()
 {
-    for (int k = 0; k < 4; ++k)
-        if (const std::optional<CharacterClass> chosen = m_document.characterClass(k))
-            m_selectors[k]->showClass(*chosen);
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        showClassOf(k);
 }
 
 // The caption is the view's state: "(NTSC)" shows the overscan bars, "(PAL)" hides them.
+bool EditorPanel::overscanShown() const
+{
+    return m_viewButton->text() == QStringLiteral("(NTSC)");
+}
+
 void EditorPanel::toggleView()
 {
-    const bool ntsc = m_viewButton->text() == QStringLiteral("(NTSC)");
+    const bool ntsc = overscanShown();
     m_viewButton->setText(ntsc ? QStringLiteral("(PAL)") : QStringLiteral("(NTSC)"));
     m_canvas->setOverscanShown(!ntsc);
+    Q_EMIT overscanToggled(!ntsc);
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CharacterClass.h"
+#include "LayoutDocument.h"
 
 #include <QWidget>
 
@@ -12,7 +13,6 @@ class QPushButton;
 namespace corvane {
 
 class ClassSelector;
-class LayoutDocument;
 class PaletteTile;
 class ReadoutBox;
 class ScreenCanvas;
@@ -20,8 +20,8 @@ class ScreenCanvas;
 // Everything the About panel covers: the canvas, the "Misc." frame with the view switch and the
 // readouts, and the palette and selector frames "Other Objects" and "Characters". It builds and places
 // its controls and chains their keyboard order; the window's state and commands stay with Form1, which
-// hears of the user's choices through the signals. The canvas and the selectors show the document and
-// follow its changes; nothing here changes it.
+// hears of the user's choices through the signals. The canvas, the tiles, the readouts and the selectors
+// show the document and follow its changes; nothing here changes it.
 class EditorPanel : public QWidget
 {
     Q_OBJECT
@@ -38,21 +38,24 @@ public:
     // Chains the keyboard order through the editor's controls and on through `tail` (the About panel's
     // controls), and from there back to the canvas.
     void chainFocus(const QList<QWidget*>& tail);
-    // Shows which object placement moves, where assistive technology reads it: on its tile and on the
-    // canvas.
-    void showSelection(int index);
+    // The view switch's state: true for "(NTSC)", as overscanToggled says.
+    bool overscanShown() const;
 
 Q_SIGNALS:
     void tileClicked(int index);
     // What the user did in a class selector (see ClassSelector).
     void classChosen(int character, CharacterClass chosen);
     void classTextEdited(int character, const QString& text);
+    // The view switch: true for "(NTSC)", whose bars cover the rows an NTSC television does not show.
+    void overscanToggled(bool shown);
 
 private:
     QGroupBox* buildMiscFrame();
     QGroupBox* buildOtherObjectsFrame();
     QGroupBox* buildCharactersFrame();
     void toggleView();
+    void showSelection(int object);
+    void showPositionOf(int object, LayoutDocument::PositionChange why);
     void showClassOf(int character);
     void showLoadedClasses();
 
@@ -62,8 +65,8 @@ private:
     QPushButton* m_viewButton = nullptr;
     ReadoutBox* m_textX = nullptr;
     ReadoutBox* m_textY = nullptr;
-    std::array<PaletteTile*, 20> m_tiles{};
-    std::array<ClassSelector*, 4> m_selectors{};
+    std::array<PaletteTile*, ScreenObject::Count> m_tiles{};
+    std::array<ClassSelector*, CharacterSelectTable::RecordCount> m_selectors{};
 };
 
 } // namespace corvane

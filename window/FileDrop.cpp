@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -10,7 +11,7 @@
 
 namespace corvane {
 
-FileDrop::FileDrop(QWidget& window, std::function<void(const QString&)> open,
+FileDrop::FileDrop(QWidget& window, std::function<void(const QByteArray&)> open,
                    std::function<void(const QString&)> tell)
     : QObject(&window), m_window(window), m_open(std::move(open)), m_tell(std::move(tell))
 {
@@ -80,27 +81,45 @@ bool FileDrop::take(QDropEvent& event) const
     return true;
 }
 
+// What is wrong with a drop, or nothing when it is one file on this computer. "file://localhost/..." and
+// an address naming this machine are on this computer too. An escaped "/" or NUL byte stands for no file
+// name: decoded, it would open another file ("a.nes%00.txt" would open "a.nes").
+QString FileDrop::refusalOf(const QList<QUrl>& urls)
+{
+    if (urls.size() > 1)
+        return QStringLiteral("Drop one file at a time.");
+    if (urls.isEmpty())
+        return QStringLiteral("Only a file can be dropped here.");
+    const QUrl& url = urls.constFirst();
+    const QString host = url.host();
+    if (url.scheme() != QStringLiteral("file") ||
+        !(host.isEmpty() || host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
+          host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0))
+        return QStringLiteral("Only a file on this computer can be opened.");
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (path.contains(QStringLiteral("%00")) || path.contains(QStringLiteral("%2F"), Qt::CaseInsensitive))
+        return QStringLiteral("\"%1\" names no file: no file name holds a NUL byte (%00) or a \"/\" (%2F).")
+            .arg(url.toString(QUrl::FullyEncoded));
+    return QString();
+}
+
 // The drop is answered first and the file opened from the event loop: the source waits for the answer,
 // and the message boxes of a refusal or a failed load would hold it up.
 void FileDrop::dropped(const QMimeData& data)
 {
     const QList<QUrl> urls = data.urls();
-    if (urls.size() == 1 && urls.constFirst().isLocalFile()) {
-        const QString path = urls.constFirst().toLocalFile();
-        QTimer::singleShot(0, this, [this, path] {
+    const QString refusal = refusalOf(urls);
+    if (refusal.isEmpty()) {
+        // The path's bytes as the address spells them, not as text: a name that is not UTF-8 stays exact.
+        const QByteArray name =
+            QByteArray::fromPercentEncoding(urls.constFirst().path(QUrl::FullyEncoded).toLatin1());
+        QTimer::singleShot(0, this, [this, name] {
             if (QApplication::activeModalWidget() == nullptr)
-                m_open(path);
+                m_open(name);
         });
         return;
     }
-    QString text;
-    if (urls.size() > 1)
-        text = QStringLiteral("Drop one file at a time.");
-    else if (urls.size() == 1)
-        text = QStringLiteral("Only a file on this computer can be opened.");
-    else
-        text = QStringLiteral("Only a file can be dropped here.");
-    QTimer::singleShot(0, this, [this, text] { refuse(text); });
+    QTimer::singleShot(0, this, [this, refusal] { refuse(refusal); });
 }
 
 void FileDrop::refuse(const QString& text)

@@ -8,6 +8,7 @@
 
 class QDropEvent;
 class QMimeData;
+class QUrl;
 class QWidget;
 class QWindow;
 
@@ -24,7 +25,8 @@ class FileDrop : public QObject
     Q_OBJECT
 
 public:
-    FileDrop(QWidget& window, std::function<void(const QString&)> open,
+    // `open` gets the file's name as the system has it, exactly as the address gave it.
+    FileDrop(QWidget& window, std::function<void(const QByteArray&)> open,
              std::function<void(const QString&)> tell);
 
 protected:
@@ -34,10 +36,11 @@ private:
     void watchWindowHandle();
     bool take(QDropEvent& event) const;
     void dropped(const QMimeData& data);
+    static QString refusalOf(const QList<QUrl>& urls);
     void refuse(const QString& text);
 
     QWidget& m_window;
-    std::function<void(const QString&)> m_open;
+    std::function<void(const QByteArray&)> m_open;
     std::function<void(const QString&)> m_tell;
     QPointer<QWindow> m_handle;
 };

@@ -4,15 +4,20 @@
 #include "AccessibleFactory.h"
 #include "AfterFirstFrame.h"
 #include "ClassSelector.h"
+#include "CoreText.h"
+#include "EditKeys.h"
 #include "EditorPanel.h"
+#include "EmulatorChoice.h"
+#include "EmulatorDialog.h"
 #include "FileDrop.h"
 #include "GamePreview.h"
-#include "MoveObjectCommand.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
+#include "PatchExporter.h"
+#include "Player.h"
 #include "ReadLayout.h"
 #include "ScreenCanvas.h"
-#include "WriteLayout.h"
+#include "TableSave.h"
 #include "clsDialog.h"
 
 #include <QApplication>
@@ -31,27 +36,36 @@ namespace corvane {
 
 namespace {
 
-std::filesystem::path nativePath(const QString& path)
+// Where the objects are before anything is loaded, and where a Load starts from: the game's own places,
+// and no class chosen.
+ScreenLayout startLayout()
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return ScreenLayout{.positions = gameLayout().positions, .classes = {}};
 }
 
-QString fromCore(const std::string& text)
+// "character 2", "characters 1 and 3", "characters 1, 2 and 4".
+QString characterList(const std::vector<int>& characters)
 {
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+    QStringList numbers;
+    for (int k : characters)
+        numbers << QString::number(k + 1);
+    if (numbers.size() == 1)
+        return QStringLiteral("character ") + numbers.constFirst();
+    const QString last = numbers.takeLast();
+    return QStringLiteral("characters ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           last;
 }
 
 } // namespace
 
 // The layout starts where the game itself puts the objects; never seen, since the first load replaces
 // every position. The class slots stay empty: nothing has been chosen yet.
-Form1::Form1(QWidget* parent)
-    : QMainWindow(parent),
-      m_document(new LayoutDocument(ScreenLayout{.positions = gameLayout().positions, .classes = {}}, this))
+Form1::Form1(QWidget* parent) : QMainWindow(parent), m_document(new LayoutDocument(startLayout(), this))
 {
     AccessibleFactory::install();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("::Corvane"));
+    // "::Corvane", with Qt's modified mark while there are changes that are not saved.
+    setWindowTitle(QStringLiteral("::Corvane[*]"));
     // A fixed tool window with a close box only.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose);
@@ -78,29 +92,24 @@ Form1::Form1(QWidget* parent)
     QAction* about = menu->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
-    QMenu* game = menu->addMenu(QStringLiteral("Game"));
-    game->setObjectName(QStringLiteral("Game"));
-    game->setAccessibleName(QStringLiteral("Game"));
-    QAction* preview = game->addAction(QStringLiteral("Preview"));
+    QMenu* game = gameMenu();
+    QAction* preview = game->addAction(QStringLiteral("Preview"), this, &Form1::openPreview);
     preview->setObjectName(QStringLiteral("Preview"));
     preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(preview, &QAction::triggered, this, &Form1::openPreview);
+    QAction* play = game->addAction(QStringLiteral("Play in Emulator"), this, &Form1::playInEmulator);
+    play->setObjectName(QStringLiteral("PlayInEmulator"));
+    play->setShortcut(QKeySequence(Qt::Key_F5));
+    QAction* choose = game->addAction(QStringLiteral("Choose Emulator\u2026"), this, &Form1::chooseEmulator);
+    choose->setObjectName(QStringLiteral("ChooseEmulator"));
+    game->addSeparator();
+    QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
+    exportPatch->setObjectName(QStringLiteral("ExportPatch"));
+    exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_player = new Player(this);
 
-    // Undo and redo have the standard keys but no menu entry: the menu bar holds the three commands only.
-    // They belong to the whole window, except where a selector's text takes them for its own editing
-    // (a line edit claims them before any shortcut of the window sees them).
-    m_undoAction = new QAction(QStringLiteral("Undo"), this);
-    m_undoAction->setObjectName(QStringLiteral("undo"));
-    m_undoAction->setShortcuts(QKeySequence::Undo);
-    connect(m_undoAction, &QAction::triggered, this, &Form1::undo);
-    m_redoAction = new QAction(QStringLiteral("Redo"), this);
-    m_redoAction->setObjectName(QStringLiteral("redo"));
-    m_redoAction->setShortcuts(QKeySequence::Redo);
-    connect(m_redoAction, &QAction::triggered, this, &Form1::redo);
-    for (QAction* action : {m_undoAction, m_redoAction}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
+    // The history decides; the title only shows it.
+    connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
 
     m_aboutPanel = new AboutPanel(client);
     connect(m_aboutPanel->backButton(), &QPushButton::clicked, this, &Form1::Back);
@@ -112,7 +121,7 @@ Form1::Form1(QWidget* parent)
 
     // A file dropped on the window is opened as a chosen one is.
     new FileDrop(
-        *this, [this](const QString& path) { openFile(path); },
+        *this, [this](const QByteArray& name) { openNativeFile(name); },
         [this](const QString& text) { message(text); });
 }
 
@@ -125,15 +134,27 @@ void Form1::buildEditor()
     m_editor = new EditorPanel(*m_document, centralWidget());
     m_editor->setGeometry(0, 0, ClientWidth, ClientHeight);
     connect(m_editor, &EditorPanel::tileClicked, this, &Form1::tileClicked);
-    m_editor->showSelection(m_selectedObject);
     connect(m_editor, &EditorPanel::classChosen, m_document, &LayoutDocument::chooseClass);
     connect(m_editor, &EditorPanel::classTextEdited, m_document, &LayoutDocument::editClassText);
 
-    m_placement = new ObjectPlacement(*m_document, m_selectedObject, *m_editor->readoutX(),
-                                      *m_editor->readoutY(), this);
+    m_placement = new ObjectPlacement(*m_document, this);
     connect(m_editor->canvas(), &ScreenCanvas::pointerPressed, m_placement, &ObjectPlacement::press);
     connect(m_editor->canvas(), &ScreenCanvas::pointerMoved, m_placement, &ObjectPlacement::move);
     connect(m_editor->canvas(), &ScreenCanvas::arrowPressed, m_placement, &ObjectPlacement::step);
+
+    // Undo and redo have their keys but no menu entry: the menu bar holds the three commands only. They
+    // belong to the editor wherever the focus is in it, so that they do nothing while the About panel
+    // covers it; inside a selector's text the text takes them for its own editing.
+    QAction* undo = m_document->undoStack()->createUndoAction(m_editor, QStringLiteral("Undo"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcuts(undoKeys());
+    QAction* redo = m_document->undoStack()->createRedoAction(m_editor, QStringLiteral("Redo"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcuts(redoKeys());
+    for (QAction* action : {undo, redo}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_editor->addAction(action);
+    }
 
     m_editor->chainFocus(m_aboutPanel->focusChain());
     m_editor->stackUnder(m_aboutPanel);
@@ -143,6 +164,17 @@ void Form1::buildEditor()
 }
 
 Form1::~Form1() = default;
+
+// The menu after About, which other commands about the game share.
+QMenu* Form1::gameMenu()
+{
+    if (auto* game = menuBar()->findChild<QMenu*>(QStringLiteral("Game")))
+        return game;
+    QMenu* game = menuBar()->addMenu(QStringLiteral("Game"));
+    game->setObjectName(QStringLiteral("Game"));
+    game->setWindowTitle(game->title()); // what a screen reader names the open menu by
+    return game;
+}
 
 ScreenCanvas* Form1::canvas() const
 {
@@ -165,10 +197,11 @@ void Form1::Load()
     if (!m_dialog)
         m_dialog = std::make_unique<clsDialog>();
     const QPointer<QWidget> focus = focusWidget();
-    const qint32 flags = 6144; // the file and its folder must exist
+    // "c:\" names no folder here, so the dialog starts in the current directory, as it always did.
     const QString chosen =
         m_dialog->ShowOpen(this, QStringLiteral("Sample Code, Open anything"), QStringLiteral("c:\\"),
-                           QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"), flags);
+                           QStringLiteral("iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"),
+                           clsDialog::PathMustExist | clsDialog::FileMustExist);
     giveFocusBack(focus);
     if (chosen.isEmpty())
         return;
@@ -178,16 +211,33 @@ void Form1::Load()
 bool Form1::openFile(const QString& chosen)
 {
     buildEditor();
-    // Read into a copy: the layout changes only when the whole table was read and the user wants it.
-    ScreenLayout loaded = m_document->layout();
-    bool hasInesSignature = false;
-    if (const LayoutResult read = ReadLayout(nativePath(chosen), loaded, hasInesSignature); !read) {
+    // A Load replaces: it starts from the start state, never from what the previous file left, so that a
+    // class byte that is no class leaves its slot empty. Read into a copy: the layout changes only when the
+    // whole table was read and the user wants it.
+    ScreenLayout loaded = startLayout();
+    TableSnapshot seen;
+    if (const LayoutResult read = ReadLayout(nativePath(chosen), loaded, seen); !read) {
         message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
         return false;
     }
-    if (!hasInesSignature && !askLoadWithoutHeader(chosen))
+    if (!seen.hasInesSignature && !askLoadWithoutHeader(chosen))
         return false;
     m_romPath = chosen;
+    m_loadedTable = seen;
+    m_fileTable = seen;
+    // What an exported patch applies to. A file that cannot be taken whole (one too large for a patch)
+    // still loads; Export then says why it cannot make a patch of it.
+    RomImage image;
+    if (const LayoutResult read = RomImage::read(nativePath(chosen), image); !read) {
+        m_asLoaded.reset();
+        m_asLoadedProblem = fromCore(read.error());
+    } else if (image.table() != seen.table) {
+        m_asLoaded.reset();
+        m_asLoadedProblem =
+            QStringLiteral("\"%1\" changed while it was being loaded: load it again.").arg(chosen);
+    } else {
+        m_asLoaded = image.fingerprint();
+    }
     m_document->replaceLayout(loaded);
     uncoverEditor();
     m_aboutPanel->backButton()->show();
@@ -197,42 +247,173 @@ bool Form1::openFile(const QString& chosen)
     return true;
 }
 
-// A bare dump has every byte 16 bytes earlier: what the editor would show is off, and a save would write
-// into the game's code. Cancel is the default, so that Return or Escape keeps everything as it was.
-bool Form1::askLoadWithoutHeader(const QString& path)
+// A name that is not valid UTF-8 has no exact QString: opened under the one Qt makes of it, it would
+// reach another file (one whose name holds U+FFFD where the odd bytes are) or none.
+bool Form1::openNativeFile(const QByteArray& name)
 {
-    QMessageBox box(
-        QMessageBox::NoIcon, QStringLiteral("Corvane"),
-        QStringLiteral("\"%1\" has no iNES header: it does not begin with the bytes 4E 45 53 1A "
-                       "(\"NES\" and 1A).\n\n"
-                       "In a ROM image without the header the character select table lies 16 bytes "
-                       "earlier, so the places and classes shown would be wrong, and saving would "
-                       "write into other data of the game.\n\n"
-                       "Load it anyway?")
-            .arg(path),
-        QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("headerQuestion"));
-    QPushButton* load = box.addButton(QStringLiteral("Load anyway"), QMessageBox::AcceptRole);
+    const QString path = QFile::decodeName(name);
+    if (QFile::encodeName(path) != name) {
+        message(QStringLiteral("Loading failed.\n\n\"%1\" cannot be opened: its name is not valid UTF-8, so "
+                               "Corvane cannot pass it on to the system exactly and would reach another "
+                               "file, or none. Rename the file (for example with mv, completing its name "
+                               "with the Tab key) and open it again.")
+                    .arg(path));
+        return false;
+    }
+    return openFile(path);
+}
+
+// A question whose default is to do nothing: Cancel, also for Return and Escape. True when the user
+// chose `yes`.
+bool Form1::ask(const QString& name, const QString& text, const QString& yes)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::NoButton, this);
+    box.setObjectName(name);
+    QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     const QPointer<QWidget> focus = focusWidget();
     box.exec();
     giveFocusBack(focus);
-    return box.clickedButton() == load;
+    return box.clickedButton() == accept;
 }
 
+// A bare dump has every byte 16 bytes earlier: what the editor would show is off, and a save would write
+// into the game's code.
+bool Form1::askLoadWithoutHeader(const QString& path)
+{
+    return ask(QStringLiteral("headerQuestion"),
+               QStringLiteral("\"%1\" has no iNES header: it does not begin with the bytes 4E 45 53 1A "
+                              "(\"NES\" and 1A).\n\n"
+                              "In a ROM image without the header the character select table lies 16 bytes "
+                              "earlier, so the places and classes shown would be wrong, and saving would "
+                              "write into other data of the game.\n\n"
+                              "Load it anyway?")
+                   .arg(path),
+               QStringLiteral("Load anyway"));
+}
+
+// What Save found in the open file against what the editor knows of it (as loaded, or as last saved):
+// another file under the name, a file that lost its header, a table another program changed. Each is
+// asked about; any Cancel writes nothing.
+bool Form1::askBeforeSaving(const TableSnapshot& now)
+{
+    const bool replaced = now.identity != m_fileTable.identity;
+    const std::vector<int> changed = now.charactersDifferingFrom(m_fileTable);
+    if (replaced) {
+        const QString table =
+            changed.empty()
+                ? QStringLiteral("Its character select table holds the same bytes as the one loaded.")
+                : QStringLiteral("Its character select table differs from the one loaded in the bytes of "
+                                 "%1.")
+                      .arg(characterList(changed));
+        if (!ask(QStringLiteral("replacedQuestion"),
+                 QStringLiteral("\"%1\" was replaced since it was loaded: the name now leads to another "
+                                "file (another program put another file in its place, or changed a link).\n\n"
+                                "%2\n\n"
+                                "Save into this other file?")
+                     .arg(m_romPath, table),
+                 QStringLiteral("Save into it")))
+            return false;
+    }
+    if (!now.hasInesSignature && (replaced || m_fileTable.hasInesSignature)) {
+        if (!ask(QStringLiteral("saveHeaderQuestion"),
+                 QStringLiteral("\"%1\" has no iNES header now: it does not begin with the bytes 4E 45 53 1A "
+                                "(\"NES\" and 1A)%2.\n\n"
+                                "In a ROM image without the header the character select table lies 16 "
+                                "bytes earlier, so saving would write into other data of the game.\n\n"
+                                "Save anyway?")
+                     .arg(m_romPath, m_fileTable.hasInesSignature ? QStringLiteral(", as the file loaded did")
+                                                                  : QString()),
+                 QStringLiteral("Save anyway")))
+            return false;
+    }
+    if (!replaced && !changed.empty()) {
+        if (!ask(QStringLiteral("changedTableQuestion"),
+                 QStringLiteral("The character select table in \"%1\" was changed since it was loaded or "
+                                "last saved, most likely by another program: the bytes of %2 are not what "
+                                "Corvane read or wrote.\n\n"
+                                "Saving overwrites them with what the editor shows.\n\n"
+                                "Overwrite them?")
+                     .arg(m_romPath, characterList(changed)),
+                 QStringLiteral("Overwrite")))
+            return false;
+    }
+    return true;
+}
+
+// The checks and the write go through one open file: what was checked, and asked about, is what gets
+// written.
 void Form1::Save()
 {
     if (!m_isLoaded) {
         message(QStringLiteral("Click 'Load' first, please :)"));
         return;
     }
-    if (const LayoutResult written = WriteLayout(nativePath(m_romPath), m_document->layout()); !written) {
+    TableSave save(m_document->layout());
+    if (const LayoutResult opened = save.open(nativePath(m_romPath)); !opened) {
+        message(QStringLiteral("Saving failed.\n\n") + fromCore(opened.error()));
+        return;
+    }
+    if (!askBeforeSaving(save.found()))
+        return;
+    if (const LayoutResult written = save.write(); !written) {
         message(QStringLiteral("Saving failed.\n\n") + fromCore(written.error()));
         return;
     }
+    m_fileTable = save.written();
+    m_document->undoStack()->setClean();
     message(QStringLiteral("File Succesfully Saved :D"));
+}
+
+void Form1::playInEmulator()
+{
+    if (!m_isLoaded) {
+        message(QStringLiteral("Click 'Load' first, please :)"));
+        return;
+    }
+    if (const QString failed = m_player->play(m_romPath, m_document->layout()); !failed.isEmpty())
+        message(QStringLiteral("Playing failed.\n\n") + failed);
+}
+
+void Form1::chooseEmulator()
+{
+    const QString found = EmulatorChoice::firstKnownOnPath();
+    EmulatorDialog dialog(this, found.isEmpty() ? QStringLiteral("none found") : found,
+                          EmulatorChoice::RomPlaceholder);
+    if (const auto chosen = EmulatorChoice::chosen()) {
+        dialog.setProgram(chosen->program);
+        dialog.setArguments(chosen->arguments);
+    }
+    const QPointer<QWidget> focus = focusWidget();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    giveFocusBack(focus);
+    if (!accepted)
+        return;
+    if (dialog.program().isEmpty())
+        EmulatorChoice::forget();
+    else
+        EmulatorChoice::choose({dialog.program(), dialog.arguments()});
+}
+
+void Form1::exportPatch()
+{
+    if (!m_isLoaded) {
+        message(QStringLiteral("Click 'Load' first, please :)"));
+        return;
+    }
+    if (!m_asLoaded) {
+        message(QStringLiteral("Exporting the patch failed.\n\n") + m_asLoadedProblem);
+        return;
+    }
+    if (!m_patchExporter)
+        m_patchExporter = std::make_unique<PatchExporter>();
+    const QPointer<QWidget> focus = focusWidget();
+    const QString said = m_patchExporter->run(this, m_romPath, *m_asLoaded, m_document->layout());
+    giveFocusBack(focus);
+    if (!said.isEmpty())
+        message(said);
 }
 
 void Form1::About()
@@ -269,37 +450,6 @@ void Form1::setAboutShown(bool shown)
     if (m_editor)
         m_editor->setEnabled(!shown);
     m_aboutPanel->setVisible(shown);
-    // The steps are the editor's: while the panel covers it, the keys take nothing back unseen.
-    m_undoAction->setEnabled(!shown);
-    m_redoAction->setEnabled(!shown);
-}
-
-void Form1::undo()
-{
-    QUndoStack* history = m_document->undoStack();
-    if (!history->canUndo())
-        return;
-    const QUndoCommand* step = history->command(history->index() - 1);
-    history->undo();
-    showStepInReadouts(step);
-}
-
-void Form1::redo()
-{
-    QUndoStack* history = m_document->undoStack();
-    if (!history->canRedo())
-        return;
-    const QUndoCommand* step = history->command(history->index());
-    history->redo();
-    showStepInReadouts(step);
-}
-
-// An object put back (or forward again) shows in the readouts as a move shows it: its position, rounded.
-void Form1::showStepInReadouts(const QUndoCommand* step)
-{
-    if (m_placement && step->id() == MoveObjectCommand::Id)
-        m_placement->showReadouts(
-            m_document->position(static_cast<const MoveObjectCommand*>(step)->object()));
 }
 
 void Form1::giveFocusBack(QWidget* widget)
@@ -315,10 +465,7 @@ void Form1::giveFocusBack(QWidget* widget)
 // The palette is the only writer of the selection; focus alone selects nothing.
 void Form1::tileClicked(int index)
 {
-    m_selectedObject = qint16(index);
-    m_editor->showSelection(index);
-    if (m_preview)
-        m_preview->setCursorCharacter(ScreenObject(index).character());
+    m_document->setSelectedObject(index);
 }
 
 void Form1::openPreview()
@@ -326,10 +473,13 @@ void Form1::openPreview()
     buildEditor();
     if (!m_preview) {
         m_preview = new GamePreview(*m_document, this);
-        m_preview->setCursorCharacter(ScreenObject(m_selectedObject).character());
-        m_preview->setOverscanShown(m_editor->canvas()->overscanShown());
-        connect(m_editor->canvas(), &ScreenCanvas::overscanShownChanged, m_preview,
-                &GamePreview::setOverscanShown);
+        m_preview->setOverscanShown(m_editor->overscanShown());
+        connect(m_editor, &EditorPanel::overscanToggled, m_preview, &GamePreview::setOverscanShown);
+        // The editor's keys work from the preview as well: undo and redo, and the Game menu's.
+        for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
+            if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
+                m_preview->addAction(action);
+        m_preview->addActions(gameMenu()->actions());
         if (m_isLoaded)
             m_preview->setRomPath(m_romPath);
         // Beside the editor, not over it, as far as the screen has room.

@@ -136,6 +136,10 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     connect(&m_document, &LayoutDocument::positionChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::classChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &GamePreview::redraw);
+    // The game shows one cursor: that of the selected object's character.
+    connect(&m_document, &LayoutDocument::selectedObjectChanged, this,
+            [this](int object) { setCursorCharacter(ScreenObject(object).character()); });
+    m_cursorCharacter = ScreenObject(m_document.selectedObject()).character();
 
     setRomPath(QString());
 }

@@ -35,7 +35,8 @@ public:
     // The ROM just loaded: read once, here; a file that cannot be read or drawn gives a sentence instead
     // of a picture, and the editor goes on as it was.
     void setRomPath(const QString& path);
-    // The character whose cursor the game shows (-1 for none): that of the selected object.
+    // The character whose cursor the game shows (-1 for none): that of the selected object, which the
+    // preview follows by itself.
     void setCursorCharacter(int character);
     int cursorCharacter() const { return m_cursorCharacter; }
     void setOverscanShown(bool shown);

@@ -21,18 +21,24 @@ QString className(CharacterClass c)
 LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
     : QObject(parent), m_layout(start), m_undoStack(new QUndoStack(this))
 {
-    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        m_classTexts[k] =
-            m_layout.classes[k] ? className(*m_layout.classes[k]) : QStringLiteral("Character %1").arg(k + 1);
+    showClassesOrStartTexts();
 }
 
 LayoutDocument::~LayoutDocument() = default;
 
-void LayoutDocument::setPosition(int object, CanvasPosition position, int gesture)
+void LayoutDocument::setSelectedObject(int object)
+{
+    if (object == m_selectedObject)
+        return;
+    m_selectedObject = object;
+    Q_EMIT selectedObjectChanged(object);
+}
+
+void LayoutDocument::setPosition(int object, CanvasPosition position, int gesture, PositionChange why)
 {
     if (position == m_layout.positions[object])
         return;
-    m_undoStack->push(new MoveObjectCommand(*this, object, position, gesture));
+    m_undoStack->push(new MoveObjectCommand(*this, object, position, gesture, why));
 }
 
 void LayoutDocument::chooseClass(int character, CharacterClass chosen)
@@ -65,18 +71,25 @@ void LayoutDocument::replaceLayout(const ScreenLayout& layout)
 {
     m_undoStack->clear();
     m_layout = layout;
-    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        if (m_layout.classes[k])
-            m_classTexts[k] = className(*m_layout.classes[k]);
+    showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
 }
 
-void LayoutDocument::applyPosition(int object, CanvasPosition position)
+// A slot with a class shows its name; an empty one what it shows at start, so that nothing of an earlier
+// file shows after a Load.
+void LayoutDocument::showClassesOrStartTexts()
+{
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        m_classTexts[k] =
+            m_layout.classes[k] ? className(*m_layout.classes[k]) : QStringLiteral("Character %1").arg(k + 1);
+}
+
+void LayoutDocument::applyPosition(int object, CanvasPosition position, PositionChange why)
 {
     if (position == m_layout.positions[object])
         return;
     m_layout.positions[object] = position;
-    Q_EMIT positionChanged(object);
+    Q_EMIT positionChanged(object, why);
 }
 
 void LayoutDocument::applyClass(int character, std::optional<CharacterClass> chosen, const QString& text)

@@ -15,7 +15,8 @@ namespace corvane {
 
 // The one owner of the layout the user edits, and the only way to change it. Every change but a Load is a
 // step of the undo history, which the document keeps; every change is announced once, by what it touched:
-// one object's position, one character's class, or the whole layout. The views only read.
+// one object's position (with the reason it moved), one character's class, or the whole layout (a Load).
+// It also holds the selection, the object that placement moves. The views only read.
 //
 // Besides the layout it keeps what each class selector shows while its slot holds no class (the text
 // typed by hand, or "Character k" at start), so that undoing a class brings that text back as well.
@@ -27,6 +28,18 @@ public:
     // A gesture groups the steps of one drag, or of one held arrow key, into a single undo step.
     static constexpr int NoGesture = 0;
 
+    // Why an object moved, so that the readouts can follow the rule of each: a press leaves them as they
+    // are, the others show where the object went. A Load moves everything and is told by layoutReplaced.
+    enum class PositionChange
+    {
+        Press,
+        Drag,
+        Key,
+        Undo,
+        Redo,
+    };
+    Q_ENUM(PositionChange)
+
     explicit LayoutDocument(const ScreenLayout& start, QObject* parent = nullptr);
     ~LayoutDocument() override;
 
@@ -36,24 +49,30 @@ public:
     // What selector `character` shows: the class's name, or the text left there while the slot is empty.
     const QString& classText(int character) const { return m_classTexts[character]; }
 
+    // The object that placement moves and the palette shows as chosen; 0 to 19.
+    int selectedObject() const { return m_selectedObject; }
+    void setSelectedObject(int object);
+
     QUndoStack* undoStack() const { return m_undoStack; }
     // A new gesture for setPosition; the moves given the same one merge into one step.
     int startGesture() { return ++m_lastGesture; }
 
-    // Object `object` to `position`, exactly. One step, unless it continues the step of the same gesture
-    // and object at the top of the history; nothing when the object is there already.
-    void setPosition(int object, CanvasPosition position, int gesture = NoGesture);
+    // Object `object` to `position`, exactly, for the reason `why`. One step, unless it continues the step
+    // of the same gesture and object at the top of the history; nothing when the object is there already.
+    void setPosition(int object, CanvasPosition position, int gesture = NoGesture,
+                     PositionChange why = PositionChange::Drag);
     // A class chosen from a selector's list or with its arrow keys: one step, none when it is chosen already.
     void chooseClass(int character, CharacterClass chosen);
     // The selector's text edited by hand: a slot holding a class becomes empty, which is one step; while it
     // stays empty, further typing only updates the text the history brings back, and makes no step.
     void editClassText(int character, const QString& text);
     // Load: the whole layout at once, and a fresh history. Slots that get a class show its name; the
-    // others keep their text.
+    // others show what they show at start ("Character k").
     void replaceLayout(const ScreenLayout& layout);
 
 Q_SIGNALS:
-    void positionChanged(int object);
+    void positionChanged(int object, LayoutDocument::PositionChange why);
+    void selectedObjectChanged(int object);
     void classChanged(int character);
     void layoutReplaced();
 
@@ -62,13 +81,15 @@ private:
     friend class ChangeClassCommand;
 
     // The changes themselves, made by the undo commands.
-    void applyPosition(int object, CanvasPosition position);
+    void applyPosition(int object, CanvasPosition position, PositionChange why);
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
+    void showClassesOrStartTexts();
 
     ScreenLayout m_layout;
     std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;
     QUndoStack* m_undoStack;
     int m_lastGesture = NoGesture;
+    int m_selectedObject = 0;
 };
 
 } // namespace corvane

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "LayoutDocument.h"
 #include "ScreenLayout.h"
 
 #include <QUndoCommand>
 
 namespace corvane {
-
-class LayoutDocument;
 
 // One object moved from one place to another. The moves of one gesture (a press and the drag that follows
 // it, or one held arrow key) merge into the step at the top of the history, so that one undo takes the
@@ -16,9 +15,9 @@ class MoveObjectCommand : public QUndoCommand
 public:
     static constexpr int Id = 1;
 
-    MoveObjectCommand(LayoutDocument& document, int object, CanvasPosition to, int gesture);
-
-    int object() const { return m_object; }
+    // `why` is the reason of the first move, made as the command is pushed; later it is undone and redone.
+    MoveObjectCommand(LayoutDocument& document, int object, CanvasPosition to, int gesture,
+                      LayoutDocument::PositionChange why);
 
     void undo() override;
     void redo() override;
@@ -31,6 +30,8 @@ private:
     CanvasPosition m_from;
     CanvasPosition m_to;
     int m_gesture;
+    LayoutDocument::PositionChange m_firstWhy;
+    bool m_done = false;
 };
 
 } // namespace corvane

@@ -2,7 +2,6 @@
 
 #include "LayoutDocument.h"
 #include "PositionConversion.h"
-#include "ReadoutBox.h"
 
 namespace corvane {
 
@@ -31,9 +30,8 @@ float keyStep(float v, int steps, PositionUnit unit)
 
 } // namespace
 
-ObjectPlacement::ObjectPlacement(LayoutDocument& document, const qint16& selectedObject, ReadoutBox& textX,
-                                 ReadoutBox& textY, QObject* parent)
-    : QObject(parent), m_document(document), m_selectedObject(selectedObject), m_textX(textX), m_textY(textY)
+ObjectPlacement::ObjectPlacement(LayoutDocument& document, QObject* parent)
+    : QObject(parent), m_document(document)
 {
 }
 
@@ -41,36 +39,31 @@ void ObjectPlacement::press(float x, float y)
 {
     // Every press starts a gesture of its own; the moves that follow it join its step.
     m_dragGesture = m_document.startGesture();
-    m_document.setPosition(m_selectedObject, {x, y}, m_dragGesture);
+    m_document.setPosition(m_document.selectedObject(), {x, y}, m_dragGesture,
+                           LayoutDocument::PositionChange::Press);
 }
 
 void ObjectPlacement::move(float x, float y, Qt::MouseButtons buttons)
 {
     if (buttons != Qt::LeftButton)
         return;
-    if (ScreenObject(m_selectedObject).unit() == PositionUnit::Tile) {
+    const int object = m_document.selectedObject();
+    if (ScreenObject(object).unit() == PositionUnit::Tile) {
         x = snapToTileGrid(x);
         y = snapToTileGrid(y);
     }
-    showReadouts({x, y});
-    m_document.setPosition(m_selectedObject, {x, y}, m_dragGesture);
+    m_document.setPosition(object, {x, y}, m_dragGesture, LayoutDocument::PositionChange::Drag);
 }
 
 void ObjectPlacement::step(int dx, int dy, bool autoRepeat)
 {
     if (!autoRepeat || m_keyGesture == 0)
         m_keyGesture = m_document.startGesture();
-    const PositionUnit unit = ScreenObject(m_selectedObject).unit();
-    const CanvasPosition from = m_document.position(m_selectedObject);
+    const int object = m_document.selectedObject();
+    const PositionUnit unit = ScreenObject(object).unit();
+    const CanvasPosition from = m_document.position(object);
     const CanvasPosition to{keyStep(from.x, dx, unit), keyStep(from.y, dy, unit)};
-    showReadouts(to);
-    m_document.setPosition(m_selectedObject, to, m_keyGesture);
-}
-
-void ObjectPlacement::showReadouts(CanvasPosition position)
-{
-    m_textX.setText(ReadoutBox::positionText(position.x));
-    m_textY.setText(ReadoutBox::positionText(position.y));
+    m_document.setPosition(object, to, m_keyGesture, LayoutDocument::PositionChange::Key);
 }
 
 } // namespace corvane

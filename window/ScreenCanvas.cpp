@@ -10,9 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <map>
-#include <optional>
 
 namespace corvane {
 
@@ -42,28 +40,14 @@ QPixmap pixmapFor(const QImage& image)
     return it->second;
 }
 
-// The colour of an 8-bit picture that is one opaque colour throughout, as the background is.
-std::optional<QColor> plainColour(const QImage& image)
-{
-    if (image.isNull() || image.format() != QImage::Format_Indexed8)
-        return std::nullopt;
-    const uchar index = image.constScanLine(0)[0];
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        if (std::any_of(line, line + image.width(), [index](uchar i) { return i != index; }))
-            return std::nullopt;
-    }
-    const QRgb colour = image.color(index);
-    if (qAlpha(colour) != 255)
-        return std::nullopt;
-    return QColor(colour);
-}
-
 } // namespace
 
 ScreenCanvas::ScreenCanvas(const LayoutDocument& document, QWidget* parent)
     : QWidget(parent), m_document(document),
       m_backgroundRect(DrawingArea.topLeft(), PictureSet::CanvasBackground().size()),
+      // The background is one colour throughout, its first: painted as a fill, it is the same pixels
+      // without a converted copy of the picture (a quarter of a megabyte), and quicker to paint.
+      m_backgroundFill(QColor::fromRgb(PictureSet::CanvasBackground().color(0))),
       m_topBar(new OverscanBar(this)), m_bottomBar(new OverscanBar(this))
 {
     setObjectName(QStringLiteral("Picture1"));
@@ -74,12 +58,6 @@ ScreenCanvas::ScreenCanvas(const LayoutDocument& document, QWidget* parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, BackColor);
     setPalette(colours);
-    // A plain background is painted as a fill: the same pixels, without a converted copy of the picture
-    // (a quarter of a megabyte), and a fill is quicker to paint than a copy.
-    if (const std::optional<QColor> plain = plainColour(PictureSet::CanvasBackground()))
-        m_backgroundFill = *plain;
-    else
-        m_background = pixmapFor(PictureSet::CanvasBackground());
     for (int i = 0; i < ScreenObject::Count; ++i)
         m_pictures[i] = pixmapFor(PictureSet::canvasPicture(i));
 
@@ -98,6 +76,7 @@ ScreenCanvas::ScreenCanvas(const LayoutDocument& document, QWidget* parent)
     showLayout();
     connect(&m_document, &LayoutDocument::positionChanged, this, &ScreenCanvas::objectMoved);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &ScreenCanvas::showLayout);
+    connect(&m_document, &LayoutDocument::selectedObjectChanged, this, &ScreenCanvas::selectionChanged);
 }
 
 QRect ScreenCanvas::placedRect(int index) const
@@ -126,17 +105,19 @@ void ScreenCanvas::showLayout()
     ScreenCanvasAccessible::descriptionChanged(this);
 }
 
-void ScreenCanvas::setSelectedObject(int index)
+int ScreenCanvas::selectedObject() const
 {
-    if (index == m_selectedObject)
-        return;
-    m_selectedObject = index;
+    return m_document.selectedObject();
+}
+
+void ScreenCanvas::selectionChanged()
+{
     ScreenCanvasAccessible::descriptionChanged(this);
 }
 
 void ScreenCanvas::objectMoved(int index)
 {
-    if (index == m_selectedObject)
+    if (index == m_document.selectedObject())
         ScreenCanvasAccessible::descriptionChanged(this);
     const QRect before = m_drawn[index];
     m_drawn[index] = placedRect(index);
@@ -152,12 +133,6 @@ void ScreenCanvas::setOverscanShown(bool shown)
     // Bottom first, then top, as the view switch always did.
     m_bottomBar->setVisible(shown);
     m_topBar->setVisible(shown);
-    Q_EMIT overscanShownChanged(shown);
-}
-
-bool ScreenCanvas::overscanShown() const
-{
-    return !m_topBar->isHidden();
 }
 
 QList<QWidget*> ScreenCanvas::barsFocusChain() const
@@ -180,10 +155,7 @@ void ScreenCanvas::paintEvent(QPaintEvent* event)
     painter.setClipRect(dirty.intersected(DrawingArea));
     // The background is larger than the drawing area and opaque, so the back colour never shows and
     // need not be painted first.
-    if (m_background.isNull())
-        painter.fillRect(m_backgroundRect, m_backgroundFill);
-    else
-        painter.drawPixmap(m_backgroundRect.topLeft(), m_background);
+    painter.fillRect(m_backgroundRect, m_backgroundFill);
     for (int i : CanvasGeometry::PaintOrder)
         if (m_drawn[i].intersects(dirty))
             painter.drawPixmap(m_drawn[i].topLeft(), m_pictures[i]);

@@ -31,13 +31,11 @@ public:
     QRect objectRect(int index) const;
     CanvasPosition objectPosition(int index) const;
 
-    // The object the palette selected, which the canvas's accessible description tells about.
-    void setSelectedObject(int index);
-    int selectedObject() const { return m_selectedObject; }
+    // The document's selected object, which the canvas's accessible description tells about.
+    int selectedObject() const;
 
     // The NTSC view shows the grey bars over the top and bottom overscan rows; the PAL view hides them.
     void setOverscanShown(bool shown);
-    bool overscanShown() const;
     // The bars take the keyboard focus while shown; they belong in the window's keyboard order.
     QList<QWidget*> barsFocusChain() const;
 
@@ -47,8 +45,6 @@ Q_SIGNALS:
     void pointerMoved(float x, float y, Qt::MouseButtons buttons);
     // An arrow key: one step (dx, dy) of -1, 0 or 1, times 8 with Shift.
     void arrowPressed(int dx, int dy, bool autoRepeat);
-    // The view switch changed between NTSC (bars shown) and PAL.
-    void overscanShownChanged(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,17 +57,16 @@ private:
     QRect placedRect(int index) const;
     void showLayout();
     void objectMoved(int index);
+    void selectionChanged();
 
     const LayoutDocument& m_document;
     bool m_placing = false;
-    std::array<QRect, 20> m_drawn;
-    std::array<QPixmap, 20> m_pictures;
+    std::array<QRect, ScreenObject::Count> m_drawn;
+    std::array<QPixmap, ScreenObject::Count> m_pictures;
     QRect m_backgroundRect;
-    QPixmap m_background; // null when the background is one colour, m_backgroundFill
     QColor m_backgroundFill;
     OverscanBar* m_topBar;
     OverscanBar* m_bottomBar;
-    int m_selectedObject = 0;
 };
 
 } // namespace corvane

@@ -3,10 +3,31 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using corvane::CommandLine;
 
 Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+// The test's environment without its display, with `platform` as QT_QPA_PLATFORM and `display` as
+// DISPLAY where they are not empty.
+QProcessEnvironment environmentWithoutDisplay(const QString& platform, const QString& display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    if (!platform.isEmpty())
+        environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+    if (!display.isEmpty())
+        environment.insert(u"DISPLAY"_s, display);
+    return environment;
+}
+
+} // namespace
 
 class tst_CommandLine : public QObject
 {
@@ -17,6 +38,10 @@ private Q_SLOTS:
     void parse();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void noDisplay_data();
+    void noDisplay();
+    void intoAClosedPipe_data();
+    void intoAClosedPipe();
 };
 
 void tst_CommandLine::parse_data()
@@ -91,11 +116,7 @@ void tst_CommandLine::answersWithoutDisplay()
     QFETCH(QString, errStart);
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(environmentWithoutDisplay(u"xcb"_s, QString()));
     program.start(QStringLiteral(CORVANE_PROGRAM), arguments);
     QVERIFY(program.waitForFinished(30000));
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
@@ -106,6 +127,62 @@ void tst_CommandLine::answersWithoutDisplay()
         QCOMPARE(err, QString());
     else
         QVERIFY2(err.startsWith(errStart), qPrintable(err));
+}
+
+void tst_CommandLine::noDisplay_data()
+{
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: not set
+    QTest::addColumn<QString>("display");  // DISPLAY; empty: not set
+    QTest::newRow("nothing set") << QString() << QString();
+    QTest::newRow("X11 asked for") << u"xcb"_s << QString();
+    QTest::newRow("Wayland asked for") << u"wayland"_s << QString();
+    QTest::newRow("Wayland, else X11") << u"wayland;xcb"_s << QString();
+    QTest::newRow("an X server that is not there") << u"xcb"_s << u":97"_s;
+}
+
+// Without a display the program says so in one line and ends with status 1, instead of Qt's abort.
+void tst_CommandLine::noDisplay()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QProcess program;
+    program.setProcessEnvironment(environmentWithoutDisplay(platform, display));
+    program.start(QStringLiteral(CORVANE_PROGRAM), QStringList());
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             u"no display: set DISPLAY or WAYLAND_DISPLAY\n"_s);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+}
+
+void tst_CommandLine::intoAClosedPipe_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--help") << u"--help"_s;
+    QTest::newRow("--version") << u"--version"_s;
+}
+
+// `corvane --help | true`, without the race of the reader ending first or not: standard output is a pipe
+// whose reading end is closed before the program starts, and SIGPIPE has its default action, as in a
+// shell. The program ends with status 1, as the manual page says, not by the signal.
+void tst_CommandLine::intoAClosedPipe()
+{
+    QFETCH(QString, option);
+    QProcess program;
+    program.setChildProcessModifier([] {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            ::_exit(101);
+        ::close(ends[0]);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::close(ends[1]);
+        ::signal(SIGPIPE, SIG_DFL);
+    });
+    program.start(QStringLiteral(CORVANE_PROGRAM), {option});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

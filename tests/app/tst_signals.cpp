@@ -2,12 +2,15 @@
 #include "RomFiles.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using namespace Qt::StringLiterals;
-using namespace programrun;
+using namespace support;
 
 // The real program ended by a signal: the ending signals end it as closing its window does (at once,
 // status 0, nothing saved), and no ending, a SIGKILL included, leaves anything behind.
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void endsAsClosingDoes();
     void killLeavesNothing_data();
     void killLeavesNothing();
+    void endsAsClosingDoesFromTheStart();
 
 private:
     // Starts the program on `file` (none when empty) and waits until it is in its event loop.
@@ -40,12 +44,12 @@ QString fixtureFor(const PrivateFolders& folders, const QString& start)
 {
     if (start.startsWith(u"a file loaded"_s)) {
         const QString path = folders.path(u"files/game.nes"_s);
-        QByteArray rom(romfiles::RomSize, '\x5A');
-        return romfiles::writeFile(path, romfiles::withGameTable(rom)) ? path : QString();
+        QByteArray rom(support::RomSize, '\x5A');
+        return support::writeFile(path, support::withGameTable(rom)) ? path : QString();
     }
     if (start.startsWith(u"a file refused"_s)) {
         const QString path = folders.path(u"files/short.nes"_s);
-        return romfiles::writeFile(path, QByteArray(1000, '\x5A')) ? path : QString();
+        return support::writeFile(path, QByteArray(1000, '\x5A')) ? path : QString();
     }
     return QString();
 }
@@ -120,6 +124,39 @@ void tst_Signals::killLeavesNothing()
     QVERIFY2(program.waitForFinished(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(folders.contents(), before);
+}
+
+// Signals at seeded random moments in the program's first 100 ms, from the moment it was started: each
+// ends it with status 0 and leaves nothing behind, also one that comes while the system is still loading
+// the editor's libraries, before any code of the editor's own has run.
+void tst_Signals::endsAsClosingDoesFromTheStart()
+{
+    QRandomGenerator random(19);
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int round = 0; round < 24; ++round) {
+        PrivateFolders folders;
+        QVERIFY(folders.isValid());
+        const QStringList before = folders.contents();
+        const auto moment = std::chrono::microseconds(random.bounded(100000));
+        const int signal = signals[random.bounded(3)];
+
+        QProcess program;
+        program.setProcessEnvironment(folders.environment());
+        program.setWorkingDirectory(folders.path(u"files"_s));
+        program.start(QStringLiteral(CORVANE_PROGRAM), QStringList());
+        QVERIFY(program.waitForStarted(30000));
+        std::this_thread::sleep_for(moment);
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        QVERIFY2(
+            program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+            qPrintable(u"round %1: signal %2 after %3 us ended the program with %4 %5"_s.arg(round)
+                           .arg(signal)
+                           .arg(moment.count())
+                           .arg(program.exitStatus() == QProcess::NormalExit ? u"status"_s : u"a signal"_s)
+                           .arg(program.exitCode())));
+        QCOMPARE(folders.contents(), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Signals)

@@ -1,4 +1,4 @@
-#include "FileDialogWait.h"
+#include "ModalAnswer.h"
 #include "PatternFilterProxy.h"
 #include "clsDialog.h"
 
@@ -26,10 +26,8 @@ using namespace corvane;
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qint32 LoadFlags = 6144;
-constexpr qint32 PathMustExist = 0x800;
-constexpr qint32 OverwritePrompt = 0x2;
-constexpr qint32 ForceShowHidden = 0x10000000;
+// What Load asks for.
+constexpr clsDialog::Options LoadOptions = clsDialog::PathMustExist | clsDialog::FileMustExist;
 
 QString loadTitle()
 {
@@ -41,22 +39,13 @@ QString loadFilter()
     return u"iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"_s;
 }
 
-// Answers the next message box with `answer` and keeps its text. Delete the watcher when done.
-std::unique_ptr<QTimer> whenMessageBoxOpens(QString* text, QMessageBox::StandardButton answer)
+// Answers the next message box with `answer` and keeps its text, for as long as the result lives.
+std::unique_ptr<support::ModalAnswer> whenMessageBoxOpens(QString* text, QMessageBox::StandardButton answer)
 {
-    auto poll = std::make_unique<QTimer>();
-    poll->setInterval(10);
-    QTimer* timer = poll.get();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, text, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        timer->stop();
+    return support::ModalAnswer::to<QMessageBox>([text, answer](QMessageBox* box) {
         *text = box->text();
         box->button(answer)->click();
     });
-    timer->start();
-    return poll;
 }
 
 QListView* fileList(QFileDialog* dialog)
@@ -190,7 +179,6 @@ private Q_SLOTS:
     void hiddenFiles_data();
     void hiddenFiles();
     void cancelKeepsEverything();
-    void rememberedFileAndFileType();
     void fileTypePickRules();
     void initialDirectory_data();
     void initialDirectory();
@@ -200,6 +188,8 @@ private Q_SLOTS:
     void mustExist();
     void saveDefaultSuffix_data();
     void saveDefaultSuffix();
+    void saveSuffixFollowsType_data();
+    void saveSuffixFollowsType();
     void saveOverwritePrompt_data();
     void saveOverwritePrompt();
     void saveKeepsTypedNameOnTypeChange();
@@ -331,7 +321,7 @@ void tst_clsDialog::loadCommandDialog()
     QStringList shownEntries, underFirst, underSecond;
     int startIndex = -1;
     bool widgetDialog = false, modal = false, ownedByWindow = false;
-    support::whenFileDialogOpens([&](QFileDialog* dialog) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
         caption = dialog->windowTitle();
         folder = dialog->directory().absolutePath();
         widgetDialog = dialog->testOption(QFileDialog::DontUseNativeDialog) && fileList(dialog) != nullptr;
@@ -350,8 +340,7 @@ void tst_clsDialog::loadCommandDialog()
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     clsDialog dialog;
-    const qint32 flags = LoadFlags;
-    const QString result = dialog.ShowOpen(&owner, loadTitle(), u"c:\\"_s, loadFilter(), flags);
+    const QString result = dialog.ShowOpen(&owner, loadTitle(), u"c:\\"_s, loadFilter(), LoadOptions);
 
     QVERIFY(result.isEmpty());
     QCOMPARE(caption, loadTitle());
@@ -427,7 +416,7 @@ void tst_clsDialog::listingPerFileType()
 
     QStringList gotEntries, gotListing;
     int gotIndex = -1;
-    support::whenFileDialogOpens([&](QFileDialog* dialog) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
         gotEntries = entries(fileTypes(dialog));
         pickFileType(dialog, pick);
         gotIndex = fileTypes(dialog)->currentIndex();
@@ -435,7 +424,7 @@ void tst_clsDialog::listingPerFileType()
         dialog->reject();
     });
     clsDialog dialog;
-    QVERIFY(dialog.ShowOpen(nullptr, loadTitle(), at(u"list"_s), filter, LoadFlags).isEmpty());
+    QVERIFY(dialog.ShowOpen(nullptr, loadTitle(), at(u"list"_s), filter, LoadOptions).isEmpty());
 
     QCOMPARE(gotEntries, shown);
     QCOMPARE(gotIndex, shown.isEmpty() ? -1 : pick);
@@ -444,145 +433,86 @@ void tst_clsDialog::listingPerFileType()
 
 void tst_clsDialog::hiddenFiles_data()
 {
-    QTest::addColumn<qint32>("flags");
+    QTest::addColumn<clsDialog::Options>("options");
     QTest::addColumn<QStringList>("listed");
 
-    QTest::newRow("hidden by default") << LoadFlags << QStringList{u"a.nes"_s};
-    QTest::newRow("OFN_FORCESHOWHIDDEN")
-        << (LoadFlags | ForceShowHidden) << QStringList{u".hidden.nes"_s, u"a.nes"_s};
+    QTest::newRow("hidden by default") << LoadOptions << QStringList{u"a.nes"_s};
+    QTest::newRow("ShowHidden") << (LoadOptions | clsDialog::ShowHidden)
+                                << QStringList{u".hidden.nes"_s, u"a.nes"_s};
 }
 
 void tst_clsDialog::hiddenFiles()
 {
-    QFETCH(qint32, flags);
+    QFETCH(clsDialog::Options, options);
     QFETCH(QStringList, listed);
 
     makeFile(at(u"roms/.hidden.nes"_s));
     QStringList got;
-    support::whenFileDialogOpens([&](QFileDialog* dialog) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
         got = waitForListing(dialog, listed);
         dialog->reject();
     });
     clsDialog dialog;
-    dialog.ShowOpen(nullptr, loadTitle(), at(u"roms"_s), loadFilter(), flags);
+    dialog.ShowOpen(nullptr, loadTitle(), at(u"roms"_s), loadFilter(), options);
     QCOMPARE(got, sorted(listed));
 }
 
 // A name typed and a file type picked, then Escape: nothing of it stays.
 void tst_clsDialog::cancelKeepsEverything()
 {
-    support::whenFileDialogOpens([](QFileDialog* dialog) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([](QFileDialog* dialog) {
         pickFileType(dialog, 1);
         nameEdit(dialog)->setText(u"a.nes"_s);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     clsDialog dialog;
-    dialog.setFileName(at(u"roms/a.nes"_s));
-    qint32 flags = LoadFlags;
-    const QString result = dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), flags);
-
+    const QString result = dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadOptions);
     QVERIFY(result.isEmpty());
-    QCOMPARE(dialog.FileName(), at(u"roms/a.nes"_s));
-    QCOMPARE(flags, LoadFlags);
 
     int nextIndex = -1;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         nextIndex = fileTypes(d)->currentIndex();
         d->reject();
     });
-    dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), flags);
+    dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadOptions);
     QCOMPARE(nextIndex, 0);
-}
-
-// The path and the file type of the last accepted dialog come back in the next one, Open or Save.
-void tst_clsDialog::rememberedFileAndFileType()
-{
-    clsDialog dialog;
-    support::whenFileDialogOpens([](QFileDialog* d) {
-        pickFileType(d, 1);
-        typeAndAccept(d, u"README"_s);
-    });
-    const QString first = dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadFlags);
-    QCOMPARE(first, at(u"cwd/README"_s));
-    QCOMPARE(dialog.FileName(), first);
-
-    QString folder, proposed;
-    int index = -1;
-    bool selectedInList = false;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
-        folder = d->directory().absolutePath();
-        index = fileTypes(d)->currentIndex();
-        proposed = nameEdit(d)->text();
-        waitForListing(d, {u"a.nes"_s, u"B.NES"_s, u"c.Nes"_s, u"d.txt"_s, u"README"_s});
-        const QModelIndexList rows = fileList(d)->selectionModel()->selectedRows();
-        selectedInList = rows.size() == 1 && rows.constFirst().data().toString() == u"README";
-        QTest::mouseClick(acceptButton(d), Qt::LeftButton);
-    });
-    const QString second = dialog.ShowOpen(nullptr, loadTitle(), QString(), loadFilter(), LoadFlags);
-    QCOMPARE(folder, at(u"cwd"_s));
-    QCOMPARE(index, 1);
-    QCOMPARE(proposed, u"README"_s);
-    QVERIFY(selectedInList);
-    QCOMPARE(second, first);
-
-    support::whenFileDialogOpens([&](QFileDialog* d) {
-        index = fileTypes(d)->currentIndex();
-        pickFileType(d, 0);
-        typeAndAccept(d, u"new"_s);
-    });
-    const QString saved = dialog.ShowSave(nullptr, u"Save As"_s, QString(), loadFilter(), u"nes"_s, 0);
-    QCOMPARE(index, 1);
-    QCOMPARE(saved, at(u"cwd/new.nes"_s));
-    QCOMPARE(dialog.FileName(), saved);
-
-    // new.nes was never written: its folder is used, nothing is proposed.
-    support::whenFileDialogOpens([&](QFileDialog* d) {
-        index = fileTypes(d)->currentIndex();
-        folder = d->directory().absolutePath();
-        proposed = nameEdit(d)->text();
-        d->reject();
-    });
-    QVERIFY(dialog.ShowOpen(nullptr, loadTitle(), QString(), loadFilter(), LoadFlags).isEmpty());
-    QCOMPARE(index, 0);
-    QCOMPARE(folder, at(u"cwd"_s));
-    QCOMPARE(proposed, QString());
 }
 
 // Only an accepted dialog records its file type; a list too short for the record starts on its first.
 void tst_clsDialog::fileTypePickRules()
 {
     clsDialog dialog;
-    support::whenFileDialogOpens([](QFileDialog* d) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([](QFileDialog* d) {
         pickFileType(d, 1);
         typeAndAccept(d, u"a.nes"_s);
     });
-    QVERIFY(!dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadFlags).isEmpty());
+    QVERIFY(!dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadOptions).isEmpty());
 
     int index = -1;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         pickFileType(d, 0);
         d->reject();
     });
-    dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadFlags);
+    dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadOptions);
     QCOMPARE(index, 1);
 
     QStringList listed;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         listed = waitForListing(d, {u"a.nes"_s, u"B.NES"_s, u"c.Nes"_s, u"d.txt"_s, u"README"_s});
         d->reject();
     });
-    dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadFlags);
+    dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, loadFilter(), LoadOptions);
     QCOMPARE(index, 1);
     QCOMPARE(listed, sorted({u"a.nes"_s, u"B.NES"_s, u"c.Nes"_s, u"d.txt"_s, u"README"_s}));
 
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         index = fileTypes(d)->currentIndex();
         listed = waitForListing(d, {u"d.txt"_s});
         d->reject();
     });
-    dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, u"Texts|*.txt"_s, LoadFlags);
+    dialog.ShowOpen(nullptr, loadTitle(), u"c:\\"_s, u"Texts|*.txt"_s, LoadOptions);
     QCOMPARE(index, 0);
     QCOMPARE(listed, QStringList{u"d.txt"_s});
 }
@@ -590,50 +520,36 @@ void tst_clsDialog::fileTypePickRules()
 void tst_clsDialog::initialDirectory_data()
 {
     // "@" stands for the test's temporary tree; the current directory is @/cwd.
-    QTest::addColumn<QString>("remembered");
-    QTest::addColumn<QString>("initDir");
+    QTest::addColumn<QString>("initialPlace");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("proposed");
 
-    QTest::newRow("new object, empty InitDir: current directory")
-        << QString() << QString() << u"@/cwd"_s << QString();
-    QTest::newRow("c:\\ names no folder: current directory")
-        << QString() << u"c:\\"_s << u"@/cwd"_s << QString();
-    QTest::newRow("c:\\ wins over the remembered file")
-        << u"@/roms/a.nes"_s << u"c:\\"_s << u"@/cwd"_s << QString();
-    QTest::newRow("real folder") << QString() << u"@/roms"_s << u"@/roms"_s << QString();
+    QTest::newRow("empty: current directory") << QString() << u"@/cwd"_s << QString();
+    QTest::newRow("c:\\ names no folder: current directory") << u"c:\\"_s << u"@/cwd"_s << QString();
+    QTest::newRow("real folder") << u"@/roms"_s << u"@/roms"_s << QString();
     QTest::newRow("folder with blanks and non-ASCII")
-        << QString() << u"@/Mein Ordner ä"_s << u"@/Mein Ordner ä"_s << QString();
-    QTest::newRow("real folder wins over the remembered file")
-        << u"@/cwd/a.nes"_s << u"@/roms"_s << u"@/roms"_s << QString();
-    QTest::newRow("empty InitDir: remembered file's folder, file proposed")
-        << u"@/roms/a.nes"_s << QString() << u"@/roms"_s << u"a.nes"_s;
-    QTest::newRow("InitDir naming a file: its folder, file proposed")
-        << QString() << u"@/roms/a.nes"_s << u"@/roms"_s << u"a.nes"_s;
-    QTest::newRow("remembered file gone: its folder")
-        << u"@/roms/gone.nes"_s << QString() << u"@/roms"_s << QString();
-    QTest::newRow("remembered folder gone: current directory")
-        << u"@/nowhere/gone.nes"_s << QString() << u"@/cwd"_s << QString();
+        << u"@/Mein Ordner ä"_s << u"@/Mein Ordner ä"_s << QString();
+    QTest::newRow("a file: its folder, file proposed") << u"@/roms/a.nes"_s << u"@/roms"_s << u"a.nes"_s;
+    QTest::newRow("a file that is gone: its folder") << u"@/roms/gone.nes"_s << u"@/roms"_s << QString();
+    QTest::newRow("a folder that is gone: current directory")
+        << u"@/nowhere/gone.nes"_s << u"@/cwd"_s << QString();
 }
 
 void tst_clsDialog::initialDirectory()
 {
-    QFETCH(QString, remembered);
-    QFETCH(QString, initDir);
+    QFETCH(QString, initialPlace);
     QFETCH(QString, folder);
     QFETCH(QString, proposed);
     const auto expand = [this](QString text) { return text.replace(u'@', m_root->path()); };
 
     QString gotFolder, gotProposed;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         gotFolder = d->directory().absolutePath();
         gotProposed = nameEdit(d)->text();
         d->reject();
     });
     clsDialog dialog;
-    if (!remembered.isEmpty())
-        dialog.setFileName(expand(remembered));
-    QVERIFY(dialog.ShowOpen(nullptr, loadTitle(), expand(initDir), loadFilter(), LoadFlags).isEmpty());
+    QVERIFY(dialog.ShowOpen(nullptr, loadTitle(), expand(initialPlace), loadFilter(), LoadOptions).isEmpty());
 
     QCOMPARE(gotFolder, expand(folder));
     QCOMPARE(gotProposed, proposed);
@@ -665,52 +581,43 @@ void tst_clsDialog::exactPath()
     makeFile(path);
 
     bool done = false;
-    support::whenFileDialogOpens(
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>(
         [&](QFileDialog* d) { done = picked ? pickAndAccept(d, name) : typeAndAccept(d, name); });
     clsDialog dialog;
-    const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(folder), loadFilter(), LoadFlags);
+    const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(folder), loadFilter(), LoadOptions);
 
     QVERIFY(done);
     QCOMPARE(result, path);
-    QCOMPARE(dialog.FileName(), path);
 }
 
 void tst_clsDialog::mustExist_data()
 {
-    QTest::addColumn<bool>("save");
-    QTest::addColumn<qint32>("flags");
+    QTest::addColumn<clsDialog::Options>("options");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("buttonEnabled");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("open 6144, missing file") << false << LoadFlags << u"missing.nes"_s << false << false;
-    QTest::newRow("open 6144, missing folder") << false << LoadFlags << u"nowhere/a.nes"_s << false << false;
-    QTest::newRow("open 6144, existing file") << false << LoadFlags << u"a.nes"_s << true << true;
-    QTest::newRow("open path only, missing file")
-        << false << PathMustExist << u"missing.nes"_s << true << true;
-    QTest::newRow("open path only, missing folder")
-        << false << PathMustExist << u"nowhere/a.nes"_s << true << false;
-    QTest::newRow("open no flags, missing folder") << false << 0 << u"nowhere/a.nes"_s << true << true;
-    QTest::newRow("save path only, missing folder")
-        << true << PathMustExist << u"nowhere/new.nes"_s << true << false;
-    QTest::newRow("save 6144, missing file") << true << LoadFlags << u"new.nes"_s << false << false;
-    QTest::newRow("save 6144, existing file") << true << LoadFlags << u"a.nes"_s << true << true;
-    QTest::newRow("save no flags, missing folder") << true << 0 << u"nowhere/new.nes"_s << true << true;
+    const clsDialog::Options pathOnly = clsDialog::PathMustExist;
+    QTest::newRow("Load's, missing file") << LoadOptions << u"missing.nes"_s << false << false;
+    QTest::newRow("Load's, missing folder") << LoadOptions << u"nowhere/a.nes"_s << false << false;
+    QTest::newRow("Load's, existing file") << LoadOptions << u"a.nes"_s << true << true;
+    QTest::newRow("path only, missing file") << pathOnly << u"missing.nes"_s << true << true;
+    QTest::newRow("path only, missing folder") << pathOnly << u"nowhere/a.nes"_s << true << false;
+    QTest::newRow("none, missing folder") << clsDialog::Options() << u"nowhere/a.nes"_s << true << true;
 }
 
 // The button state is what the user sees; accept() is what Return and a double click lead to.
 void tst_clsDialog::mustExist()
 {
-    QFETCH(bool, save);
-    QFETCH(qint32, flags);
+    QFETCH(clsDialog::Options, options);
     QFETCH(QString, typed);
     QFETCH(bool, buttonEnabled);
     QFETCH(bool, accepted);
 
     QString message;
     bool gotButton = false, stayedOpen = false;
-    std::unique_ptr<QTimer> watcher;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    std::unique_ptr<support::ModalAnswer> watcher;
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         nameEdit(d)->setText(typed);
         gotButton = acceptButton(d)->isEnabled();
         watcher = whenMessageBoxOpens(&message, QMessageBox::Ok);
@@ -720,47 +627,44 @@ void tst_clsDialog::mustExist()
             d->reject();
     });
     clsDialog dialog;
-    const QString result =
-        save ? dialog.ShowSave(nullptr, u"Save As"_s, at(u"cwd"_s), loadFilter(), QString(), flags)
-             : dialog.ShowOpen(nullptr, loadTitle(), at(u"cwd"_s), loadFilter(), flags);
+    const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(u"cwd"_s), loadFilter(), options);
 
     QCOMPARE(gotButton, buttonEnabled);
     QCOMPARE(result, accepted ? at(u"cwd/"_s + typed) : QString());
     QCOMPARE(stayedOpen, !accepted);
     QCOMPARE(message.isEmpty(), accepted);
-    QCOMPARE(dialog.FileName(), accepted ? result : QString());
 }
 
 void tst_clsDialog::saveDefaultSuffix_data()
 {
-    QTest::addColumn<QString>("defExt");
+    QTest::addColumn<QString>("defaultSuffix");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
 
     QTest::newRow("added to a name without one") << u"nes"_s << u"newgame"_s << u"newgame.nes"_s;
     QTest::newRow("not added to a name with one") << u"nes"_s << u"newgame.sav"_s << u"newgame.sav"_s;
     QTest::newRow("given with a dot") << u".nes"_s << u"dotted"_s << u"dotted.nes"_s;
-    QTest::newRow("no DefExt") << QString() << u"plain"_s << u"plain"_s;
+    QTest::newRow("no default suffix") << QString() << u"plain"_s << u"plain"_s;
 }
 
 void tst_clsDialog::saveDefaultSuffix()
 {
-    QFETCH(QString, defExt);
+    QFETCH(QString, defaultSuffix);
     QFETCH(QString, typed);
     QFETCH(QString, saved);
 
     QString caption;
     QStringList shown;
     bool saveMode = false;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         caption = d->windowTitle();
         saveMode = d->acceptMode() == QFileDialog::AcceptSave;
         shown = entries(fileTypes(d));
         typeAndAccept(d, typed);
     });
     clsDialog dialog;
-    const QString result = dialog.ShowSave(nullptr, u"Save it"_s, at(u"roms"_s), loadFilter(), defExt,
-                                           PathMustExist | OverwritePrompt);
+    const QString result = dialog.ShowSave(nullptr, u"Save it"_s, at(u"roms"_s), loadFilter(), defaultSuffix,
+                                           clsDialog::PathMustExist | clsDialog::OverwritePrompt);
 
     QCOMPARE(caption, u"Save it"_s);
     QVERIFY(saveMode);
@@ -769,29 +673,64 @@ void tst_clsDialog::saveDefaultSuffix()
     QVERIFY(!QFile::exists(result)); // choosing is not writing
 }
 
+void tst_clsDialog::saveSuffixFollowsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("first type") << 0 << u"hack"_s << u"hack.ips"_s;
+    QTest::newRow("second type") << 1 << u"hack"_s << u"hack.bps"_s;
+    QTest::newRow("a type of many suffixes: the default suffix") << 2 << u"hack"_s << u"hack.ips"_s;
+    QTest::newRow("a name with a suffix keeps it") << 1 << u"hack.txt"_s << u"hack.txt"_s;
+}
+
+// A name typed without a suffix takes the chosen type's, and the type chosen is remembered.
+void tst_clsDialog::saveSuffixFollowsType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+        QComboBox* types = fileTypes(d);
+        QVERIFY(types);
+        types->setCurrentIndex(type);
+        typeAndAccept(d, typed);
+    });
+    clsDialog dialog;
+    const QString result =
+        dialog.ShowSave(nullptr, u"Export Patch"_s, at(u"roms"_s),
+                        u"IPS patch (*.ips)|*.ips|BPS patch (*.bps)|*.bps|All Files(*.*)|*.*"_s, u"ips"_s,
+                        clsDialog::PathMustExist | clsDialog::OverwritePrompt);
+    QCOMPARE(result, at(u"roms/"_s + saved));
+    QCOMPARE(dialog.filterIndex(), qsizetype(type));
+}
+
 void tst_clsDialog::saveOverwritePrompt_data()
 {
-    QTest::addColumn<qint32>("flags");
+    QTest::addColumn<clsDialog::Options>("options");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("OFN_OVERWRITEPROMPT, No") << OverwritePrompt << int(QMessageBox::No) << true << false;
-    QTest::newRow("OFN_OVERWRITEPROMPT, Yes") << OverwritePrompt << int(QMessageBox::Yes) << true << true;
-    QTest::newRow("without it, no question") << 0 << int(QMessageBox::No) << false << true;
+    const clsDialog::Options prompt = clsDialog::OverwritePrompt;
+    QTest::newRow("overwrite prompt, No") << prompt << int(QMessageBox::No) << true << false;
+    QTest::newRow("overwrite prompt, Yes") << prompt << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("without it, no question") << clsDialog::Options() << int(QMessageBox::No) << false << true;
 }
 
 void tst_clsDialog::saveOverwritePrompt()
 {
-    QFETCH(qint32, flags);
+    QFETCH(clsDialog::Options, options);
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, accepted);
 
     QString question;
     bool stayedOpen = false;
-    std::unique_ptr<QTimer> watcher;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    std::unique_ptr<support::ModalAnswer> watcher;
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         watcher = whenMessageBoxOpens(&question, static_cast<QMessageBox::StandardButton>(answer));
         typeAndAccept(d, u"a.nes"_s);
         stayedOpen = d->isVisible();
@@ -800,7 +739,7 @@ void tst_clsDialog::saveOverwritePrompt()
     });
     clsDialog dialog;
     const QString result =
-        dialog.ShowSave(nullptr, u"Save As"_s, at(u"roms"_s), loadFilter(), u"nes"_s, flags);
+        dialog.ShowSave(nullptr, u"Save As"_s, at(u"roms"_s), loadFilter(), u"nes"_s, options);
 
     QCOMPARE(!question.isEmpty(), asked);
     QVERIFY2(!asked || question.contains(u"a.nes"), qPrintable(question));
@@ -812,7 +751,7 @@ void tst_clsDialog::saveOverwritePrompt()
 void tst_clsDialog::saveKeepsTypedNameOnTypeChange()
 {
     QString typedAfter;
-    support::whenFileDialogOpens([&](QFileDialog* d) {
+    auto dialogAnswer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
         pickFileType(d, 1);
         nameEdit(d)->setText(u"x.txt"_s);
         pickFileType(d, 0);
@@ -820,22 +759,26 @@ void tst_clsDialog::saveKeepsTypedNameOnTypeChange()
         QTest::mouseClick(acceptButton(d), Qt::LeftButton);
     });
     clsDialog dialog;
-    const QString result = dialog.ShowSave(nullptr, u"Save As"_s, at(u"roms"_s), loadFilter(), u"nes"_s, 0);
+    const QString result =
+        dialog.ShowSave(nullptr, u"Save As"_s, at(u"roms"_s), loadFilter(), u"nes"_s, clsDialog::Options());
     QCOMPARE(typedAfter, u"x.txt"_s);
     QCOMPARE(result, at(u"roms/x.txt"_s));
 }
 
-// A Save's DefExt does not reach the next Open: "README" stays README, which exists.
+// A Save's default suffix does not reach the next Open: "README" stays README, which exists.
 void tst_clsDialog::openIgnoresSaveDefaultSuffix()
 {
     clsDialog dialog;
-    support::whenFileDialogOpens([](QFileDialog* d) { typeAndAccept(d, u"other"_s); });
-    QCOMPARE(dialog.ShowSave(nullptr, u"Save As"_s, at(u"cwd"_s), loadFilter(), u"nes"_s, 0),
-             at(u"cwd/other.nes"_s));
+    auto dialogAnswer =
+        support::ModalAnswer::to<QFileDialog>([](QFileDialog* d) { typeAndAccept(d, u"other"_s); });
+    QCOMPARE(
+        dialog.ShowSave(nullptr, u"Save As"_s, at(u"cwd"_s), loadFilter(), u"nes"_s, clsDialog::Options()),
+        at(u"cwd/other.nes"_s));
 
     bool pressed = false;
-    support::whenFileDialogOpens([&](QFileDialog* d) { pressed = typeAndAccept(d, u"README"_s); });
-    const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(u"cwd"_s), loadFilter(), LoadFlags);
+    dialogAnswer = support::ModalAnswer::to<QFileDialog>(
+        [&](QFileDialog* d) { pressed = typeAndAccept(d, u"README"_s); });
+    const QString result = dialog.ShowOpen(nullptr, loadTitle(), at(u"cwd"_s), loadFilter(), LoadOptions);
     QVERIFY(pressed);
     QCOMPARE(result, at(u"cwd/README"_s));
 }

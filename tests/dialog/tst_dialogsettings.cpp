@@ -1,5 +1,5 @@
-#include "FileDialogWait.h"
 #include "FolderContents.h"
+#include "ModalAnswer.h"
 #include "clsDialog.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
-using foldercontents::folderContents;
+using support::folderContents;
 
 // Qt's file dialog reads and writes its history, last folder, sidebar and view in the "QtProject" settings
 // of the user's configuration. This test runs with a home, configuration folders and a temporary folder of
@@ -79,10 +79,11 @@ bool writeText(const QString& path, const QByteArray& bytes)
 
 QString tst_DialogSettings::showOpen(const std::function<void(QFileDialog*)>& act)
 {
-    support::whenFileDialogOpens(act);
+    const auto answer = support::ModalAnswer::to<QFileDialog>(act);
     clsDialog dialog;
     return dialog.ShowOpen(nullptr, u"Sample Code, Open anything"_s, at(u"files"_s),
-                           u"iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"_s, 6144);
+                           u"iNES Nintendo File (*.NES*)|*.NES*|All Files(*.*)|*.*"_s,
+                           clsDialog::PathMustExist | clsDialog::FileMustExist);
 }
 
 // Without this the other tests would prove nothing.

@@ -4,12 +4,16 @@
 # tiles, drag objects on the canvas, choose classes, save, then close the window with its close box.
 # The saved file must differ from the fixture in exactly the expected bytes. Then the other ways in and
 # out: a file given on the command line, a file dropped on the window by another program (a real XDND
-# drop from xdnd_drop), SIGTERM in the editor, over a message box and over the file dialog, and SIGKILL
-# over the file dialog. No run may leave anything in its home, temporary or runtime folder.
+# drop from xdnd_drop), a second file loaded over one with other classes, Save's question about a file
+# replaced since its Load (answered with Return and Escape), SIGTERM in the editor, over a message box and
+# over the file dialog, and SIGKILL over the file dialog. No run may leave anything in its home, temporary
+# or runtime folder. Last, Play in Emulator (F5) with the real fceux on the sample ROM: its window must
+# appear with the layout in a private copy, the copy must go when fceux is closed, and again when the
+# editor is ended by SIGTERM.
 #
-# Usage: run-e2e.sh PATH-TO-corvane PATH-TO-xdnd_drop
-# Needs: Xvfb, xauth, xdotool, xwininfo and xprop (x11-utils), openbox. ImageMagick's import is used for
-# a screenshot on failure when it is there.
+# Usage: run-e2e.sh PATH-TO-corvane PATH-TO-xdnd_drop PATH-TO-sample.nes
+# Needs: Xvfb, xauth, xdotool, xwininfo and xprop (x11-utils), openbox, fceux. ImageMagick's import is used
+# for a screenshot on failure when it is there.
 set -u -o pipefail
 
 # Absolute, since the program runs in the fixture's folder.
@@ -18,6 +22,9 @@ readonly program
 xdnd_drop=${2:-}
 [[ -n $xdnd_drop ]] && xdnd_drop=$(readlink -f "$xdnd_drop")
 readonly xdnd_drop
+sample_rom=${3:-}
+[[ -n $sample_rom ]] && sample_rom=$(readlink -f "$sample_rom")
+readonly sample_rom
 readonly overall_limit=360 # seconds; every wait below is bounded as well
 readonly workdir=$PWD
 readonly screenshot="$workdir/e2e_editor-failure.png"
@@ -129,7 +136,9 @@ list_differences() {
 
 # --- the display ------------------------------------------------------------------------------------------
 
-for tool in Xvfb xauth xdotool xwininfo xprop openbox od cmp dd; do
+# Debian puts its games, fceux among them, into /usr/games, which root's PATH lacks.
+export PATH="$PATH:/usr/games"
+for tool in Xvfb xauth xdotool xwininfo xprop openbox od cmp dd fceux; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
 [[ -x $program ]] || fail "no program at $program"
@@ -206,9 +215,13 @@ say "fixture: \"$rom_name\", $(stat -c %s "$rom") bytes, table at $table"
 
 # --- the program ------------------------------------------------------------------------------------------
 
-# Everything a run could leave behind: its home (with the XDG folders), temporary and runtime folders.
+# Everything a run could leave behind: its home (with the XDG folders), temporary and runtime folders. An
+# emulator writes its own files into the home and runtime folders; while one runs, only the temporary
+# folder, where the copies go, is watched.
+watched="home tmpdir runtime"
 leftovers() {
-    (cd "$tmp" && find home tmpdir runtime -printf '%p %y %s\n' | sort && find home tmpdir runtime -type f -exec md5sum {} + | sort)
+    # shellcheck disable=SC2086
+    (cd "$tmp" && find $watched -printf '%p %y %s\n' | sort && find $watched -type f -exec md5sum {} + | sort)
 }
 
 # The first visible window of the program whose title matches $1, waiting up to $2 seconds.
@@ -288,16 +301,17 @@ expect_end() {
     say "nothing left behind in home, temporary or runtime folder"
 }
 
-# Clicks the close box of the main window's frame.
+# Clicks the close box of the frame of window $1, the main window unless given.
 click_close_box() {
+    local window=${1:-$main_window}
     local tree frame_window root_window extents extent_right extent_top frame_geometry frame_x frame_y frame_w
     local close_x close_y
-    make_active "$main_window" || fail "the main window lost the focus"
-    tree=$(xwininfo -tree -id "$main_window")
+    make_active "$window" || fail "the window $window lost the focus"
+    tree=$(xwininfo -tree -id "$window")
     frame_window=$(awk '/Parent window id/ { print $4 }' <<<"$tree")
     root_window=$(awk '/Root window id/ { print $4 }' <<<"$tree")
-    [[ -n $frame_window && $frame_window != "$root_window" ]] || fail "no frame window around the main window"
-    extents=$(xprop -id "$main_window" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,//g')
+    [[ -n $frame_window && $frame_window != "$root_window" ]] || fail "no frame window around the window $window"
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,//g')
     read -r _ extent_right extent_top _ <<<"$extents"
     frame_geometry=$(xwininfo -id "$frame_window")
     frame_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$frame_geometry")
@@ -431,6 +445,10 @@ retry 30 list_closed || fail "the list of selector 3 did not close after the cli
 
 # --- save -------------------------------------------------------------------------------------------------
 
+title_is() { [[ $(xdotool getwindowname "$main_window" 2>/dev/null) == "$1" ]]; }
+retry 30 title_is '::Corvane*' || fail "the title has no modified mark after the edits: $(xdotool getwindowname "$main_window")"
+say "title after the edits: \"::Corvane*\""
+
 say "Save"
 click_menu Save
 message=$(find_window '^Corvane$' 30)
@@ -440,6 +458,8 @@ xdotool key Return
 retry 50 window_gone '^Corvane$' || fail "the message box did not close on Return"
 say "message box dismissed with Return"
 cp "$rom" "$tmp/saved.nes"
+retry 30 title_is '::Corvane' || fail "the modified mark stayed after Save: $(xdotool getwindowname "$main_window")"
+say "title after Save: \"::Corvane\""
 
 # --- the bytes --------------------------------------------------------------------------------------------
 
@@ -476,6 +496,18 @@ say "saved file holds exactly the expected bytes"
 # One more move that must not reach the file: closing discards it.
 say "canvas: dragging sprite 2 once more, not saved"
 drag "$(client_x_of 60)" "$(client_y_of 200)" "$(client_x_of 70)" "$(client_y_of 190)"
+retry 30 title_is '::Corvane*' || fail "no modified mark after the drag"
+
+# The keys the README gives, in the real window: undo back to the saved state takes the mark away, each
+# redo key brings it back.
+make_active "$main_window" || fail "the main window did not get the focus back"
+for keys in ctrl+y ctrl+shift+z; do
+    xdotool key ctrl+z
+    retry 30 title_is '::Corvane' || fail "Ctrl+Z did not take the drag back (title $(xdotool getwindowname "$main_window"))"
+    xdotool key "$keys"
+    retry 30 title_is '::Corvane*' || fail "$keys did not redo the drag (title $(xdotool getwindowname "$main_window"))"
+    say "Ctrl+Z took the drag back to the saved state, $keys did it again"
+done
 
 click_close_box
 expect_end "its close box was clicked" 0
@@ -562,6 +594,48 @@ move_sprite_and_save "$dropped" "$tmp/before.nes"
 click_close_box
 expect_end "its close box was clicked" 0
 
+say "--- a file with classes on the command line, then one without by a drop: Save keeps the second as it is"
+no_classes="$tmp/elsewhere/no classes.nes"
+cp "$tmp/before.nes" "$no_classes"
+for k in 0 1 2 3; do put_byte "$no_classes" $((table + 16 * k)) 255; done
+cp "$no_classes" "$tmp/no classes before.nes"
+start_program "by command line.nes"
+drop "$main_window" "$no_classes" || fail "the drop of the file without classes was not taken (status $?)"
+say "Save"
+click_menu Save
+dismiss_message "Save"
+cmp -s "$no_classes" "$tmp/no classes before.nes" || {
+    list_differences "$tmp/no classes before.nes" "$no_classes"
+    fail "Save wrote classes of the first file into the second"
+}
+say "the second file is as it was, byte for byte"
+click_close_box
+expect_end "its close box was clicked" 0
+
+say "--- the file replaced between Load and Save: Save asks, and Return and Escape write nothing"
+cp "$tmp/before.nes" "$tmp/fixture/first.nes"
+cp "$no_classes" "$tmp/fixture/second.nes"
+ln -s first.nes "$tmp/fixture/linked.nes"
+start_program "linked.nes"
+ln -sfn second.nes "$tmp/fixture/linked.nes"
+for key in Return Escape; do
+    say "Save, then $key at the question"
+    click_menu Save
+    question=$(find_window '^Corvane$' 30)
+    [[ -n $question ]] || fail "no question after Save into a replaced file"
+    make_active "$question" || fail "the question did not get the focus"
+    xdotool key "$key"
+    retry 50 window_gone '^Corvane$' || fail "the question did not close on $key"
+    pause 0.5
+    expect_no_message "$key at the question"
+    cmp -s "$tmp/fixture/first.nes" "$tmp/before.nes" || fail "Save wrote into the file loaded"
+    cmp -s "$tmp/fixture/second.nes" "$no_classes" || fail "Save wrote into the file put in its place"
+    make_active "$main_window" || fail "the main window did not get the focus back after the question"
+done
+say "neither file changed"
+click_close_box
+expect_end "its close box was clicked" 0
+
 say "--- a refused file on the command line, SIGTERM over its message box"
 head -c 1000 "$tmp/before.nes" >"$tmp/fixture/short.nes"
 start_program --message-first short.nes
@@ -581,5 +655,81 @@ for sig in TERM KILL; do
         expect_end "SIGTERM over the file dialog" 0
     fi
 done
+
+say "--- Play in Emulator with the real fceux, on the sample ROM"
+[[ -n $sample_rom && -f $sample_rom ]] || fail "no sample ROM at \"$sample_rom\""
+cp "$sample_rom" "$tmp/fixture/sample.nes"
+cp "$sample_rom" "$tmp/sample-before.nes"
+watched=tmpdir
+start_program sample.nes
+# The canvas has the focus after a load; Right moves sprite 0, the object chosen at start, by one pixel.
+xdotool key Right
+pause
+cp "$tmp/sample-before.nes" "$tmp/expected.nes"
+put_byte "$tmp/expected.nes" $((table + 10)) $(($(byte_at "$tmp/sample-before.nes" $((table + 10))) + 1))
+
+# The emulator Play started, and its window.
+emulator_pid="" emulator_window=""
+emulator_started() { emulator_pid=$(ps -o pid= --ppid "$app_pid" | tr -d ' ' | head -n1); [[ -n $emulator_pid ]]; }
+emulator_shown() {
+    emulator_window=$(xdotool search --all --onlyvisible --pid "$emulator_pid" --name 'FCEUX' 2>/dev/null | head -n1)
+    [[ -n $emulator_window ]]
+}
+emulator_ended() { [[ ! -e /proc/$emulator_pid ]] || [[ $(awk '{ print $3 }' "/proc/$emulator_pid/stat" 2>/dev/null) == Z ]]; }
+copies() { find "$tmp/tmpdir" -mindepth 1 -maxdepth 1 -name 'corvane-play-*'; }
+play() {
+    make_active "$main_window" || fail "the main window lost the focus"
+    say "Play in Emulator: F5"
+    xdotool key F5
+    retry 100 emulator_started || fail "F5 started no emulator"
+    retry 600 emulator_shown || fail "the window of fceux (pid $emulator_pid) did not appear"
+    say "fceux (pid $emulator_pid) shows its window $emulator_window: \"$(xdotool getwindowname "$emulator_window")\""
+    expect_no_message "Play"
+    [[ $(copies | wc -l) -eq 1 ]] || fail "not one private folder for the copy in the temporary folder: $(copies)"
+    copy_folder=$(copies)
+    [[ $(stat -c %a "$copy_folder") == 700 ]] || fail "the copy's folder is open to others: $(stat -c %a "$copy_folder")"
+    cmp -s "$copy_folder/sample.nes" "$tmp/expected.nes" || {
+        list_differences "$tmp/expected.nes" "$copy_folder/sample.nes"
+        fail "the copy does not hold the layout shown"
+    }
+    cmp -s "$tmp/fixture/sample.nes" "$tmp/sample-before.nes" || fail "Play wrote into the loaded file"
+    say "the copy $copy_folder/sample.nes holds the layout shown; the loaded file is unchanged"
+}
+
+play
+say "closing fceux with its close box"
+click_close_box "$emulator_window"
+retry 100 emulator_ended || fail "fceux did not end after its close box was clicked"
+no_copies() { [[ -z $(copies) ]]; }
+retry 50 no_copies || fail "the copy is still there after fceux ended: $(copies)"
+kill -0 "$app_pid" 2>/dev/null || fail "the editor ended with the emulator"
+say "fceux ended, its copy is gone, the editor runs on"
+
+say "Export Patch: Ctrl+E, \"hack\" as an IPS patch, the first file type"
+make_active "$main_window" || fail "the main window lost the focus"
+xdotool key ctrl+e
+dialog=$(find_window '^Export Patch$' 30)
+[[ -n $dialog ]] || fail "Ctrl+E brought up no dialog \"Export Patch\""
+make_active "$dialog" || fail "the Export Patch dialog did not get the focus"
+xdotool type --delay 40 hack
+pause
+xdotool key Return
+retry 100 window_gone '^Export Patch$' || fail "the Export Patch dialog did not close after Return"
+dismiss_message "Export Patch"
+# One record: sprite 0's X byte, at 237768 = 03 A0 C8, one byte long.
+sprite_byte=$(byte_at "$tmp/expected.nes" $((table + 10)))
+# shellcheck disable=SC2059
+printf "PATCH\\003\\240\\310\\000\\001\\$(printf '%03o' "$sprite_byte")EOF" >"$tmp/expected.ips"
+cmp -s "$tmp/fixture/hack.ips" "$tmp/expected.ips" || fail "hack.ips is not the one-record patch of sprite 0's X"
+say "hack.ips holds the one changed byte"
+
+play
+kill -TERM "$app_pid"
+expect_end "SIGTERM while fceux runs" 0
+retry 50 emulator_ended || fail "fceux outlived the editor"
+[[ -z $(copies) ]] || fail "the copy is still there after the editor ended: $(copies)"
+[[ ! -e $tmp/home/.config/corvane ]] || fail "the editor kept a setting, though no emulator was chosen"
+say "SIGTERM ended the editor and fceux; the copy is gone and no setting was written"
+watched="home tmpdir runtime"
 
 say "PASSED"

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         }
         result = WriteLayout(argv[2], layoutA);
     } else if (std::strcmp(argv[1], "pause") == 0 && argc == 5) {
-        faults::FaultyCalls calls;
+        support::FaultyCalls calls;
         const int at = std::atoi(argv[4]);
         const auto pauseAt = [at](int n) {
             if (n == at)

@@ -3,17 +3,20 @@
 #include "RomFixture.h"
 
 #include "ReadLayout.h"
+#include "TableFieldOrder.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvane;
 
-using namespace fixture;
+using namespace support;
 
 Q_DECLARE_METATYPE(std::optional<CharacterClass>)
 
@@ -47,6 +50,13 @@ private Q_SLOTS:
     void inesSignature_data();
     void inesSignature();
     void gameLayoutIsTheGameTable();
+    void startTableIsTheGames();
+    void faultsAfterAGoodOpen_data();
+    void faultsAfterAGoodOpen();
+    void snapshotIsWhatWasRead();
+    void fileOnDescriptorZero();
+    void messagesQuoteThePath_data();
+    void messagesQuoteThePath();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -72,7 +82,7 @@ void tst_ReadLayout::readsTheGameTable()
         QCOMPARE(layout.positions[i].y, expected[i].y);
     }
     QCOMPARE(layout.classes[0], std::optional(CharacterClass::Fighter));
-    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif));
+    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Thief));
     QCOMPARE(layout.classes[2], std::optional(CharacterClass::BlackBelt));
     QCOMPARE(layout.classes[3], std::optional(CharacterClass::RedMage));
 }
@@ -117,7 +127,7 @@ void tst_ReadLayout::classBytes_data()
     QTest::addColumn<std::optional<CharacterClass>>("after");
     const std::optional<CharacterClass> none;
     QTest::newRow("0 Fighter") << 0 << none << std::optional(CharacterClass::Fighter);
-    QTest::newRow("1 Theif") << 1 << none << std::optional(CharacterClass::Theif);
+    QTest::newRow("1 Theif") << 1 << none << std::optional(CharacterClass::Thief);
     QTest::newRow("4 replaces a class")
         << 4 << std::optional(CharacterClass::BlackMage) << std::optional(CharacterClass::WhiteMage);
     QTest::newRow("5 Black Mage") << 5 << none << std::optional(CharacterClass::BlackMage);
@@ -143,7 +153,7 @@ void tst_ReadLayout::classBytes()
     layout.classes[1] = CharacterClass::WhiteMage;
     QVERIFY(ReadLayout(nativePath(path(QStringLiteral("class.nes"))), layout).ok());
     QCOMPARE(layout.classes[2], after);
-    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Theif)); // its neighbour is read as usual
+    QCOMPARE(layout.classes[1], std::optional(CharacterClass::Thief)); // its neighbour is read as usual
 }
 
 void tst_ReadLayout::secondFileReplacesEveryPosition()
@@ -270,7 +280,7 @@ void tst_ReadLayout::opensForReadingOnly()
     const QString file = path(QStringLiteral("read-only.nes"));
     QVERIFY(writeFile(file, romWithGameTable()));
     for (bool withSignature : {false, true}) {
-        faults::FaultyCalls calls;
+        support::FaultyCalls calls;
         ScreenLayout layout;
         bool hasSignature = true;
         const LayoutResult result = withSignature ? ReadLayout(nativePath(file), layout, hasSignature, calls)
@@ -324,6 +334,205 @@ void tst_ReadLayout::gameLayoutIsTheGameTable()
     ScreenLayout read;
     QVERIFY(ReadLayout(nativePath(file), read).ok());
     QVERIFY(gameLayout() == read);
+}
+
+// The built-in table the editor starts from and the sample ROM is made of is the game's, all 64 bytes,
+// bytes 1 to 5 of every record included; and the catalogue has twenty objects, two bytes each, which with
+// the four class bytes are the 44 bytes the editor reads and writes, each once.
+void tst_ReadLayout::startTableIsTheGames()
+{
+    for (int i = 0; i < CharacterSelectTable::Size; ++i)
+        QVERIFY2(CharacterSelectTable::GameTable[std::size_t(i)] == GameTable[i],
+                 qPrintable(QString::number(i)));
+    QCOMPARE(ScreenObject::Count, 20);
+    QCOMPARE(ScreenLayout().positions.size(), std::size_t(20));
+    QSet<qint64> offsets;
+    for (const auto* order : {&readFieldOrder(), &writeFieldOrder()}) {
+        offsets.clear();
+        for (const TableField& field : *order) {
+            const qint64 inRecord = (field.offset - CharacterSelectTable::Offset) % 16;
+            QVERIFY2(field.offset >= CharacterSelectTable::Offset && field.offset < CharacterSelectTable::End,
+                     qPrintable(QString::number(field.offset)));
+            QVERIFY2(inRecord == 0 || inRecord >= 6, qPrintable(QString::number(field.offset)));
+            offsets.insert(field.offset);
+        }
+        QCOMPARE(offsets.size(), 44);
+    }
+}
+
+void tst_ReadLayout::faultsAfterAGoodOpen_data()
+{
+    // A read makes one pread of the table's 64 bytes (read 1), more when one falls short, then one of the
+    // four signature bytes.
+    QTest::addColumn<QList<int>>("failingReads");
+    QTest::addColumn<QList<int>>("interruptedReads");
+    QTest::addColumn<QList<int>>("shortReads"); // pairs: read number, bytes it gives
+    QTest::addColumn<QList<int>>("failingFstats");
+    QTest::addColumn<QString>("says"); // empty: the read succeeds
+    QTest::addColumn<int>("preads");
+    const QList<int> none;
+    QTest::newRow("the table's read fails") << QList<int>{1} << none << none << none
+                                            << QStringLiteral("Cannot read byte 237758 of \"%1\": %2.") << 1;
+    QTest::newRow("the signature's read fails")
+        << QList<int>{2} << none << none << none << QStringLiteral("Cannot read byte 0 of \"%1\": %2.") << 2;
+    QTest::newRow("a short read, continued") << none << none << QList<int>{1, 10} << none << QString() << 3;
+    QTest::newRow("one byte at a time")
+        << none << none << QList<int>{1, 1, 2, 1, 3, 1} << none << QString() << 5;
+    QTest::newRow("a short read, then one that fails")
+        << QList<int>{2} << none << QList<int>{1, 30} << none
+        << QStringLiteral("Cannot read byte 237788 of \"%1\": %2.") << 2;
+    QTest::newRow("the file ends inside the table")
+        << none << none << QList<int>{1, 20, 2, 0} << none
+        << QStringLiteral("\"%1\" ended before byte 237778 of the character select table.") << 2;
+    QTest::newRow("the file ends at the table")
+        << none << none << QList<int>{1, 0} << none
+        << QStringLiteral("\"%1\" ended before byte 237758 of the character select table.") << 1;
+    QTest::newRow("interrupted reads are made again")
+        << none << QList<int>{1, 2, 4} << none << none << QString() << 5;
+    QTest::newRow("fstat fails") << none << none << none << QList<int>{1}
+                                 << QStringLiteral("Cannot examine \"%1\": %2.") << 0;
+}
+
+// Every fault of a call after the file was opened: the message names the byte and the reason, nothing
+// is loaded, a read that falls short goes on where it stopped and one that meets the end stops there,
+// and the descriptor is closed once, whatever happened.
+void tst_ReadLayout::faultsAfterAGoodOpen()
+{
+    QFETCH(QList<int>, failingReads);
+    QFETCH(QList<int>, interruptedReads);
+    QFETCH(QList<int>, shortReads);
+    QFETCH(QList<int>, failingFstats);
+    QFETCH(QString, says);
+    QFETCH(int, preads);
+    const QString file = path(QStringLiteral("faulty.nes"));
+    const QByteArray rom = withInesHeader(randomBytes(RomSize, 21));
+    QVERIFY(writeFile(file, rom));
+    ScreenLayout expected;
+    QVERIFY(ReadLayout(nativePath(file), expected).ok());
+
+    support::FaultyCalls calls;
+    calls.failingReads = {failingReads.begin(), failingReads.end()};
+    calls.interruptedReads = {interruptedReads.begin(), interruptedReads.end()};
+    for (qsizetype i = 0; i + 1 < shortReads.size(); i += 2)
+        calls.shortReads[shortReads[i]] = std::size_t(shortReads[i + 1]);
+    calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
+    ScreenLayout layout;
+    layout.positions[4] = {-7.5f, 3.25f};
+    const ScreenLayout before = layout;
+    TableSnapshot seen;
+    seen.table.fill(0xA5);
+    const TableSnapshot seenBefore = seen;
+    const LayoutResult result = ReadLayout(nativePath(file), layout, seen, calls);
+    if (says.isEmpty()) {
+        QVERIFY2(result.ok(), result.error().c_str());
+        QVERIFY(layout == expected);
+        QVERIFY(seen.hasInesSignature);
+    } else {
+        QVERIFY(!result.ok());
+        QCOMPARE(QString::fromStdString(result.error()), says.arg(file, systemText(calls.error)));
+        QVERIFY(layout == before);
+        QVERIFY(seen == seenBefore);
+    }
+    QCOMPARE(int(std::count(calls.log.begin(), calls.log.end(), "pread")), preads);
+    QCOMPARE(calls.closedFds, calls.openedFds);
+    for (int fd : calls.openedFds)
+        QCOMPARE(::fcntl(fd, F_GETFD), -1);
+}
+
+// What the reader hands back for a later Save: the open file's device and inode, the 64 bytes as they
+// are in the file, and the signature.
+void tst_ReadLayout::snapshotIsWhatWasRead()
+{
+    const QString file = path(QStringLiteral("snapshot.nes"));
+    const QByteArray rom = withInesHeader(randomBytes(RomSize, 22));
+    QVERIFY(writeFile(file, rom));
+    const QString link = path(QStringLiteral("link.nes"));
+    QVERIFY(QFile::link(file, link));
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+    ScreenLayout layout;
+    TableSnapshot seen;
+    QVERIFY(ReadLayout(nativePath(link), layout, seen).ok());
+    QCOMPARE(seen.identity.device, std::uint64_t(info.st_dev));
+    QCOMPARE(seen.identity.inode, std::uint64_t(info.st_ino));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(seen.table.data()), qsizetype(seen.table.size())),
+             rom.mid(qsizetype(CharacterSelectTable::Offset), CharacterSelectTable::Size));
+    QVERIFY(seen.hasInesSignature);
+
+    TableSnapshot other = seen;
+    QVERIFY(seen.charactersDifferingFrom(other).empty());
+    other.table[17] ^= 1; // byte 1 of character 2, which the editor does not use
+    other.table[63] ^= 1; // the last byte of character 4
+    QCOMPARE(seen.charactersDifferingFrom(other), (std::vector<int>{1, 3}));
+    other.table[0] ^= 1;
+    QCOMPARE(other.charactersDifferingFrom(seen), (std::vector<int>{0, 1, 3}));
+}
+
+// Started with standard input closed, the program's file gets descriptor 0: the reader uses it like any
+// other and closes it, and only it.
+void tst_ReadLayout::fileOnDescriptorZero()
+{
+    const QString file = path(QStringLiteral("zero.nes"));
+    QVERIFY(writeFile(file, romWithGameTable()));
+    support::StandardInputClosed closed;
+    QVERIFY(closed.isValid());
+    support::FaultyCalls calls;
+    ScreenLayout layout;
+    const LayoutResult result = ReadLayout(nativePath(file), layout, calls);
+    const bool zeroStillOpen = closed.restore();
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(calls.openedFds, std::vector<int>{0});
+    QCOMPARE(calls.closedFds, std::vector<int>{0});
+    QVERIFY(!zeroStillOpen);
+    QVERIFY(layout == gameLayout());
+    // A failure after the open, where the file is closed on the way out (by the destructor): descriptor 0
+    // is closed as well.
+    support::StandardInputClosed closedAgain;
+    QVERIFY(closedAgain.isValid());
+    support::FaultyCalls failing;
+    failing.failingFstats = {1};
+    ScreenLayout untouched;
+    const bool failed = !ReadLayout(nativePath(file), untouched, failing).ok();
+    QVERIFY(!closedAgain.restore());
+    QVERIFY(failed);
+    QCOMPARE(failing.openedFds, std::vector<int>{0});
+    QCOMPARE(failing.closedFds, std::vector<int>{0});
+}
+
+void tst_ReadLayout::messagesQuoteThePath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size"); // -1: missing
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one character, missing")
+        << QStringLiteral("x") << -1 << QStringLiteral("Cannot open \"x\": %1.").arg(systemText(ENOENT));
+    QTest::newRow("one character, too short")
+        << QStringLiteral("y") << 5
+        << QStringLiteral("\"y\" is too short to hold the character select table: it is 5 bytes long, the "
+                          "table needs 237822 bytes.");
+    QTest::newRow("quotes in the name")
+        << QStringLiteral("a \"b\".nes") << 0
+        << QStringLiteral("\"a \"b\".nes\" is too short to hold the character select table: it is 0 bytes "
+                          "long, the table needs 237822 bytes.");
+}
+
+// The whole message, as the user reads it: the path between double quotes, even a path of one character.
+void tst_ReadLayout::messagesQuoteThePath()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(QString, message);
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    if (size >= 0)
+        QVERIFY(writeFile(name, randomBytes(size, 23)));
+    ScreenLayout layout;
+    const LayoutResult result = ReadLayout(nativePath(name), layout);
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(!result.ok());
+    QCOMPARE(QString::fromStdString(result.error()), message);
 }
 
 QTEST_GUILESS_MAIN(tst_ReadLayout)

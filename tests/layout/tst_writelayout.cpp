@@ -4,6 +4,7 @@
 
 #include "PositionConversion.h"
 #include "ReadLayout.h"
+#include "TableSave.h"
 #include "WriteLayout.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -20,7 +22,7 @@
 
 using namespace corvane;
 
-using namespace fixture;
+using namespace support;
 
 namespace {
 
@@ -34,7 +36,7 @@ ScreenLayout distinctLayout()
                                byteToCanvas(std::uint8_t(200 - i), unit)};
     }
     layout.classes = {CharacterClass::BlackMage, CharacterClass::RedMage, CharacterClass::WhiteMage,
-                      CharacterClass::Theif};
+                      CharacterClass::Thief};
     return layout;
 }
 
@@ -152,6 +154,15 @@ private Q_SLOTS:
     void killedAtAnyMomentLeavesOneWholeTable();
     void fileChangedDuringTheSave_data();
     void fileChangedDuringTheSave();
+    void callsThatFallShortOrFail_data();
+    void callsThatFallShortOrFail();
+    void fileOfExactlyTheTablesEnd();
+    void fileOnDescriptorZero();
+    void messageNamesRunsOfOffsets();
+    void messageNamesTheRange_data();
+    void messageNamesTheRange();
+    void tableChangedAfterTheLook();
+    void lookAndWriteUseTheOpenFile();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -387,7 +398,7 @@ void tst_WriteLayout::syncsBeforeItReportsSuccess()
     const QString file = path(QStringLiteral("synced.nes"));
     const QByteArray before = randomBytes(RomSize, 11);
     QVERIFY(writeFile(file, before));
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
     QVERIFY2(result.ok(), result.error().c_str());
     QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
@@ -410,6 +421,7 @@ enum class Holds
     OldTable,
     NewTable,
     NewFirst20, // the first 20 bytes of the table's span new, the rest old
+    NewFirst10,
 };
 
 } // namespace
@@ -418,9 +430,11 @@ Q_DECLARE_METATYPE(Holds)
 
 void tst_WriteLayout::failedSaveSaysWhatTheFileHolds_data()
 {
-    // Calls of each kind counted from 1. A save reads the table (read 1), checks the length (fstat 2),
-    // writes the span (write 1, more after a short write), syncs (sync 1), checks the length again
-    // (fstat 3) and reads the table back (read 2). Putting the old bytes back is a write and a sync more.
+    // Calls of each kind counted from 1. A save reads the table (read 1) and the signature (read 2), reads
+    // the table again right before writing (read 3), checks the length (fstat 2), writes the span (write
+    // 1, more after a short write), syncs (sync 1), checks the length again (fstat 3) and reads the table
+    // back (read 4). After a failed write or sync the table is read back (read 4), and putting the old
+    // bytes back is a write, a sync and a read more.
     QTest::addColumn<QList<int>>("failingReads");
     QTest::addColumn<QList<int>>("failingFstats");
     QTest::addColumn<QList<int>>("failingWrites");
@@ -436,16 +450,23 @@ void tst_WriteLayout::failedSaveSaysWhatTheFileHolds_data()
     const QString putBack =
         QStringLiteral("The old bytes were written back and synced: the file is as it was.");
     const QString nothing = QStringLiteral("Nothing was written: the file is as it was.");
+    const QString readAsItWas =
+        QStringLiteral("Reading the table back gave the old bytes: the file is as it was.");
     const QString alsoFailed = QStringLiteral("Putting the old bytes back failed too");
 
     QTest::newRow("reading the old table fails") << QList<int>{1} << none << none << 0 << none << 0 << EIO
                                                  << Holds::OldTable << true << nothing << false;
     QTest::newRow("the length check fails") << none << QList<int>{2} << none << 0 << none << 0 << EIO
                                             << Holds::OldTable << true << nothing << false;
+    QTest::newRow("reading the signature fails") << QList<int>{2} << none << none << 0 << none << 0 << EIO
+                                                 << Holds::OldTable << true << nothing << false;
+    QTest::newRow("reading the table again before the write fails")
+        << QList<int>{3} << none << none << 0 << none << 0 << EIO << Holds::OldTable << true << nothing
+        << false;
     QTest::newRow("the write fails") << none << none << QList<int>{1} << 0 << none << 0 << EIO
-                                     << Holds::OldTable << true << nothing << false;
+                                     << Holds::OldTable << true << readAsItWas << false;
     QTest::newRow("the disk is full") << none << none << QList<int>{1} << 0 << none << 0 << ENOSPC
-                                      << Holds::OldTable << true << nothing << false;
+                                      << Holds::OldTable << true << readAsItWas << false;
     QTest::newRow("a short write, the rest fails, put back")
         << none << none << QList<int>{2} << 1 << none << 0 << ENOSPC << Holds::OldTable << true << putBack
         << false;
@@ -467,14 +488,14 @@ void tst_WriteLayout::failedSaveSaysWhatTheFileHolds_data()
         << none << QList<int>{3} << none << 0 << none << 0 << EIO << Holds::NewTable << false
         << QStringLiteral("Cannot examine") << false;
     QTest::newRow("reading back fails")
-        << QList<int>{2} << none << none << 0 << none << 0 << EIO << Holds::NewTable << false
+        << QList<int>{4} << none << none << 0 << none << 0 << EIO << Holds::NewTable << false
         << QStringLiteral("Cannot read byte 237758") << false;
     QTest::newRow("reading back gives other bytes")
-        << none << none << none << 0 << none << 2 << 0 << Holds::NewTable << false
+        << none << none << none << 0 << none << 4 << 0 << Holds::NewTable << false
         << QStringLiteral("gave other bytes than were written, at offsets 237758:") << false;
     QTest::newRow("the sync fails on a save that changes nothing")
-        << none << none << none << 0 << QList<int>{1} << 0 << EIO << Holds::OldTable << true
-        << QStringLiteral("The bytes written equal the old ones: the file is as it was.") << true;
+        << none << none << none << 0 << QList<int>{1} << 0 << EIO << Holds::OldTable << true << readAsItWas
+        << true;
 }
 
 void tst_WriteLayout::failedSaveSaysWhatTheFileHolds()
@@ -498,13 +519,13 @@ void tst_WriteLayout::failedSaveSaysWhatTheFileHolds()
         QVERIFY(ReadLayout(nativePath(file), layout).ok());
     const QByteArray after = expectedAfterWrite(before, layout);
 
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     calls.failingReads = {failingReads.begin(), failingReads.end()};
     calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
     calls.failingWrites = {failingWrites.begin(), failingWrites.end()};
     calls.failingSyncs = {failingSyncs.begin(), failingSyncs.end()};
-    calls.shortWrite = shortWrite;
-    calls.shortWriteBytes = 20;
+    if (shortWrite)
+        calls.shortWrites[shortWrite] = 20;
     calls.alteredRead = alteredRead;
     calls.error = error;
     const LayoutResult result = WriteLayout(nativePath(file), layout, calls);
@@ -658,7 +679,7 @@ void tst_WriteLayout::fileChangedDuringTheSave()
         if (n == (beforeTheWrite ? 1 : 2))
             QCOMPARE(::truncate(encoded.constData(), off_t(newLength)), 0);
     };
-    faults::FaultyCalls calls;
+    support::FaultyCalls calls;
     (beforeTheWrite ? calls.beforeWrite : calls.beforeFstat) = otherProgram;
 
     const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
@@ -676,6 +697,290 @@ void tst_WriteLayout::fileChangedDuringTheSave()
         QCOMPARE(now.left(qsizetype(CharacterSelectTable::Offset)),
                  before.left(qsizetype(CharacterSelectTable::Offset)));
     }
+}
+
+void tst_WriteLayout::callsThatFallShortOrFail_data()
+{
+    // Pairs are a call's number and a byte count. Writes 1 onwards are the save's; after a failure come
+    // the write that puts the old bytes back, its sync and reads of the span.
+    QTest::addColumn<QList<int>>("shortWrites");
+    QTest::addColumn<QList<int>>("failingAfterWriting");
+    QTest::addColumn<QList<int>>("failingWrites");
+    QTest::addColumn<QList<int>>("interruptedWrites");
+    QTest::addColumn<QList<int>>("interruptedReads");
+    QTest::addColumn<QList<int>>("failingCloses");
+    QTest::addColumn<Holds>("holds");
+    QTest::addColumn<QString>("says"); // the whole message (%1 the path, %2 the system's text); empty: saved
+    QTest::addColumn<QList<int>>("spans"); // pairs: offset in the table, length of each pwrite asked for
+    const QList<int> none;
+    const QString asItWas =
+        QStringLiteral("Reading the table back gave the old bytes: the file is as it was.");
+    const QString putBack =
+        QStringLiteral("The old bytes were written back and synced: the file is as it was.");
+    QTest::newRow("a short write, then the rest")
+        << QList<int>{1, 20} << none << none << none << none << none << Holds::NewTable << QString()
+        << QList<int>{0, 64, 20, 44};
+    QTest::newRow("one byte, then the rest") << QList<int>{1, 1} << none << none << none << none << none
+                                             << Holds::NewTable << QString() << QList<int>{0, 64, 1, 63};
+    QTest::newRow("a write that writes nothing")
+        << QList<int>{1, 0} << none << none << none << none << none << Holds::OldTable
+        << (QStringLiteral("Cannot write byte 237758 of \"%1\": nothing was written. ") + asItWas)
+        << QList<int>{0, 64};
+    QTest::newRow("a short write, then one that writes nothing")
+        << QList<int>{1, 20, 2, 0} << none << none << none << none << none << Holds::OldTable
+        << (QStringLiteral("Cannot write byte 237778 of \"%1\": nothing was written. ") + putBack)
+        << QList<int>{0, 64, 20, 44, 0, 17}; // the old bytes go back over the stretch that reads new
+    QTest::newRow("interrupted writes are made again")
+        << none << none << none << QList<int>{1, 2} << none << none << Holds::NewTable << QString()
+        << QList<int>{0, 64, 0, 64, 0, 64};
+    QTest::newRow("interrupted reads are made again")
+        << none << none << none << none << QList<int>{1, 3, 4} << none << Holds::NewTable << QString()
+        << QList<int>{0, 64};
+    QTest::newRow("close fails after a good save")
+        << none << none << none << none << none << QList<int>{1} << Holds::NewTable
+        << QStringLiteral("Cannot close \"%1\": %2. The new table was written, synced and read back.")
+        << QList<int>{0, 64};
+    QTest::newRow("a write puts ten bytes and fails, put back")
+        << none << QList<int>{1, 10} << none << none << none << none << Holds::OldTable
+        << (QStringLiteral("Cannot write byte 237758 of \"%1\": %2. ") + putBack) << QList<int>{0, 64, 0, 10};
+    QTest::newRow("a write puts ten bytes and fails, so does putting back")
+        << none << QList<int>{1, 10} << QList<int>{2} << none << none << none << Holds::NewFirst10
+        << QStringLiteral("Cannot write byte 237758 of \"%1\": %2. Putting the old bytes back failed too: "
+                          "Cannot write byte 237758 of \"%1\": %2. The file may hold part of the new table: "
+                          "the bytes at offsets %3 may be old or new.")
+        << QList<int>{0, 64, 0, 10};
+}
+
+// What each call's result makes the writer do, on a real file: a short write goes on with the rest, a
+// write that writes nothing or fails stops (with no endless loop), an interrupted call is made again, a
+// failing close after a good save is told. After a failure the message is built from what the file holds,
+// and names exactly the bytes that are new there. The descriptor is closed once on every path.
+void tst_WriteLayout::callsThatFallShortOrFail()
+{
+    QFETCH(QList<int>, shortWrites);
+    QFETCH(QList<int>, failingAfterWriting);
+    QFETCH(QList<int>, failingWrites);
+    QFETCH(QList<int>, interruptedWrites);
+    QFETCH(QList<int>, interruptedReads);
+    QFETCH(QList<int>, failingCloses);
+    QFETCH(Holds, holds);
+    QFETCH(QString, says);
+    QFETCH(QList<int>, spans);
+    const QString file = path(QStringLiteral("calls.nes"));
+    const QByteArray before = randomBytes(RomSize, 24);
+    QVERIFY(writeFile(file, before));
+    const QByteArray after = expectedAfterWrite(before, distinctLayout());
+
+    support::FaultyCalls calls;
+    for (qsizetype i = 0; i + 1 < shortWrites.size(); i += 2)
+        calls.shortWrites[shortWrites[i]] = std::size_t(shortWrites[i + 1]);
+    for (qsizetype i = 0; i + 1 < failingAfterWriting.size(); i += 2)
+        calls.failingAfterWriting[failingAfterWriting[i]] = std::size_t(failingAfterWriting[i + 1]);
+    calls.failingWrites = {failingWrites.begin(), failingWrites.end()};
+    calls.interruptedWrites = {interruptedWrites.begin(), interruptedWrites.end()};
+    calls.interruptedReads = {interruptedReads.begin(), interruptedReads.end()};
+    calls.failingCloses = {failingCloses.begin(), failingCloses.end()};
+    const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
+
+    const qint64 start = CharacterSelectTable::Offset;
+    QByteArray expected = holds == Holds::OldTable ? before : after;
+    if (holds == Holds::NewFirst10) {
+        expected = before;
+        expected.replace(qsizetype(start), 10, after.mid(qsizetype(start), 10));
+    }
+    const QByteArray now = readFile(file);
+    QCOMPARE(now, expected);
+    if (says.isEmpty()) {
+        QVERIFY2(result.ok(), result.error().c_str());
+    } else {
+        QVERIFY(!result.ok());
+        QStringList changed;
+        for (const qint64 at : differingAmong(before, now, start, CharacterSelectTable::Size))
+            changed << QString::number(at);
+        changed.sort();
+        // Only the bytes that are new in the file: 237758 and two runs.
+        QString named = says.arg(file, systemText(calls.error));
+        if (named.contains(QStringLiteral("%3")))
+            named = named.arg(QStringLiteral("237758, 237764 to 237767"));
+        QCOMPARE(QString::fromStdString(result.error()), named);
+        if (holds == Holds::NewFirst10)
+            QCOMPARE(offsetsNamedIn(named), differingAmong(before, now, start, CharacterSelectTable::Size));
+    }
+    QList<int> asked;
+    for (const auto& span : calls.writeSpans)
+        asked << int(span.offset - start) << int(span.count);
+    QCOMPARE(asked, spans);
+    QCOMPARE(calls.closedFds, calls.openedFds);
+    for (int fd : calls.openedFds)
+        QCOMPARE(::fcntl(fd, F_GETFD), -1);
+}
+
+// A file that ends with the table's last byte holds it all: it is saved, and stays as long.
+void tst_WriteLayout::fileOfExactlyTheTablesEnd()
+{
+    const QString file = path(QStringLiteral("exact.nes"));
+    const QByteArray before = randomBytes(CharacterSelectTable::End, 25);
+    QVERIFY(writeFile(file, before));
+    const LayoutResult result = WriteLayout(nativePath(file), distinctLayout());
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
+}
+
+// Started with standard input closed, the ROM gets descriptor 0: the save writes through it and closes it.
+void tst_WriteLayout::fileOnDescriptorZero()
+{
+    const QString file = path(QStringLiteral("zero.nes"));
+    const QByteArray before = randomBytes(RomSize, 26);
+    QVERIFY(writeFile(file, before));
+    support::StandardInputClosed closed;
+    QVERIFY(closed.isValid());
+    support::FaultyCalls calls;
+    const LayoutResult result = WriteLayout(nativePath(file), distinctLayout(), calls);
+    const bool zeroStillOpen = closed.restore();
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(calls.openedFds, std::vector<int>{0});
+    QCOMPARE(calls.closedFds, std::vector<int>{0});
+    QVERIFY(!zeroStillOpen);
+    QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
+    // A failure after the open, where the file is closed on the way out (by the destructor): descriptor 0
+    // is closed as well.
+    support::StandardInputClosed closedAgain;
+    QVERIFY(closedAgain.isValid());
+    support::FaultyCalls failing;
+    failing.failingFstats = {1};
+    const bool failed = !WriteLayout(nativePath(file), distinctLayout(), failing).ok();
+    QVERIFY(!closedAgain.restore());
+    QVERIFY(failed);
+    QCOMPARE(failing.openedFds, std::vector<int>{0});
+    QCOMPARE(failing.closedFds, std::vector<int>{0});
+}
+
+// How the offsets that may be new are written: a lone byte alone, two in a row both, three or more as a
+// range. The layout differs from the file in the class of character 1 (237758), the class title and the
+// sprite of character 1 (237766 to 237769) and the sprite of character 2 (237784, 237785); the sync fails
+// and so does putting the old bytes back.
+void tst_WriteLayout::messageNamesRunsOfOffsets()
+{
+    const QString file = path(QStringLiteral("runs.nes"));
+    const QByteArray before = randomBytes(RomSize, 27);
+    QVERIFY(writeFile(file, before));
+    ScreenLayout layout;
+    QVERIFY(ReadLayout(nativePath(file), layout).ok());
+    layout.classes[0] =
+        CharacterClass(quint8(before[qsizetype(CharacterSelectTable::Offset)]) % 6 == 2 ? 3 : 2);
+    for (int object : {0, 12, 1}) {
+        const auto unit = ScreenObject(object).unit();
+        const auto x = quint8(before[qsizetype(ScreenObject(object).xOffset())]);
+        const auto y = quint8(before[qsizetype(ScreenObject(object).yOffset())]);
+        layout.positions[object] = {byteToCanvas(std::uint8_t(x ^ 1), unit),
+                                    byteToCanvas(std::uint8_t(y ^ 1), unit)};
+    }
+    support::FaultyCalls calls;
+    calls.failingSyncs = {1};
+    calls.failingWrites = {2};
+    const LayoutResult result = WriteLayout(nativePath(file), layout, calls);
+    QVERIFY(!result.ok());
+    const QString message = QString::fromStdString(result.error());
+    QVERIFY2(message.endsWith(QStringLiteral(
+                 "The file may hold part of the new table: the bytes at offsets 237758, 237766 to 237769, "
+                 "237784, 237785 may be old or new.")),
+             qPrintable(message));
+}
+
+void tst_WriteLayout::messageNamesTheRange_data()
+{
+    QTest::addColumn<int>("object");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a pixel object") << 5 << 256.0f
+                                    << QStringLiteral(
+                                           "cursor of character 2: X = 256 (pixel objects fit from "
+                                           "-0.5 to below 255.5)");
+    QTest::newRow("a tile object") << 17 << -5.0f
+                                   << QStringLiteral(
+                                          "name field of character 2: X = -5 (tile objects fit from "
+                                          "-4.5 to below 2043.5)");
+}
+
+// The whole refusal: the path in quotes, then one line per position with the range its kind fits.
+void tst_WriteLayout::messageNamesTheRange()
+{
+    QFETCH(int, object);
+    QFETCH(float, x);
+    QFETCH(QString, line);
+    const QString file = path(QStringLiteral("r"));
+    QVERIFY(writeFile(file, randomBytes(RomSize, 28)));
+    ScreenLayout layout = distinctLayout();
+    layout.positions[object].x = x;
+    const LayoutResult result = WriteLayout(nativePath(file), layout);
+    QCOMPARE(QString::fromStdString(result.error()),
+             QStringLiteral("Nothing was saved to \"%1\": these positions are outside what the table can "
+                            "hold:\n%2")
+                 .arg(file, line));
+}
+
+// Between the look and the write (while the user is asked) another program writes the table: the save
+// writes nothing and says where the table changed.
+void tst_WriteLayout::tableChangedAfterTheLook()
+{
+    const QString file = path(QStringLiteral("looked.nes"));
+    QByteArray before = randomBytes(RomSize, 29);
+    QVERIFY(writeFile(file, before));
+    TableSave save(distinctLayout());
+    QVERIFY(save.open(nativePath(file)).ok());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(save.found().table.data()), CharacterSelectTable::Size),
+             tableOf(before));
+    putByte(before, CharacterSelectTable::Offset + 2, ~before[qsizetype(CharacterSelectTable::Offset + 2)]);
+    QVERIFY(writeFile(file, before));
+    const LayoutResult result = save.write();
+    QVERIFY(!result.ok());
+    QCOMPARE(QString::fromStdString(result.error()),
+             QStringLiteral("The character select table of \"%1\" changed while saving, at offsets 237760: "
+                            "another program is writing to the file. Nothing was written: the file is as it "
+                            "was.")
+                 .arg(file));
+    QCOMPARE(readFile(file), before);
+}
+
+// Another file renamed over the name right after the open (before the look's fstat): the look reports the
+// file that was opened, and the write goes into it, whatever the name leads to by then.
+void tst_WriteLayout::lookAndWriteUseTheOpenFile()
+{
+    const QString file = path(QStringLiteral("opened.nes"));
+    const QString kept = path(QStringLiteral("opened, kept.nes")); // a second name for the opened file
+    const QString other = path(QStringLiteral("other.nes"));
+    const QByteArray before = withInesHeader(randomBytes(RomSize, 30));
+    const QByteArray otherBytes = randomBytes(RomSize, 31);
+    QVERIFY(writeFile(file, before));
+    QVERIFY(writeFile(other, otherBytes));
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()), 0);
+    struct stat opened
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &opened), 0);
+
+    support::FaultyCalls calls;
+    calls.beforeFstat = [&](int n) {
+        if (n == 1)
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()),
+                     0);
+    };
+    TableSave save(distinctLayout(), calls);
+    QVERIFY(save.open(nativePath(file)).ok());
+    QCOMPARE(save.found().identity.device, std::uint64_t(opened.st_dev));
+    QCOMPARE(save.found().identity.inode, std::uint64_t(opened.st_ino));
+    QVERIFY(save.found().hasInesSignature);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(save.found().table.data()), CharacterSelectTable::Size),
+             tableOf(before));
+    const LayoutResult result = save.write();
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(readFile(kept), expectedAfterWrite(before, distinctLayout()));
+    QCOMPARE(readFile(file), otherBytes);
+    // What the editor then knows the file holds: the same file, the new table.
+    const TableSnapshot written = save.written();
+    QVERIFY(written.identity == save.found().identity);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.table.data()), CharacterSelectTable::Size),
+             tableOf(expectedAfterWrite(before, distinctLayout())));
 }
 
 QTEST_GUILESS_MAIN(tst_WriteLayout)

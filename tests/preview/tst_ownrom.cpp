@@ -4,7 +4,7 @@
 #include "Crc32.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
-#include "RomImage.h"
+#include "RomBanks.h"
 #include "RomRecognition.h"
 
 #include <QTest>
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void boxAndColours();
 
 private:
-    RomImage m_image = RomImage::fromBytes({});
+    RomBanks m_image = RomBanks::fromBytes({});
 };
 
 void tst_OwnRom::initTestCase()
@@ -32,7 +32,7 @@ void tst_OwnRom::initTestCase()
     const QByteArray path = qgetenv("CORVANE_FF1_ROM");
     if (path.isEmpty())
         QSKIP("CORVANE_FF1_ROM does not name a ROM of your own");
-    m_image = RomImage::read(path.toStdString());
+    m_image = RomBanks::read(path.toStdString());
     QVERIFY2(m_image.ok(), m_image.error().c_str());
     QCOMPARE(m_image.bytes().size(), std::size_t(262160));
 }

@@ -2,7 +2,7 @@
 // offsets are written in; and reading only the part of a file that holds the program.
 #include "PreviewSource.h"
 #include "PrgAddress.h"
-#include "RomImage.h"
+#include "RomBanks.h"
 #include "RomRecognition.h"
 #include "SyntheticRom.h"
 
@@ -238,7 +238,7 @@ void tst_RomRecognition::readsOnlyTheProgramOfAHugeSparseFile()
     file.write(reinterpret_cast<const char*>(rom.bytes.data()), qint64(rom.bytes.size()));
     QVERIFY(file.resize(qint64(1) << 40)); // a terabyte, almost all of it a hole
     file.close();
-    const RomImage image = RomImage::read(path.toStdString());
+    const RomBanks image = RomBanks::read(path.toStdString());
     QVERIFY2(image.ok(), image.error().c_str());
     QCOMPARE(image.bytes().size(), std::size_t(RomSize));
     QVERIFY(PreviewSource::load(path.toStdString()).drawable());
@@ -252,7 +252,7 @@ void tst_RomRecognition::shortFileGivesWhatItHolds()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(237822, '\0'));
     file.close();
-    QCOMPARE(RomImage::read(path.toStdString()).bytes().size(), std::size_t(237822));
+    QCOMPARE(RomBanks::read(path.toStdString()).bytes().size(), std::size_t(237822));
     const PreviewSource source = PreviewSource::load(path.toStdString());
     QVERIFY(!source.drawable());
     QVERIFY(!source.message().empty());
@@ -262,7 +262,7 @@ void tst_RomRecognition::vanishedFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone.nes"));
-    const RomImage image = RomImage::read(path.toStdString());
+    const RomBanks image = RomBanks::read(path.toStdString());
     QVERIFY(!image.ok());
     QCOMPARE(
         QString::fromStdString(image.error()),

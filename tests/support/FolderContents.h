@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QStringList>
 
-namespace foldercontents {
+namespace support {
 
 // Every file and folder under `root`, hidden ones included, each file with its size and a hash of its
 // bytes: two listings are equal when nothing was added, removed or changed.
@@ -36,4 +36,4 @@ inline QStringList folderContents(const QString& root)
     return entries;
 }
 
-} // namespace foldercontents
+} // namespace support

@@ -11,7 +11,7 @@
 
 using namespace corvane;
 
-namespace romfiles {
+namespace support {
 
 inline constexpr qsizetype RomSize = 262160; // 16-byte header, 256 KiB of PRG, no CHR
 
@@ -60,4 +60,4 @@ inline QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-} // namespace romfiles
+} // namespace support

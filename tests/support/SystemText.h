@@ -7,11 +7,11 @@
 
 #include <cstring>
 
-namespace systemtext {
+namespace support {
 
 inline QString systemText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-} // namespace systemtext
+} // namespace support

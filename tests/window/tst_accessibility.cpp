@@ -1,8 +1,8 @@
 // What assistive technology reads of the window, through QAccessible as the platform bridges (AT-SPI on
 // Linux) read it: every control's name and role, which palette tile is selected, the readouts as
 // read-only texts, and the canvas's description of the selected object and its place. With an
-// accessibility bus (run-with-accessibility-bus.sh) Qt's accessibility is active and the tests also see
-// the notifications a screen reader gets; offscreen those checks are skipped.
+// accessibility bus (run-in-x-window.sh --accessibility-bus) Qt's accessibility is active and the tests also
+// see the notifications a screen reader gets; offscreen those checks are skipped.
 #include "WindowTestSupport.h"
 
 #include "CanvasGeometry.h"
@@ -97,7 +97,8 @@ void tst_Accessibility::initTestCase()
     QVERIFY(m_dir.isValid());
     m_rom = writeFixture(m_dir, QStringLiteral("game.nes"), gameRom());
     QAccessible::installUpdateHandler(&recordNotice);
-    // Under run-with-accessibility-bus.sh accessibility must come on: Qt turns it on once the bus answers.
+    // Under run-in-x-window.sh --accessibility-bus accessibility must come on: Qt turns it on once the bus
+    // answers.
     if (qEnvironmentVariableIsSet("CORVANE_TEST_ACCESSIBILITY_BUS"))
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
 }
@@ -220,7 +221,7 @@ void tst_Accessibility::everyControlIsNamed()
                  qobject_cast<QAbstractScrollArea*>(node->object()));
     };
     const QStringList unnamed = namelessControls(QAccessible::queryAccessibleInterface(m_window.get()),
-                                                 {QAccessible::MenuBar}, descend);
+                                                 {QAccessible::MenuBar, QAccessible::Separator}, descend);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
@@ -242,7 +243,7 @@ void tst_Accessibility::tilesTellTheSelection()
     QCOMPARE(selectedTiles(), QList<int>{0});
 
     clickAt(*m_window, m_window->tile(9), QPoint(3, 3));
-    QCOMPARE(m_window->selectedObject(), 9);
+    QCOMPARE(m_window->document()->selectedObject(), 9);
     QCOMPARE(selectedTiles(), QList<int>{9});
     QVERIFY(QAccessible::queryAccessibleInterface(m_window->tile(9))->state().focused);
 
@@ -278,7 +279,7 @@ void tst_Accessibility::pressingATileSelectsIt()
     QVERIFY(actions);
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(m_window->selectedObject(), 6);
+    QCOMPARE(m_window->document()->selectedObject(), 6);
     QCOMPARE(QApplication::focusWidget(), m_window->tile(6));
     QVERIFY(iface->state().selected);
     QVERIFY(!QAccessible::queryAccessibleInterface(m_window->tile(0))->state().selected);

@@ -59,7 +59,7 @@ private Q_SLOTS:
     void listChoiceAfterAHandEdit();
     void loadShowsTheClassesItHolds_data();
     void loadShowsTheClassesItHolds();
-    void laterLoadKeepsTheChoiceAndSaveWritesIt();
+    void laterLoadStartsAfresh();
     void choiceReachesTheFileOnlyThroughSave();
     void choosingChangesNoPicture();
 
@@ -281,7 +281,7 @@ void tst_ClassSelector::handEditChoosesNothing()
         QVERIFY2(combo->lineEdit()->selectedText().isEmpty(), when); // nothing filled in ahead of the typing
         QVERIFY2(combo->count() == 6, when);
         // The other characters keep their classes.
-        QVERIFY2(slot(1) == CharacterClass::Theif && slot(2) == CharacterClass::BlackBelt &&
+        QVERIFY2(slot(1) == CharacterClass::Thief && slot(2) == CharacterClass::BlackBelt &&
                      slot(3) == CharacterClass::RedMage,
                  when);
     };
@@ -360,7 +360,9 @@ void tst_ClassSelector::loadShowsTheClassesItHolds()
     }
 }
 
-void tst_ClassSelector::laterLoadKeepsTheChoiceAndSaveWritesIt()
+// A Load replaces what was shown: a choice made, or text typed, on the first file is gone, a record whose
+// byte is no class leaves its selector as at start, and Save leaves that byte as the second file has it.
+void tst_ClassSelector::laterLoadStartsAfresh()
 {
     const QString first = loadClasses({0, 1, 2, 3}, QStringLiteral("first.nes"));
     const QByteArray firstBytes = readFile(first);
@@ -376,22 +378,22 @@ void tst_ClassSelector::laterLoadKeepsTheChoiceAndSaveWritesIt()
     const QByteArray second = romWithClasses({9, 4, 200, 1}, 2);
     const QString path = fixture(QStringLiteral("second.nes"), second);
     QVERIFY(!load(*m_window, path).shown);
-    QCOMPARE(selector(0)->currentText(), QStringLiteral("Black Mage"));
-    QCOMPARE(selector(0)->currentIndex(), 5);
-    QCOMPARE(slot(0), std::optional<CharacterClass>(CharacterClass::BlackMage));
+    for (int k : {0, 2}) {
+        QCOMPARE(selector(k)->currentText(), initialText(k));
+        QCOMPARE(selector(k)->currentIndex(), -1);
+        QVERIFY(!slot(k));
+    }
     QCOMPARE(selector(1)->currentText(), QStringLiteral("White Mage"));
     QCOMPARE(selector(1)->currentIndex(), 4);
     QCOMPARE(slot(1), std::optional<CharacterClass>(CharacterClass::WhiteMage));
-    QCOMPARE(selector(2)->currentText(), QStringLiteral("Black Belt!")); // left as it was, typed text and all
-    QCOMPARE(selector(2)->currentIndex(), -1);
-    QVERIFY(!slot(2));
     QCOMPARE(selector(3)->currentText(), QStringLiteral("Theif"));
 
-    // Character 3 has no class to write; give it one so that the save can go ahead.
+    QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+    QCOMPARE(readFile(path), second);
+    // A class chosen now is written; the other byte that is no class stays.
     chooseFromList(2, 2);
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QByteArray expected = second;
-    putByte(expected, 237758, 5);
     putByte(expected, CharacterSelectTable::recordStart(2), 2);
     QCOMPARE(readFile(path), expected);
     QCOMPARE(readFile(first), firstBytes);

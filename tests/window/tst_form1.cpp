@@ -23,11 +23,109 @@
 #include <QTextEdit>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvane;
 
 using namespace support;
+
+namespace {
+
+// A message box as the test saw it.
+struct Box
+{
+    QString name;
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* owner = nullptr;
+    bool modal = false;
+};
+
+QString buttonText(const QAbstractButton* button)
+{
+    return button ? button->text().remove(QLatin1Char('&')) : QString();
+}
+
+// Answers every message box that comes up, for as long as it lives: a question with the next of
+// `answers` (a button's text, or "Return" or "Escape" pressed), a message with its OK button. A question
+// with no answer left, or no such button, is cancelled and fails the test.
+class BoxAnswers
+{
+public:
+    explicit BoxAnswers(QStringList answers)
+        : m_answers(std::move(answers)),
+          m_watch(ModalAnswer::toEach<QMessageBox>([this](QMessageBox* box) { answer(box); }))
+    {
+    }
+    BoxAnswers(const BoxAnswers&) = delete;
+    BoxAnswers& operator=(const BoxAnswers&) = delete;
+
+    QList<Box> seen;
+    QStringList names() const
+    {
+        QStringList list;
+        for (const Box& box : seen)
+            list << box.name;
+        return list;
+    }
+
+private:
+    void answer(QMessageBox* box)
+    {
+        Box b{box->objectName(),
+              box->windowTitle(),
+              box->text(),
+              {},
+              buttonText(box->defaultButton()),
+              buttonText(box->escapeButton()),
+              box->icon(),
+              box->parentWidget(),
+              box->isModal()};
+        for (QAbstractButton* button : box->buttons())
+            b.buttons << buttonText(button);
+        seen << b;
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return;
+        }
+        const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        if (answer == QStringLiteral("Escape") || answer == QStringLiteral("Return")) {
+            QTest::keyClick(box, answer == QStringLiteral("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (buttonText(button) == answer) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        box->reject();
+        QFAIL(qPrintable(QStringLiteral("no answer \"%1\" to: %2").arg(answer, b.text)));
+    }
+
+    QStringList m_answers;
+    std::unique_ptr<ModalAnswer> m_watch; // last: it stops answering before the rest goes
+};
+
+// `rom` with the 44 bytes the editor writes taken from `from`, as a save of what was loaded from `from`
+// writes them into another file.
+QByteArray withEditedBytesOf(QByteArray rom, const QByteArray& from)
+{
+    for (int k = 0; k < 4; ++k)
+        for (int field : {0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+            const qsizetype at = qsizetype(CharacterSelectTable::recordStart(k) + field);
+            rom[at] = from[at];
+        }
+    return rom;
+}
+
+} // namespace
 
 class tst_Form1 : public QObject
 {
@@ -56,6 +154,9 @@ private Q_SLOTS:
     void failedSaveSaysWhatTheFileHolds();
     void fileWithoutHeaderAsksFirst_data();
     void fileWithoutHeaderAsksFirst();
+    void saveLooksAtTheFileFirst_data();
+    void saveLooksAtTheFileFirst();
+    void loadedTableIsWhatLoadRead();
     void editsOnAnEarlierFileAreDropped();
     void cancelledSecondLoadKeepsTheFirstFile();
     void laterLoadReturnsToTheEditorAsLeft_data();
@@ -87,7 +188,7 @@ void tst_Form1::init()
 
 void tst_Form1::windowAndMenu()
 {
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("::Corvane"));
+    QCOMPARE(m_window->windowHandle()->title(), QStringLiteral("::Corvane"));
     const Qt::WindowFlags flags = m_window->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -102,22 +203,28 @@ void tst_Form1::windowAndMenu()
     QVERIFY(qAbs(m_window->frameGeometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(m_window->frameGeometry().center().y() - screen.center().y()) <= 1);
 
-    // Load, Save and About are commands of their own on the bar, without keys; the Game menu follows.
+    // The three commands stand on the bar itself, without keys; the Game menu comes after them.
     const QList<QAction*> actions = m_window->menuBar()->actions();
     QStringList texts;
     for (QAction* action : actions) {
         texts << action->text();
         QVERIFY(action->isEnabled());
         QVERIFY(action->shortcut().isEmpty());
-        QCOMPARE(action->menu() != nullptr, action->text() == QStringLiteral("Game"));
+        QCOMPARE(action->menu() != nullptr, action == actions.constLast());
     }
     QCOMPARE(texts, (QStringList{QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("About"),
                                  QStringLiteral("Game")}));
-    const QMenu* game = actions.back()->menu();
+    QMenu* game = actions.constLast()->menu();
     QCOMPARE(game->objectName(), QStringLiteral("Game"));
-    QAction* preview = game->actions().first();
-    QCOMPARE(preview->text(), QStringLiteral("Preview"));
-    QCOMPARE(preview->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+    QStringList entries;
+    for (QAction* action : game->actions()) {
+        QVERIFY(action->isEnabled());
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text()) +
+                       (action->shortcut().isEmpty() ? QString() : u' ' + action->shortcut().toString());
+    }
+    QCOMPARE(entries, (QStringList{QStringLiteral("Preview Ctrl+G"), QStringLiteral("Play in Emulator F5"),
+                                   QStringLiteral("Choose Emulator\u2026"), QStringLiteral("-"),
+                                   QStringLiteral("Export Patch\u2026 Ctrl+E")}));
 }
 
 void tst_Form1::geometry_data()
@@ -256,7 +363,7 @@ void tst_Form1::startState()
     QVERIFY(!m_window->aboutPanel()->backButton()->isVisible());
     QVERIFY(!m_window->isLoaded());
     QVERIFY(m_window->romPath().isEmpty());
-    QCOMPARE(m_window->selectedObject(), qint16(0));
+    QCOMPARE(m_window->document()->selectedObject(), 0);
     QVERIFY(!m_window->fileDialog()); // made by the first Load
     for (const auto& slot : m_window->screenLayout().classes)
         QVERIFY(!slot);
@@ -324,7 +431,6 @@ void tst_Form1::cancelledLoadChangesNothing()
     m_window->Load();
     QVERIFY(answer->answered());
     QVERIFY(m_window->fileDialog());
-    QVERIFY(m_window->fileDialog()->FileName().isEmpty());
     QVERIFY(m_window->aboutPanel()->isVisible());
     QVERIFY(!m_window->aboutPanel()->backButton()->isVisible());
     QVERIFY(!m_window->isLoaded());
@@ -348,7 +454,6 @@ void tst_Form1::loadShowsTheFile()
     QVERIFY(m_window->aboutPanel()->backButton()->isVisible() ||
             m_window->aboutPanel()->backButton()->isVisibleTo(m_window->aboutPanel()));
     QVERIFY(m_window->canvas()->isEnabled());
-    QCOMPARE(m_window->fileDialog()->FileName(), path);
     QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 160}));
     QCOMPARE(m_window->screenLayout().positions[10], (CanvasPosition{32, 80}));
     // The canvas shows them there: x 80 -> column R(79.375) = 79, y 80 -> row R(79.33) = 79.
@@ -441,7 +546,7 @@ void tst_Form1::saveOfAVanishedFileFails()
     const Message message = save(*m_window);
     QVERIFY(message.shown);
     QVERIFY(message.text != QStringLiteral("File Succesfully Saved :D"));
-    QVERIFY2(message.text.contains(systemtext::systemText(ENOENT)), qPrintable(message.text));
+    QVERIFY2(message.text.contains(systemText(ENOENT)), qPrintable(message.text));
     QVERIFY2(!QFileInfo::exists(path), "Save created the file");
 }
 
@@ -466,7 +571,7 @@ void tst_Form1::failedSaveSaysWhatTheFileHolds()
 
     QVERIFY(message.shown);
     QVERIFY2(message.text.startsWith(QStringLiteral("Saving failed.\n\n")), qPrintable(message.text));
-    QVERIFY2(message.text.contains(systemtext::systemText(EFBIG)), qPrintable(message.text));
+    QVERIFY2(message.text.contains(systemText(EFBIG)), qPrintable(message.text));
     QVERIFY2(message.text.endsWith(QStringLiteral("the file is as it was.")), qPrintable(message.text));
     QCOMPARE(message.title, QStringLiteral("Corvane"));
     QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
@@ -506,47 +611,25 @@ void tst_Form1::fileWithoutHeaderAsksFirst()
     const QString barePath = fixture(QStringLiteral("bare dump.bin"), bare);
     const ScreenLayout layout = m_window->screenLayout();
 
-    Message question;
-    QString defaultButton, escapeButton;
-    auto dialog = chooseFile(barePath);
-    auto asked = ModalAnswer::to<QMessageBox>([&](QMessageBox* box) {
-        question.shown = true;
-        question.title = box->windowTitle();
-        question.text = box->text();
-        for (QAbstractButton* button : box->buttons())
-            question.buttons << button->text().remove(QLatin1Char('&'));
-        question.icon = box->icon();
-        question.owner = box->parentWidget();
-        question.modal = box->isModal();
-        defaultButton =
-            box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&')) : QString();
-        escapeButton = box->escapeButton() ? box->escapeButton()->text().remove(QLatin1Char('&')) : QString();
-        if (answer == QStringLiteral("Escape") || answer == QStringLiteral("Return")) {
-            QTest::keyClick(box, answer == QStringLiteral("Escape") ? Qt::Key_Escape : Qt::Key_Return);
-            return;
-        }
-        for (QAbstractButton* button : box->buttons())
-            if (button->text().remove(QLatin1Char('&')) == answer)
-                QTest::mouseClick(button, Qt::LeftButton);
-        if (box->isVisible()) {
-            box->reject();
-            QFAIL("no such button");
-        }
-    });
-    m_window->Load();
-    QApplication::setActiveWindow(m_window.get());
-    QVERIFY(dialog->answered());
-    QVERIFY(asked->answered());
-
-    QVERIFY(question.shown);
+    QList<Box> seen;
+    {
+        auto dialog = chooseFile(barePath);
+        BoxAnswers asked{QStringList{answer}};
+        m_window->Load();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(dialog->answered());
+        QCOMPARE(asked.names(), QStringList{QStringLiteral("headerQuestion")});
+        seen = asked.seen;
+    }
+    Box question = seen.constFirst();
     QCOMPARE(question.title, QStringLiteral("Corvane"));
     QCOMPARE(question.icon, QMessageBox::NoIcon);
     QCOMPARE(question.owner, m_window.get());
     QVERIFY(question.modal);
     question.buttons.sort();
     QCOMPARE(question.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Load anyway")}));
-    QCOMPARE(defaultButton, QStringLiteral("Cancel"));
-    QCOMPARE(escapeButton, QStringLiteral("Cancel"));
+    QCOMPARE(question.defaultButton, QStringLiteral("Cancel"));
+    QCOMPARE(question.escapeButton, QStringLiteral("Cancel"));
     for (const QString& part :
          {barePath, QStringLiteral("has no iNES header"), QStringLiteral("4E 45 53 1A"),
           QStringLiteral("16 bytes earlier"), QStringLiteral("saving would write into other data")})
@@ -569,6 +652,179 @@ void tst_Form1::fileWithoutHeaderAsksFirst()
         }
     }
     QCOMPARE(readFile(barePath), bare);
+}
+
+void tst_Form1::saveLooksAtTheFileFirst_data()
+{
+    QTest::addColumn<QString>("change");      // what another program does between Load and Save
+    QTest::addColumn<QStringList>("answers"); // to the questions, in turn
+    QTest::addColumn<QStringList>("asked");   // the questions' names, in turn
+    QTest::addColumn<bool>("writes");
+
+    const QString replaced = QStringLiteral("replacedQuestion"),
+                  header = QStringLiteral("saveHeaderQuestion"),
+                  changed = QStringLiteral("changedTableQuestion");
+    const QString cancel = QStringLiteral("Cancel"), into = QStringLiteral("Save into it"),
+                  anyway = QStringLiteral("Save anyway"), overwrite = QStringLiteral("Overwrite");
+    QTest::newRow("unchanged: no question")
+        << QStringLiteral("none") << QStringList() << QStringList() << true;
+    QTest::newRow("the link led elsewhere, Cancel")
+        << QStringLiteral("link") << QStringList{cancel} << QStringList{replaced} << false;
+    QTest::newRow("the link led elsewhere, Return")
+        << QStringLiteral("link") << QStringList{QStringLiteral("Return")} << QStringList{replaced} << false;
+    QTest::newRow("the link led elsewhere, Escape")
+        << QStringLiteral("link") << QStringList{QStringLiteral("Escape")} << QStringList{replaced} << false;
+    QTest::newRow("the link led elsewhere, saved into it")
+        << QStringLiteral("link") << QStringList{into} << QStringList{replaced} << true;
+    QTest::newRow("renamed over, Cancel")
+        << QStringLiteral("rename") << QStringList{cancel} << QStringList{replaced} << false;
+    QTest::newRow("renamed over, saved into it")
+        << QStringLiteral("rename") << QStringList{into} << QStringList{replaced} << true;
+    QTest::newRow("copied over, Return")
+        << QStringLiteral("copy") << QStringList{QStringLiteral("Return")} << QStringList{changed} << false;
+    QTest::newRow("copied over, overwritten")
+        << QStringLiteral("copy") << QStringList{overwrite} << QStringList{changed} << true;
+    QTest::newRow("a headerless copy over, Escape")
+        << QStringLiteral("bare copy") << QStringList{QStringLiteral("Escape")} << QStringList{header}
+        << false;
+    QTest::newRow("a headerless copy over, saved anyway, then Cancel")
+        << QStringLiteral("bare copy") << QStringList{anyway, cancel} << QStringList{header, changed}
+        << false;
+    QTest::newRow("a headerless copy over, saved anyway, overwritten")
+        << QStringLiteral("bare copy") << QStringList{anyway, overwrite} << QStringList{header, changed}
+        << true;
+    QTest::newRow("a headerless file renamed over, saved into it, then Cancel")
+        << QStringLiteral("bare rename") << QStringList{into, cancel} << QStringList{replaced, header}
+        << false;
+    QTest::newRow("a headerless file renamed over, saved into it anyway")
+        << QStringLiteral("bare rename") << QStringList{into, anyway} << QStringList{replaced, header}
+        << true;
+    QTest::newRow("the table changed by another program, Cancel")
+        << QStringLiteral("other writer") << QStringList{cancel} << QStringList{changed} << false;
+    QTest::newRow("the table changed by another program, Escape")
+        << QStringLiteral("other writer") << QStringList{QStringLiteral("Escape")} << QStringList{changed}
+        << false;
+    QTest::newRow("the table changed by another program, overwritten")
+        << QStringLiteral("other writer") << QStringList{overwrite} << QStringList{changed} << true;
+}
+
+// Between Load and Save another program replaces the file or changes its table. Save asks first, Cancel
+// (and Return and Escape) writing nothing anywhere; when the user goes on, the table goes into the file
+// that was looked at, the one the name leads to now, with the bytes the editor does not use as that file
+// has them.
+void tst_Form1::saveLooksAtTheFileFirst()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, writes);
+
+    const QByteArray a = gameRom(11);
+    QByteArray b = gameRom(12);
+    putByte(b, CharacterSelectTable::recordStart(1) + 2, 0x33); // a byte the editor does not use
+    putByte(b, ScreenObject(3).xOffset(), 0x99);                // sprite of character 4
+    QByteArray bare = b;
+    bare.replace(0, 4, QByteArray(4, '\0'));
+    const QTemporaryDir dir; // a folder of its own: the names are the same in every row
+    QVERIFY(dir.isValid());
+    const QString aPath = writeFixture(dir, QStringLiteral("a.nes"), a);
+    const QString name = dir.filePath(QStringLiteral("game.nes"));
+    const QByteArray nameBytes = QFile::encodeName(name);
+    if (change == QStringLiteral("link"))
+        QCOMPARE(::symlink("a.nes", nameBytes.constData()), 0);
+    else
+        QVERIFY(writeFile(name, a));
+    QVERIFY(!load(*m_window, name).shown);
+    m_window->document()->setPosition(9, {104, 64}); // box of character 2
+    m_window->document()->chooseClass(3, CharacterClass::BlackMage);
+
+    // What the name leads to at Save, before the save.
+    QByteArray there = a;
+    if (change == QStringLiteral("link")) {
+        writeFixture(dir, QStringLiteral("b.nes"), b);
+        QCOMPARE(::unlink(nameBytes.constData()), 0);
+        QCOMPARE(::symlink("b.nes", nameBytes.constData()), 0);
+        there = b;
+    } else if (change == QStringLiteral("rename") || change == QStringLiteral("bare rename")) {
+        there = change == QStringLiteral("rename") ? b : bare;
+        const QString other = writeFixture(dir, QStringLiteral("other.nes"), there);
+        QCOMPARE(std::rename(QFile::encodeName(other).constData(), nameBytes.constData()), 0);
+    } else if (change == QStringLiteral("copy") || change == QStringLiteral("bare copy")) {
+        there = change == QStringLiteral("copy") ? b : bare;
+        QVERIFY(writeFile(name, there)); // in place: the same file, new bytes
+    } else if (change == QStringLiteral("other writer")) {
+        putByte(there, CharacterSelectTable::recordStart(1) + 3, 0x44);
+        putByte(there, CharacterSelectTable::recordStart(3), 0x02);
+        QVERIFY(writeFile(name, there));
+    }
+
+    QByteArray savedA = a;
+    putByte(savedA, 237786, 13);
+    putByte(savedA, 237787, 8);
+    putByte(savedA, 237806, 5);
+    const QByteArray expected = writes ? withEditedBytesOf(there, savedA) : there;
+    {
+        BoxAnswers answered(answers);
+        m_window->Save();
+        QApplication::setActiveWindow(m_window.get());
+        QCOMPARE(answered.names(), asked + (writes ? QStringList{QStringLiteral("message")} : QStringList()));
+        for (const Box& box : answered.seen) {
+            QCOMPARE(box.title, QStringLiteral("Corvane"));
+            QCOMPARE(box.icon, QMessageBox::NoIcon);
+            QCOMPARE(box.owner, m_window.get());
+            QVERIFY(box.modal);
+            if (box.name == QStringLiteral("message")) {
+                QCOMPARE(box.text, QStringLiteral("File Succesfully Saved :D"));
+                continue;
+            }
+            QCOMPARE(box.buttons.size(), 2);
+            QVERIFY(box.buttons.contains(QStringLiteral("Cancel")));
+            QCOMPARE(box.defaultButton, QStringLiteral("Cancel"));
+            QCOMPARE(box.escapeButton, QStringLiteral("Cancel"));
+            QVERIFY2(box.text.contains(QLatin1Char('"') + name + QLatin1Char('"')), qPrintable(box.text));
+            if (box.name == QStringLiteral("replacedQuestion"))
+                QVERIFY2(box.text.contains(QStringLiteral("was replaced since it was loaded")),
+                         qPrintable(box.text));
+            if (box.name == QStringLiteral("saveHeaderQuestion"))
+                QVERIFY2(box.text.contains(QStringLiteral("has no iNES header now")), qPrintable(box.text));
+            // Each change touches the records of characters 2 and 4.
+            if (box.name == QStringLiteral("changedTableQuestion"))
+                QVERIFY2(box.text.contains(QStringLiteral("the bytes of characters 2 and 4 are not")),
+                         qPrintable(box.text));
+        }
+    }
+    QCOMPARE(readFile(name), expected);
+    if (change != QStringLiteral("none"))
+        QCOMPARE(readFile(aPath), a);
+    if (writes) {
+        // What was saved is what the editor knows the file holds now: the next Save asks nothing.
+        BoxAnswers again{QStringList()};
+        m_window->Save();
+        QCOMPARE(again.names(), QStringList{QStringLiteral("message")});
+        QCOMPARE(readFile(name), expected);
+    }
+}
+
+// What Load read, whatever is done afterwards: the table's 64 bytes and the file's identity.
+void tst_Form1::loadedTableIsWhatLoadRead()
+{
+    const QByteArray rom = gameRom(13);
+    const QString path = fixture(QStringLiteral("loaded.nes"), rom);
+    QVERIFY(!load(*m_window, path).shown);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    const TableSnapshot loaded = m_window->loadedTable();
+    QCOMPARE(loaded.identity.device, std::uint64_t(info.st_dev));
+    QCOMPARE(loaded.identity.inode, std::uint64_t(info.st_ino));
+    QVERIFY(loaded.hasInesSignature);
+    const QByteArray table = rom.mid(qsizetype(CharacterSelectTable::Offset), CharacterSelectTable::Size);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.table.data()), qsizetype(loaded.table.size())),
+             table);
+    m_window->document()->setPosition(9, {104, 64});
+    QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+    QVERIFY(m_window->loadedTable() == loaded);
 }
 
 void tst_Form1::editsOnAnEarlierFileAreDropped()
@@ -644,7 +900,7 @@ void tst_Form1::laterLoadReturnsToTheEditorAsLeft()
     QVERIFY(canvas->isEnabled());
     QCOMPARE(textX->text(), QStringLiteral("104"));
     QCOMPARE(textY->text(), QStringLiteral("64"));
-    QCOMPARE(m_window->selectedObject(), qint16(9));
+    QCOMPARE(m_window->document()->selectedObject(), 9);
     QCOMPARE(view->text(), QStringLiteral("(PAL)"));
     QVERIFY(control(QStringLiteral("Picture3"))->isHidden());
 

@@ -122,7 +122,7 @@ void tst_HighDpi::everySubPixelStepIsStored()
     QFETCH(bool, presses);
     QFETCH(QList<QPointF>, steps);
     QTest::mouseClick(m_window->tile(object), Qt::LeftButton);
-    QCOMPARE(m_window->selectedObject(), qint16(object));
+    QCOMPARE(m_window->document()->selectedObject(), object);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const QPointF at = steps[i];
         if (presses || i == 0)

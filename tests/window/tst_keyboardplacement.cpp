@@ -82,7 +82,7 @@ void tst_KeyboardPlacement::init()
 void tst_KeyboardPlacement::prepare(int object, CanvasPosition start)
 {
     QTest::mouseClick(m_window->tile(object), Qt::LeftButton);
-    QCOMPARE(m_window->selectedObject(), qint16(object));
+    QCOMPARE(m_window->document()->selectedObject(), object);
     document()->setPosition(object, start);
     canvas()->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), canvas());

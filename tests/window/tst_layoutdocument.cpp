@@ -8,6 +8,8 @@
 #include "LayoutDocument.h"
 #include "PaletteTile.h"
 #include "ScreenCanvas.h"
+#include "ScreenCanvasAccessible.h"
+#include "ScreenObjectName.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,8 +82,12 @@ private Q_SLOTS:
     void classChoiceIsOneAnnouncedStep();
     void handEditEmptiesTheSlotOnce();
     void replaceIsOneAnnouncementAndAFreshHistory();
+    void movesSayWhy_data();
+    void movesSayWhy();
 
     // Through the window.
+    void selectionIsTheDocuments_data();
+    void selectionIsTheDocuments();
     void dragReachesTheDocument();
     void selectorsReportOnlyTheUsersChoices();
     void loadDoesNotEchoThroughTheSelectors();
@@ -228,7 +234,7 @@ void tst_LayoutDocument::handEditEmptiesTheSlotOnce()
     QCOMPARE(document.undoStack()->count(), 2);
     QCOMPARE(document.classText(2), QStringLiteral("Red"));
     // Choosing from the list then is a step, which undo takes back to that text.
-    document.chooseClass(2, CharacterClass::Theif);
+    document.chooseClass(2, CharacterClass::Thief);
     document.undoStack()->undo();
     QVERIFY(!document.characterClass(2));
     QCOMPARE(document.classText(2), QStringLiteral("Red"));
@@ -253,11 +259,89 @@ void tst_LayoutDocument::replaceIsOneAnnouncementAndAFreshHistory()
     QCOMPARE(seen.classes.size(), 0);
     QCOMPARE(document.undoStack()->count(), 0);
     QVERIFY(!document.undoStack()->canUndo());
-    // Slots given a class show its name; empty ones keep what they showed.
+    // Slots given a class show its name; empty ones show what they show at start, whatever they showed
+    // before.
     QCOMPARE(document.classText(0), QStringLiteral("Black Mage"));
     QCOMPARE(document.classText(1), QStringLiteral("White Mage"));
-    QCOMPARE(document.classText(2), QStringLiteral("Red Mage"));
-    QCOMPARE(document.classText(3), QStringLiteral("also typed"));
+    QCOMPARE(document.classText(2), QStringLiteral("Character 3"));
+    QCOMPARE(document.classText(3), QStringLiteral("Character 4"));
+}
+
+void tst_LayoutDocument::movesSayWhy_data()
+{
+    using Why = LayoutDocument::PositionChange;
+    QTest::addColumn<QList<Why>>("gesture"); // the reasons of the moves of one gesture, in turn
+    QTest::newRow("a press alone") << QList<Why>{Why::Press};
+    QTest::newRow("a press and its drag") << QList<Why>{Why::Press, Why::Drag, Why::Drag};
+    QTest::newRow("a held arrow key") << QList<Why>{Why::Key, Why::Key, Why::Key};
+}
+
+// Each move is announced with the reason it was made for; the gesture's undo and redo, one step, with
+// theirs, however the gesture began.
+void tst_LayoutDocument::movesSayWhy()
+{
+    using Why = LayoutDocument::PositionChange;
+    QFETCH(QList<Why>, gesture);
+    LayoutDocument document(someLayout());
+    QSignalSpy moves(&document, &LayoutDocument::positionChanged);
+    const auto reasons = [&moves] {
+        QList<Why> seen;
+        for (const QList<QVariant>& call : moves) {
+            if (call[0].toInt() != 7)
+                return QList<Why>{}; // another object: the test fails on the comparison
+            seen << call[1].value<Why>();
+        }
+        moves.clear();
+        return seen;
+    };
+    const int id = document.startGesture();
+    for (qsizetype i = 0; i < gesture.size(); ++i)
+        document.setPosition(7, {float(i), 2.5f}, id, gesture[i]);
+    QCOMPARE(reasons(), gesture);
+    QCOMPARE(document.undoStack()->count(), 1);
+    document.undoStack()->undo();
+    QCOMPARE(reasons(), QList<Why>{Why::Undo});
+    document.undoStack()->redo();
+    QCOMPARE(reasons(), QList<Why>{Why::Redo});
+    document.undoStack()->undo();
+    QCOMPARE(reasons(), QList<Why>{Why::Undo});
+}
+
+void tst_LayoutDocument::selectionIsTheDocuments_data()
+{
+    QTest::addColumn<int>("object");
+    QTest::newRow("sprite 2") << 2;
+    QTest::newRow("cursor 5") << 5;
+    QTest::newRow("box 9") << 9;
+    QTest::newRow("name field 19") << 19;
+}
+
+// The selection lives in the document: set there, without the palette, the tiles, the canvas's
+// description and placement all follow it. Choosing is no step and changes nothing to save.
+void tst_LayoutDocument::selectionIsTheDocuments()
+{
+    QFETCH(int, object);
+    m_window = loadedWindow(writeFixture(m_dir, QStringLiteral("selection.nes"), gameRom()));
+    QVERIFY(m_window);
+    LayoutDocument* document = m_window->document();
+    QCOMPARE(document->selectedObject(), 0);
+    QSignalSpy chosen(document, &LayoutDocument::selectedObjectChanged);
+
+    document->setSelectedObject(object);
+    document->setSelectedObject(object); // already chosen: no second announcement
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen[0][0].toInt(), object);
+    for (int i = 0; i < ScreenObject::Count; ++i)
+        QCOMPARE(m_window->tile(i)->isSelected(), i == object);
+    QVERIFY(ScreenCanvasAccessible::description(*m_window->canvas())
+                .startsWith(QStringLiteral("Selected: %1 at").arg(screenObjectName(object))));
+    QCOMPARE(document->undoStack()->count(), 0);
+    QVERIFY(document->undoStack()->isClean());
+
+    const ScreenLayout before = document->layout();
+    clickAt(*m_window, m_window->canvas(), QPoint(1 + 40, 1 + 50));
+    for (int i = 0; i < ScreenObject::Count; ++i)
+        QCOMPARE(document->position(i) == before.positions[i], i != object);
 }
 
 // A press and the drag after it: every move that changes the place is announced once, the readouts and

@@ -161,7 +161,7 @@ void tst_Palette::clickSelectsAndFocuses()
     QFETCH(int, former);
 
     clickTile(former);
-    QCOMPARE(m_window->selectedObject(), qint16(former));
+    QCOMPARE(m_window->document()->selectedObject(), former);
     QCOMPARE(blackTiles(), QList<int>{former});
     QCOMPARE(drag({30, 200}, {45, 20}), QList<int>{former}); // the readouts show something
     clickTile(former);
@@ -172,7 +172,7 @@ void tst_Palette::clickSelectsAndFocuses()
 
     // Clicked where the user sees the tile, not on the widget found by its index.
     click(control(frame), place);
-    QCOMPARE(m_window->selectedObject(), qint16(tile));
+    QCOMPARE(m_window->document()->selectedObject(), tile);
     QCOMPARE(QApplication::focusWidget(), m_window->tile(tile));
     QCOMPARE(blackTiles(), QList<int>{tile}); // the former one is blue again
     QCOMPARE(m_window->tile(former)->backColor(), PaletteTile::Blue);
@@ -192,13 +192,13 @@ void tst_Palette::clickOnTheFocusedTileSelectsIt()
     clickTile(2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_window->tile(3));
-    QCOMPARE(m_window->selectedObject(), qint16(2));
+    QCOMPARE(m_window->document()->selectedObject(), 2);
 
     clickTile(3); // already holds the focus
-    QCOMPARE(m_window->selectedObject(), qint16(3));
+    QCOMPARE(m_window->document()->selectedObject(), 3);
     QCOMPARE(blackTiles(), QList<int>{3});
     clickTile(3);
-    QCOMPARE(m_window->selectedObject(), qint16(3));
+    QCOMPARE(m_window->document()->selectedObject(), 3);
     QCOMPARE(blackTiles(), QList<int>{3});
     QCOMPARE(drag({40, 40}, {90, 200}), QList<int>{3});
     QVERIFY(atPointer(3, {90, 200}));
@@ -230,19 +230,19 @@ void tst_Palette::focusAloneDoesNotSelect()
     // Left of the combo box's arrow, so that a click on a selector only gives it the focus.
     click(first, QPoint(8, first->height() / 2));
     QCOMPARE(QApplication::focusWidget(), first);
-    QCOMPARE(m_window->selectedObject(), qint16(selected));
+    QCOMPARE(m_window->document()->selectedObject(), selected);
 
     QTest::keyClick(first, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(QApplication::focusWidget(), m_window->tile(tile));
     QCOMPARE(blackTiles(), QList<int>{tile});
-    QCOMPARE(m_window->selectedObject(), qint16(selected));
+    QCOMPARE(m_window->document()->selectedObject(), selected);
     QCOMPARE(drag({200, 60}, {100, 180}), QList<int>{selected});
     QVERIFY(atPointer(selected, {100, 180}));
 }
 
 void tst_Palette::objectZeroMovesBeforeAnyClick()
 {
-    QCOMPARE(m_window->selectedObject(), qint16(0));
+    QCOMPARE(m_window->document()->selectedObject(), 0);
     QCOMPARE(blackTiles(), QList<int>{});
     QCOMPARE(drag({150, 150}, {20, 30}), QList<int>{0});
     QVERIFY(atPointer(0, {20, 30}));
@@ -269,7 +269,7 @@ void tst_Palette::canvasClickTakesTheHighlightNotTheSelection()
     QCOMPARE(QApplication::focusWidget(), widget);
     QCOMPARE(m_window->tile(5)->backColor(), PaletteTile::Blue);
     QCOMPARE(blackTiles(), QList<int>{});
-    QCOMPARE(m_window->selectedObject(), qint16(5));
+    QCOMPARE(m_window->document()->selectedObject(), 5);
     QCOMPARE(drag({70, 70}, {180, 120}), QList<int>{5});
     QVERIFY(atPointer(5, {180, 120}));
 }
@@ -315,7 +315,7 @@ void tst_Palette::clicksOnPassiveControlsKeepTheHighlight()
     click(outer, place);
     QCOMPARE(QApplication::focusWidget(), m_window->tile(14));
     QCOMPARE(blackTiles(), QList<int>{14});
-    QCOMPARE(m_window->selectedObject(), qint16(14));
+    QCOMPARE(m_window->document()->selectedObject(), 14);
 }
 
 // Save and a later Load leave the palette as they found it, once the window is active again.
@@ -326,13 +326,13 @@ void tst_Palette::menuCommandsKeepHighlightAndSelection()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(QApplication::focusWidget(), m_window->tile(17));
     QCOMPARE(blackTiles(), QList<int>{17});
-    QCOMPARE(m_window->selectedObject(), qint16(17));
+    QCOMPARE(m_window->document()->selectedObject(), 17);
 
     QVERIFY(!load(*m_window, fixture(QStringLiteral("second.nes"), gameRom(2))).shown);
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(QApplication::focusWidget(), m_window->tile(17));
     QCOMPARE(blackTiles(), QList<int>{17});
-    QCOMPARE(m_window->selectedObject(), qint16(17));
+    QCOMPARE(m_window->document()->selectedObject(), 17);
 }
 
 void tst_Palette::highlightOnThePixels_data()
@@ -461,7 +461,7 @@ void tst_Palette::focusOrderOnTheAboutPanel()
         backwards << focusName();
     }
     QCOMPARE(backwards, reverse);
-    QCOMPARE(m_window->selectedObject(), qint16(8));
+    QCOMPARE(m_window->document()->selectedObject(), 8);
 }
 
 QTEST_MAIN(tst_Palette)

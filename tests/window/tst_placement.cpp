@@ -91,7 +91,7 @@ void tst_Placement::pressPutsTheCornerAtThePointer()
     QFETCH(int, object);
     QFETCH(Qt::MouseButton, button);
     select(object);
-    QCOMPARE(m_window->selectedObject(), qint16(object));
+    QCOMPARE(m_window->document()->selectedObject(), object);
     const QPoint at(1 + 37, 1 + 101); // drawing-area pixel 37, 101
     pressAt(*m_window, canvas(), at, button);
     releaseAt(*m_window, canvas(), at, button);

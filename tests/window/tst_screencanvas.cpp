@@ -143,7 +143,7 @@ void tst_ScreenCanvas::placeAt(int object, QPoint areaPixel)
     QWidget* tile = m_window->findChild<QWidget*>(QStringLiteral("Picture2_%1").arg(object));
     QVERIFY(tile);
     clickAt(*m_window, tile, tile->rect().center());
-    QCOMPARE(m_window->selectedObject(), qint16(object));
+    QCOMPARE(m_window->document()->selectedObject(), object);
     clickAt(*m_window, canvas(), areaPixel + QPoint(1, 1));
 }
 
@@ -393,17 +393,23 @@ void tst_ScreenCanvas::viewSwitch()
 {
     QPushButton* button = viewButton();
     const ScreenLayout layout = m_window->screenLayout();
+    // Others (a view of the game's screen) follow the switch through the editor's signal.
+    QSignalSpy toggled(m_window->editor(), &EditorPanel::overscanToggled);
     QCOMPARE(button->text(), QStringLiteral("(NTSC)"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("(PAL)"));
     QVERIFY(topBar()->isHidden());
     QVERIFY(bottomBar()->isHidden());
+    QCOMPARE(toggled.size(), 1);
+    QCOMPARE(toggled[0][0].toBool(), false);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("(NTSC)"));
     QVERIFY(!topBar()->isHidden());
     QVERIFY(!bottomBar()->isHidden());
+    QCOMPARE(toggled.size(), 2);
+    QCOMPARE(toggled[1][0].toBool(), true);
     QVERIFY(m_window->screenLayout() == layout);
-    QCOMPARE(m_window->selectedObject(), qint16(0));
+    QCOMPARE(m_window->document()->selectedObject(), 0);
     auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label7"));
     QCOMPARE(label->text(), QStringLiteral("Switch between NTSC and Pal"));
     QVERIFY(label->wordWrap());

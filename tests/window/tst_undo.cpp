@@ -2,7 +2,8 @@
 // press alone, a class from the list or the arrow keys, a hand edit that empties a slot) is taken back
 // exactly and done again, the canvas, the readouts and the selectors follow, and Save writes what the
 // history left. The keys work wherever the focus is in the editor, but inside a selector's text they are
-// the text's own, and while the About panel is up they do nothing. Load starts a fresh history.
+// the text's own, and while the About panel is up they do nothing. Load starts a fresh history. The
+// window's title marks a layout that is not the one last loaded or saved.
 #include "WindowTestSupport.h"
 
 #include "AboutPanel.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void historyAcrossCommands();
     void nothingWhileTheAboutPanelIsUp();
     void savedBytesFollowTheHistory();
+    void titleMarksUnsavedChanges_data();
+    void titleMarksUnsavedChanges();
 
 private:
     QString fixture(const QString& name, const QByteArray& bytes) { return writeFixture(m_dir, name, bytes); }
@@ -325,7 +328,7 @@ void tst_Undo::listChoiceAfterAHandEditGivesTheTextBack()
     QCOMPARE(m_window->selector(1)->currentText(), QStringLiteral("Bla"));
     keys(RedoShiftZ);
     QCOMPARE(m_window->selector(1)->currentText(), QStringLiteral("Theif"));
-    QCOMPARE(m_window->screenLayout().classes[1], std::optional<CharacterClass>(CharacterClass::Theif));
+    QCOMPARE(m_window->screenLayout().classes[1], std::optional<CharacterClass>(CharacterClass::Thief));
 }
 
 void tst_Undo::insideASelectorTheKeysAreTheTexts_data()
@@ -480,6 +483,57 @@ void tst_Undo::savedBytesFollowTheHistory()
     QCOMPARE(history()->index(), 0);
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QCOMPARE(readFile(m_path), gameRom());
+}
+
+void tst_Undo::titleMarksUnsavedChanges_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("marked");
+    const auto steps = [](const char* list) { return QString::fromLatin1(list).split(QLatin1Char(' ')); };
+    QTest::newRow("a drag") << steps("drag") << true;
+    QTest::newRow("a class") << steps("class") << true;
+    QTest::newRow("a drag taken back") << steps("drag undo") << false;
+    QTest::newRow("a drag that ends where it began") << steps("there-and-back") << false;
+    QTest::newRow("a drag, saved") << steps("drag save") << false;
+    QTest::newRow("saved, then taken back") << steps("drag save undo") << true;
+    QTest::newRow("saved, taken back, redone") << steps("drag save undo redo") << false;
+    QTest::newRow("saved, taken back, saved") << steps("drag save undo save") << false;
+    QTest::newRow("two drags, saved after the first") << steps("drag save drag") << true;
+    QTest::newRow("a drag, then a Load") << steps("drag load") << false;
+}
+
+// The mark follows the history: it is there while the layout is not the one last loaded or saved, and
+// an undo or redo back to that one takes it away.
+void tst_Undo::titleMarksUnsavedChanges()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, marked);
+    QCOMPARE(m_window->windowHandle()->title(), QStringLiteral("::Corvane"));
+    int drags = 0;
+    for (const QString& step : steps) {
+        if (step == QStringLiteral("drag")) {
+            select(drags++);
+            drag(area(30, 30), {area(60, 50)});
+        } else if (step == QStringLiteral("there-and-back")) {
+            select(12);
+            const CanvasPosition start = position(12);
+            drag(area(30, 30), {area(60, 50), drawnAt(start)});
+            QCOMPARE(position(12), start);
+        } else if (step == QStringLiteral("class")) {
+            chooseFromList(1, 4);
+        } else if (step == QStringLiteral("undo")) {
+            keys(Undo);
+        } else if (step == QStringLiteral("redo")) {
+            keys(RedoY);
+        } else if (step == QStringLiteral("save")) {
+            QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+        } else if (step == QStringLiteral("load")) {
+            QVERIFY(!load(*m_window, fixture(QStringLiteral("other.nes"), gameRom(5))).shown);
+        }
+    }
+    QCOMPARE(m_window->isWindowModified(), marked);
+    QCOMPARE(m_window->windowHandle()->title(),
+             marked ? QStringLiteral("::Corvane*") : QStringLiteral("::Corvane"));
 }
 
 QTEST_MAIN(tst_Undo)

@@ -31,8 +31,8 @@ const QImage& PictureSet::TitleBanner()
 
 const QImage& PictureSet::SpriteImage(int k)
 {
-    static const std::array<QImage, 4> pictures = {drawSpriteImage(0), drawSpriteImage(1), drawSpriteImage(2),
-                                                   drawSpriteImage(3)};
+    static const std::array<QImage, CharacterSelectTable::RecordCount> pictures = {
+        drawSpriteImage(0), drawSpriteImage(1), drawSpriteImage(2), drawSpriteImage(3)};
     if (k < 0 || k >= int(pictures.size()))
         return noPicture();
     return pictures[std::size_t(k)];

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace programrun {
+namespace support {
 
 class PrivateFolders
 {
@@ -48,7 +48,7 @@ public:
         return environment;
     }
 
-    QStringList contents() const { return foldercontents::folderContents(m_root.path()); }
+    QStringList contents() const { return folderContents(m_root.path()); }
 
 private:
     QTemporaryDir m_root;
@@ -71,4 +71,4 @@ inline bool waitsForEvents(qint64 pid)
     return where.isEmpty() || where == "0" || where.contains("poll") || where.contains("select");
 }
 
-} // namespace programrun
+} // namespace support

@@ -1,23 +1,34 @@
 #!/usr/bin/env bash
-# Runs one widget test in a real X window (an Xvfb of its own) with session and accessibility buses of its
-# own, so that Qt's accessibility is on, as it is while a screen reader runs, and the test sees the notices
-# Qt sends to one. Nothing is left behind: the buses' sockets live in a temporary folder.
+# Runs one widget test in a real X window: an Xvfb of its own with a window manager, the xcb platform and
+# no desktop theme, so that keys, focus and styles are those of a plain X11 desktop rather than the
+# offscreen platform's (which takes the Windows key scheme).
 #
-# Usage: run-with-accessibility-bus.sh TEST-PROGRAM [ARGUMENTS...]
-# Needs: Xvfb and xauth, openbox and xprop (x11-utils), dbus-run-session (dbus), gdbus (libglib2.0-bin),
-# the AT-SPI bus (at-spi2-core).
+# With --accessibility-bus the test also gets session and accessibility buses of its own, so that Qt's
+# accessibility is on, as it is while a screen reader runs, and the test sees the notices Qt sends to one.
+# Nothing is left behind: the buses' sockets live in a temporary folder.
+#
+# Usage: run-in-x-window.sh [--accessibility-bus] TEST-PROGRAM [ARGUMENTS...]
+# Needs: Xvfb and xauth, openbox and xprop (x11-utils); for the buses dbus-run-session (dbus), gdbus
+# (libglib2.0-bin) and the AT-SPI bus (at-spi2-core).
 set -euo pipefail
 
-program=$(readlink -f "${1:?usage: run-with-accessibility-bus.sh TEST-PROGRAM [ARGUMENTS...]}")
+buses=false
+if [[ ${1:-} == --accessibility-bus ]]; then
+    buses=true
+    shift
+fi
+program=$(readlink -f "${1:?usage: run-in-x-window.sh [--accessibility-bus] TEST-PROGRAM [ARGUMENTS...]}")
 shift
-for tool in Xvfb xauth openbox xprop dbus-run-session gdbus; do
+tools=(Xvfb xauth openbox xprop)
+$buses && tools+=(dbus-run-session gdbus)
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is missing (scripts/install-deps.sh test installs it)" >&2
         exit 1
     fi
 done
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/corvane-a11y.XXXXXX")
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/corvane-x.XXXXXX")
 xvfb_pid="" wm_pid=""
 cleanup() {
     local pid
@@ -64,8 +75,14 @@ fi
 # The accessibility bus puts its socket under XDG_RUNTIME_DIR; the editor's own files would go there too.
 export XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export QT_QPA_PLATFORM=xcb QT_FONT_DPI=96
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
+if ! $buses; then
+    "$program" "$@"
+    exit
+fi
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Tells the test that accessibility must come on.
 export CORVANE_TEST_ACCESSIBILITY_BUS=1
 # Qt only watches for the accessibility bus; asking for its address starts it.

@@ -1,4 +1,4 @@
-#include "RomImage.h"
+#include "RomBanks.h"
 
 #include "PrgAddress.h"
 
@@ -19,18 +19,18 @@ std::string quoted(const std::filesystem::path& path)
 
 } // namespace
 
-RomImage RomImage::fromBytes(std::vector<std::uint8_t> bytes)
+RomBanks RomBanks::fromBytes(std::vector<std::uint8_t> bytes)
 {
-    RomImage image;
+    RomBanks image;
     image.m_bytes = std::move(bytes);
     if (image.m_bytes.size() > std::size_t(PrgAddress::ImageSize))
         image.m_bytes.resize(std::size_t(PrgAddress::ImageSize));
     return image;
 }
 
-RomImage RomImage::read(const std::filesystem::path& path, SystemCalls& calls)
+RomBanks RomBanks::read(const std::filesystem::path& path, SystemCalls& calls)
 {
-    RomImage image;
+    RomBanks image;
     auto fail = [&](const std::string& what, int error) {
         image.m_bytes.clear();
         image.m_error = what + " " + quoted(path) + ": " + std::strerror(error) + ".";

@@ -5,6 +5,7 @@
 
 #include "EditorPanel.h"
 #include "Form1.h"
+#include "ModalAnswer.h"
 #include "RomFiles.h"
 
 #include <QAccessible>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -27,8 +27,6 @@
 using namespace corvane;
 
 namespace support {
-
-using namespace romfiles;
 
 // A ROM-sized file of patterned bytes (so that a stray write shows) with an iNES header and the game's
 // table in place.
@@ -48,30 +46,6 @@ inline QString writeFixture(const QTemporaryDir& dir, const QString& name, const
         qFatal("cannot write a fixture");
     return path;
 }
-
-// Answers the next modal dialog of type T with `answer` once it is up, for as long as the object lives.
-class ModalAnswer
-{
-public:
-    template <typename T> static std::unique_ptr<ModalAnswer> to(std::function<void(T*)> answer)
-    {
-        auto watcher = std::make_unique<ModalAnswer>();
-        QTimer* timer = &watcher->m_timer;
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-                dialog && dialog->isVisible()) {
-                timer->stop();
-                answer(dialog);
-            }
-        });
-        timer->start(10);
-        return watcher;
-    }
-    bool answered() const { return !m_timer.isActive(); }
-
-private:
-    QTimer m_timer;
-};
 
 // Types `path` into the open dialog's file name field and presses Return, as a user choosing a file does.
 inline std::unique_ptr<ModalAnswer> chooseFile(const QString& path)

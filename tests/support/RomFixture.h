@@ -17,10 +17,7 @@
 
 using namespace corvane;
 
-namespace fixture {
-
-using namespace romfiles;
-using namespace systemtext;
+namespace support {
 
 inline QByteArray randomBytes(qsizetype size, quint32 seed)
 {
@@ -62,4 +59,4 @@ inline ProbeRun runProbe(const QStringList& arguments, bool unprivileged)
             QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
 
-} // namespace fixture
+} // namespace support

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "LayoutResult.h"
+#include "RomImage.h"
+#include "ScreenLayout.h"
+#include "SystemCalls.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace corvane {
+
+// The patch that turns the ROM as it was loaded into the ROM as Save would write it now.
+class PatchExport
+{
+public:
+    enum class Format
+    {
+        Ips,
+        Bps,
+    };
+
+    // Reads the file at `rom` as it is now. Its source is the file as loaded, recognised by `asLoaded`:
+    // either the file itself, or, after a Save, the file with the table it had at Load put back. A file
+    // changed in any other way since is refused, as are a layout Save would refuse (with Save's words) and a
+    // layout that changes nothing. Only the table's bytes can differ, so the patch holds no other byte.
+    static LayoutResult make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
+                             const ScreenLayout& layout, Format format, std::vector<std::uint8_t>& patch,
+                             SystemCalls& calls = SystemCalls::real());
+};
+
+} // namespace corvane

@@ -1,0 +1,49 @@
+#include "RomImage.h"
+
+#include "Crc32.h"
+#include "TableFile.h"
+
+#include <algorithm>
+#include <string>
+
+namespace corvane {
+
+LayoutResult RomImage::read(const std::filesystem::path& path, RomImage& image, SystemCalls& calls)
+{
+    TableFile file(calls);
+    if (LayoutResult opened = file.open(path, TableFile::Mode::Read); !opened)
+        return opened;
+    std::int64_t length = 0;
+    if (LayoutResult measured = file.length(length); !measured)
+        return measured;
+    if (length > MaxSize)
+        return LayoutResult::failure(file.quotedPath() + " is " + std::to_string(length) +
+                                     " bytes long: only a ROM image of at most " + std::to_string(MaxSize) +
+                                     " bytes is taken whole, for a patch or a copy to play.");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (LayoutResult got = file.read(0, bytes); !got)
+        return got;
+    // Nothing was written: a failing close of a read-only descriptor cannot have lost anything.
+    (void)file.close();
+    image.m_bytes = std::move(bytes);
+    return LayoutResult::success();
+}
+
+EncodedTable::Span RomImage::table() const
+{
+    EncodedTable::Span table{};
+    std::copy_n(m_bytes.begin() + CharacterSelectTable::Offset, table.size(), table.begin());
+    return table;
+}
+
+void RomImage::setTable(const EncodedTable::Span& table)
+{
+    std::copy(table.begin(), table.end(), m_bytes.begin() + CharacterSelectTable::Offset);
+}
+
+RomImage::Fingerprint RomImage::fingerprint() const
+{
+    return {std::int64_t(m_bytes.size()), crc32(m_bytes), table()};
+}
+
+} // namespace corvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CharacterSelectTable.h"
+#include "EncodedTable.h"
+#include "LayoutResult.h"
+#include "SystemCalls.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace corvane {
+
+// A whole ROM file in memory, read through the same checks as a load (a regular file that holds the whole
+// table). A patch needs the file around the table: its length and checksum, and every byte for BPS.
+class RomImage
+{
+public:
+    // What the editor remembers of the file at Load, so that it can tell later whether a file is still the
+    // one that was loaded without keeping all of it.
+    struct Fingerprint
+    {
+        std::int64_t size = 0;
+        std::uint32_t crc = 0;
+        EncodedTable::Span table{};
+
+        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+    };
+
+    // The largest file taken whole: what an IPS patch can reach, and many times any NES ROM image. A larger
+    // (perhaps sparse) file is refused rather than read into memory.
+    static constexpr std::int64_t MaxSize = std::int64_t(1) << 24;
+
+    // On failure `image` is untouched.
+    static LayoutResult read(const std::filesystem::path& path, RomImage& image,
+                             SystemCalls& calls = SystemCalls::real());
+
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    EncodedTable::Span table() const;
+    void setTable(const EncodedTable::Span& table);
+    Fingerprint fingerprint() const;
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+} // namespace corvane

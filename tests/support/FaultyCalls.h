@@ -1,0 +1,172 @@
+#pragma once
+
+// The real system calls with faults put in where a test asks for them, so that the reader and the writer
+// run unchanged on a real file while one call fails, falls short, is interrupted or pauses. Every call is
+// logged. Standard library only: the probe program uses it too.
+
+#include "SystemCalls.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace support {
+
+class FaultyCalls : public corvane::SystemCalls
+{
+public:
+    // Calls of each kind are numbered from 1 in the order they are made.
+    std::set<int> failingWrites, failingSyncs, failingReads, failingFstats;
+    // These closes close the descriptor (as Linux does even when close fails) and then report `error`.
+    std::set<int> failingCloses;
+    int error = EIO;
+    // These reads and writes fail with EINTR before reaching the file, as when a signal interrupts them.
+    std::set<int> interruptedReads, interruptedWrites;
+    // These reads and writes move at most so many bytes and report that many; 0 reads as the end of the
+    // file, and writes nothing.
+    std::map<int, std::size_t> shortReads, shortWrites;
+    // These writes put so many bytes into the file and then report failure with `error`: what a write
+    // that is cut off by a failing device can leave.
+    std::map<int, std::size_t> failingAfterWriting;
+    // This read gives what the file holds with its first byte changed.
+    int alteredRead = 0;
+    // Called with the call's number before a write, a sync or an fstat reaches the file: another program
+    // at work, or a pause.
+    std::function<void(int)> beforeWrite, beforeSync, beforeFstat;
+
+    // What happened, in order: one word per call ("open", "fstat", "pread", "pwrite", "fsync", "close").
+    std::vector<std::string> log;
+    std::vector<int> openFlags;
+    // The descriptors open gave and close was asked to close, in order.
+    std::vector<int> openedFds, closedFds;
+    // Offset and length of every pwrite, as asked for.
+    struct Span
+    {
+        std::int64_t offset;
+        std::size_t count;
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+    std::vector<Span> writeSpans;
+    int writes = 0, syncs = 0, reads = 0, fstats = 0, closes = 0;
+
+    int open(const char* path, int flags) override
+    {
+        log.push_back("open");
+        openFlags.push_back(flags);
+        const int fd = SystemCalls::open(path, flags);
+        if (fd >= 0)
+            openedFds.push_back(fd);
+        return fd;
+    }
+
+    int fstat(int fd, struct stat& info) override
+    {
+        log.push_back("fstat");
+        const int n = ++fstats;
+        if (beforeFstat)
+            beforeFstat(n);
+        if (failingFstats.count(n))
+            return fail(error);
+        return SystemCalls::fstat(fd, info);
+    }
+
+    ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override
+    {
+        log.push_back("pread");
+        const int n = ++reads;
+        if (failingReads.count(n))
+            return fail(error);
+        if (interruptedReads.count(n))
+            return fail(EINTR);
+        if (const auto cut = shortReads.find(n); cut != shortReads.end() && count > cut->second)
+            count = cut->second;
+        const ssize_t got = count == 0 ? 0 : SystemCalls::pread(fd, buffer, count, offset);
+        if (n == alteredRead && got > 0)
+            static_cast<unsigned char*>(buffer)[0] ^= 0xFF;
+        return got;
+    }
+
+    ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override
+    {
+        log.push_back("pwrite");
+        writeSpans.push_back({std::int64_t(offset), count});
+        const int n = ++writes;
+        if (beforeWrite)
+            beforeWrite(n);
+        if (failingWrites.count(n))
+            return fail(error);
+        if (interruptedWrites.count(n))
+            return fail(EINTR);
+        if (const auto part = failingAfterWriting.find(n); part != failingAfterWriting.end()) {
+            if (SystemCalls::pwrite(fd, buffer, part->second < count ? part->second : count, offset) < 0)
+                return -1;
+            return fail(error);
+        }
+        if (const auto cut = shortWrites.find(n); cut != shortWrites.end() && count > cut->second)
+            count = cut->second;
+        return count == 0 ? 0 : SystemCalls::pwrite(fd, buffer, count, offset);
+    }
+
+    int fsync(int fd) override
+    {
+        log.push_back("fsync");
+        const int n = ++syncs;
+        if (beforeSync)
+            beforeSync(n);
+        if (failingSyncs.count(n))
+            return fail(error);
+        return SystemCalls::fsync(fd);
+    }
+
+    int close(int fd) override
+    {
+        log.push_back("close");
+        closedFds.push_back(fd);
+        const int n = ++closes;
+        const int result = SystemCalls::close(fd);
+        if (failingCloses.count(n))
+            return fail(error);
+        return result;
+    }
+
+private:
+    static int fail(int code)
+    {
+        errno = code;
+        return -1;
+    }
+};
+
+// Standard input closed while it lives, as for a program started with it closed: the next file opened
+// gets descriptor 0. `wasOpenAtEnd()` tells whether descriptor 0 was still open when it ended.
+class StandardInputClosed
+{
+public:
+    StandardInputClosed() : m_saved(::dup(STDIN_FILENO)) { ::close(STDIN_FILENO); }
+    StandardInputClosed(const StandardInputClosed&) = delete;
+    StandardInputClosed& operator=(const StandardInputClosed&) = delete;
+    ~StandardInputClosed() { restore(); }
+    bool isValid() const { return m_saved > STDIN_FILENO; }
+    // Gives standard input back; returns whether descriptor 0 was open until then.
+    bool restore()
+    {
+        if (m_saved < 0)
+            return false;
+        const bool open = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
+        ::dup2(m_saved, STDIN_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+        return open;
+    }
+
+private:
+    int m_saved;
+};
+
+} // namespace support

@@ -1,0 +1,64 @@
+#include "PatchExporter.h"
+
+#include "CoreText.h"
+#include "PatchExport.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace corvane {
+
+QString PatchExporter::run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
+                           const ScreenLayout& layout)
+{
+    // The first time beside the ROM, later where the last patch went.
+    const QString start = m_lastChosen.isEmpty() ? QFileInfo(rom).absolutePath() : m_lastChosen;
+    const QString chosen =
+        m_dialog.ShowSave(owner, QStringLiteral("Export Patch"), start, Filter, QStringLiteral("ips"),
+                          clsDialog::OverwritePrompt | clsDialog::PathMustExist);
+    if (chosen.isEmpty())
+        return QString();
+    m_lastChosen = chosen;
+    // The dialog asks before replacing a file; replacing the ROM itself with its patch is never meant.
+    if (const QFileInfo target(chosen);
+        target.exists() && target.canonicalFilePath() == QFileInfo(rom).canonicalFilePath())
+        return QStringLiteral(
+                   "Exporting the patch failed.\n\n\"%1\" is the loaded ROM: the patch would replace it. "
+                   "Nothing was written; choose another name for the patch.")
+            .arg(chosen);
+    // The name's own suffix decides; a name without one of the two takes the file type chosen.
+    const QString suffix = QFileInfo(chosen).suffix().toLower();
+    const bool bps =
+        suffix == QStringLiteral("bps") || (suffix != QStringLiteral("ips") && m_dialog.filterIndex() == 1);
+    const auto format = bps ? PatchExport::Format::Bps : PatchExport::Format::Ips;
+
+    std::vector<std::uint8_t> patch;
+    if (const LayoutResult made = PatchExport::make(nativePath(rom), asLoaded, layout, format, patch); !made)
+        return QStringLiteral("Exporting the patch failed.\n\n") + fromCore(made.error());
+    if (const QString failed = write(chosen, patch); !failed.isEmpty())
+        return QStringLiteral("Exporting the patch failed.\n\n") + failed;
+    return QStringLiteral("%1 patch written to \"%2\". It applies to \"%3\" as it was loaded.")
+        .arg(bps ? QStringLiteral("BPS") : QStringLiteral("IPS"), chosen, rom);
+}
+
+QString PatchExporter::write(const QString& path, const std::vector<std::uint8_t>& patch)
+{
+    QSaveFile file(path);
+    const auto size = qint64(patch.size());
+    // Unbuffered: Qt 6.4's QSaveFile does not notice a write that fails while its buffer is flushed at
+    // commit (a full disk, the file-size limit) and renames the cut-short file over the target all the same.
+    bool whole = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // A short write is followed by one more, which gives the reason when there is one.
+    for (qint64 done = 0; whole && done < size;) {
+        const qint64 n = file.write(reinterpret_cast<const char*>(patch.data()) + done, size - done);
+        whole = n > 0;
+        done += n;
+    }
+    if (!whole || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("Nothing was written to \"%1\": %2.").arg(path, reason);
+    }
+    return QString();
+}
+} // namespace corvane

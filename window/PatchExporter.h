@@ -1,0 +1,34 @@
+#pragma once
+
+#include "RomImage.h"
+#include "ScreenLayout.h"
+#include "clsDialog.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace corvane {
+
+// Export Patch: asks where, makes the patch in the core and writes it whole or not at all.
+class PatchExporter
+{
+public:
+    static inline const QString Filter =
+        QStringLiteral("IPS patch (*.ips)|*.ips|BPS patch (*.bps)|*.bps|All Files(*.*)|*.*");
+
+    // What to tell the user, or empty text when the dialog was cancelled.
+    QString run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
+                const ScreenLayout& layout);
+
+    // Writes `patch` beside `path` under a temporary name and renames it over `path` once it is whole.
+    // Empty on success, else the reason.
+    static QString write(const QString& path, const std::vector<std::uint8_t>& patch);
+
+private:
+    // Its own dialog, so that the patch's folder and file type do not become Load's.
+    clsDialog m_dialog;
+    QString m_lastChosen; // what the dialog last returned, proposed again
+};
+
+} // namespace corvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ScreenLayout.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace corvane {
+
+class PlaySession;
+
+// The emulators that Play started and that still run, each on a copy of its own. They never hold up the
+// editor: each session ends by itself when its emulator does, and the rest end with this object.
+class Player : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Player(QObject* parent = nullptr);
+    ~Player() override;
+
+    // Starts the emulator on a copy of `rom` with `layout` in it. Empty on success, else why nothing started.
+    QString play(const QString& rom, const ScreenLayout& layout);
+
+    const QList<PlaySession*>& sessions() const { return m_sessions; }
+
+Q_SIGNALS:
+    void sessionEnded();
+
+private:
+    QList<PlaySession*> m_sessions;
+};
+
+} // namespace corvane
