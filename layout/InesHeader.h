@@ -11,6 +11,7 @@ struct InesHeader
 {
     // "NES" and the MS-DOS end-of-file character.
     static constexpr std::array<std::uint8_t, 4> Signature = {0x4E, 0x45, 0x53, 0x1A};
+    static constexpr int Size = 16;
 };
 
 } // namespace corvane

@@ -211,9 +211,14 @@ void EditorPanel::showLoadedClasses()
 }
 
 // The caption is the view's state: "(NTSC)" shows the overscan bars, "(PAL)" hides them.
+bool EditorPanel::overscanShown() const
+{
+    return m_viewButton->text() == QStringLiteral("(NTSC)");
+}
+
 void EditorPanel::toggleView()
 {
-    const bool ntsc = m_viewButton->text() == QStringLiteral("(NTSC)");
+    const bool ntsc = overscanShown();
     m_viewButton->setText(ntsc ? QStringLiteral("(PAL)") : QStringLiteral("(NTSC)"));
     m_canvas->setOverscanShown(!ntsc);
     Q_EMIT overscanToggled(!ntsc);

@@ -38,6 +38,8 @@ public:
     // Chains the keyboard order through the editor's controls and on through `tail` (the About panel's
     // controls), and from there back to the canvas.
     void chainFocus(const QList<QWidget*>& tail);
+    // The view switch's state: true for "(NTSC)", as overscanToggled says.
+    bool overscanShown() const;
 
 Q_SIGNALS:
     void tileClicked(int index);

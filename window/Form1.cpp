@@ -10,6 +10,7 @@
 #include "EmulatorChoice.h"
 #include "EmulatorDialog.h"
 #include "FileDrop.h"
+#include "GamePreview.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
 #include "PatchExporter.h"
@@ -91,8 +92,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_document(new LayoutDocume
     QAction* about = menu->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
-
     QMenu* game = gameMenu();
+    QAction* preview = game->addAction(QStringLiteral("Preview"), this, &Form1::openPreview);
+    preview->setObjectName(QStringLiteral("Preview"));
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     QAction* play = game->addAction(QStringLiteral("Play in Emulator"), this, &Form1::playInEmulator);
     play->setObjectName(QStringLiteral("PlayInEmulator"));
     play->setShortcut(QKeySequence(Qt::Key_F5));
@@ -239,6 +242,8 @@ bool Form1::openFile(const QString& chosen)
     uncoverEditor();
     m_aboutPanel->backButton()->show();
     m_isLoaded = true;
+    if (m_preview)
+        m_preview->setRomPath(chosen);
     return true;
 }
 
@@ -461,6 +466,35 @@ void Form1::giveFocusBack(QWidget* widget)
 void Form1::tileClicked(int index)
 {
     m_document->setSelectedObject(index);
+}
+
+void Form1::openPreview()
+{
+    buildEditor();
+    if (!m_preview) {
+        m_preview = new GamePreview(*m_document, this);
+        m_preview->setOverscanShown(m_editor->overscanShown());
+        connect(m_editor, &EditorPanel::overscanToggled, m_preview, &GamePreview::setOverscanShown);
+        // The editor's keys work from the preview as well: undo and redo, and the Game menu's.
+        for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
+            if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
+                m_preview->addAction(action);
+        m_preview->addActions(gameMenu()->actions());
+        if (m_isLoaded)
+            m_preview->setRomPath(m_romPath);
+        // Beside the editor, not over it, as far as the screen has room.
+        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_preview->frameGeometry().size());
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (place.right() > room.right())
+                place.moveRight(room.right());
+            place.moveLeft(std::max(place.left(), room.left()));
+        }
+        m_preview->move(place.topLeft());
+    }
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
 }
 
 void Form1::message(const QString& text)

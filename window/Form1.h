@@ -18,6 +18,7 @@ class AboutPanel;
 class ClassSelector;
 class clsDialog;
 class EditorPanel;
+class GamePreview;
 class ObjectPlacement;
 class PaletteTile;
 class PatchExporter;
@@ -65,7 +66,10 @@ public:
     void Save();
     void About();
     void Back();
-    // The Game menu's commands.
+    // The Game menu's commands. Preview: the game's own drawing of the screen, in a tool window beside
+    // the editor.
+    void openPreview();
+    GamePreview* preview() const { return m_preview; }
     void playInEmulator();
     void chooseEmulator();
     void exportPatch();
@@ -111,6 +115,7 @@ private:
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;
     ObjectPlacement* m_placement = nullptr;
+    GamePreview* m_preview = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
     bool m_editorScheduled = false;

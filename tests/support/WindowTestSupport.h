@@ -8,6 +8,7 @@
 #include "ModalAnswer.h"
 #include "RomFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -171,6 +172,35 @@ inline void clickAt(Form1& window, QWidget* widget, QPoint point, Qt::MouseButto
 {
     pressAt(window, widget, point, button);
     releaseAt(window, widget, point, button);
+}
+
+} // namespace support
+
+namespace support {
+
+// Every control below `root` that a screen reader would meet without a name, as "objectName (role n)".
+// Windows, client areas and the roles in `containers` only hold others; `descend` may check a node
+// itself and return false to leave its insides (those Qt builds) alone.
+inline QStringList namelessControls(QAccessibleInterface* root, const QList<QAccessible::Role>& containers,
+                                    const std::function<bool(QAccessibleInterface*)>& descend = {})
+{
+    QStringList unnamed;
+    std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* node) {
+        if (descend && !descend(node))
+            return;
+        const QAccessible::Role role = node->role();
+        const bool container =
+            role == QAccessible::Client || role == QAccessible::Window || containers.contains(role);
+        if (!container && node->text(QAccessible::Name).isEmpty())
+            unnamed << QStringLiteral("%1 (role %2)")
+                           .arg(node->object() ? node->object()->objectName() : QStringLiteral("?"))
+                           .arg(int(role));
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* child = node->child(i))
+                visit(child);
+    };
+    visit(root);
+    return unnamed;
 }
 
 } // namespace support

@@ -206,30 +206,22 @@ void tst_Accessibility::namesAndRoles()
 // builds inside a combo box or a text box are the platform's.
 void tst_Accessibility::everyControlIsNamed()
 {
-    QStringList unnamed;
-    std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* node) {
+    auto descend = [](QAccessibleInterface* node) {
         const QAccessible::Role role = node->role();
         if (role == QAccessible::ComboBox) {
-            QCOMPARE(node->text(QAccessible::Description),
-                     QStringLiteral("Class of character %1")
-                         .arg(node->object()->objectName().back().digitValue() + 1));
-            return;
+            [&] {
+                QCOMPARE(node->text(QAccessible::Description),
+                         QStringLiteral("Class of character %1")
+                             .arg(node->object()->objectName().back().digitValue() + 1));
+            }();
+            return false;
         }
-        if (role == QAccessible::EditableText && node->object() &&
-            qobject_cast<QAbstractScrollArea*>(node->object()))
-            return; // its viewport and scroll bars are Qt's
-        // A menu's separator is a line between entries, nothing to name.
-        const bool container = role == QAccessible::Client || role == QAccessible::Window ||
-                               role == QAccessible::MenuBar || role == QAccessible::Separator;
-        if (!container && node->text(QAccessible::Name).isEmpty())
-            unnamed << QStringLiteral("%1 (role %2)")
-                           .arg(node->object() ? node->object()->objectName() : QStringLiteral("?"))
-                           .arg(int(role));
-        for (int i = 0; i < node->childCount(); ++i)
-            if (QAccessibleInterface* child = node->child(i))
-                visit(child);
+        // A text box's viewport and scroll bars are Qt's.
+        return !(role == QAccessible::EditableText && node->object() &&
+                 qobject_cast<QAbstractScrollArea*>(node->object()));
     };
-    visit(QAccessible::queryAccessibleInterface(m_window.get()));
+    const QStringList unnamed = namelessControls(QAccessible::queryAccessibleInterface(m_window.get()),
+                                                 {QAccessible::MenuBar, QAccessible::Separator}, descend);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 

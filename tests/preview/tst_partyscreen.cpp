@@ -1,0 +1,484 @@
+// The screen drawn from synthetic ROMs: every expected pixel is worked out here from the planted tiles,
+// palettes and table, never by a second renderer.
+#include "PartyScreenRenderer.h"
+#include "PreviewSource.h"
+#include "SyntheticRom.h"
+
+#include <QTest>
+
+using namespace corvane;
+using namespace synthetic;
+
+namespace {
+
+constexpr int SpriteX = 10, BoxX = 12, CursorX = 14, TitleX = 8, NameX = 6;
+
+PreviewFrame draw(const Rom& rom, int cursor = 0)
+{
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    if (!source.drawable())
+        qFatal("the synthetic ROM was refused: %s", source.message().c_str());
+    return PartyScreenRenderer::render(source.graphics(), source.fileTable(), cursor);
+}
+
+// The colour of background value v in palette 3 and in palette 0, and of sprite value v in palette p.
+std::uint8_t bg3(int v)
+{
+    const std::uint8_t colours[4] = {planted::SpritePalettes[0], planted::BorderGrey, planted::BorderFill,
+                                     planted::BorderWhite};
+    return colours[v];
+}
+std::uint8_t bg0(int v)
+{
+    const std::uint8_t colours[4] = {planted::SpritePalettes[0], planted::BorderGrey, planted::Bg0Colour2,
+                                     planted::BorderWhite};
+    return colours[v];
+}
+std::uint8_t sprite(int p, int v)
+{
+    return planted::SpritePalettes[std::size_t(4 * p + v)];
+}
+
+// Whether tile `tile` fills the cell at (col, row) in background palette 3.
+bool cellShows(const PreviewFrame& frame, int col, int row, int tile)
+{
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (frame.pixel(col * 8 + x, row * 8 + y) != bg3(patternPixel(tile, x, y))) {
+                qWarning("cell %d,%d pixel %d,%d: %d, tile there %02X, owner %d", col, row, x, y,
+                         frame.pixel(col * 8 + x, row * 8 + y), frame.backgroundTile(col * 8, row * 8),
+                         frame.backgroundOwner(col * 8, row * 8));
+                return false;
+            }
+    return true;
+}
+
+// Puts every sprite of `rom` off the screen, and the text of all four characters out of the way (in
+// the rows of the top-right corner), so that a test sees one kind of object alone.
+void clearStage(Rom& rom)
+{
+    for (int c = 0; c < 4; ++c) {
+        rom.field(c, SpriteX + 1) = 0xEF;
+        rom.field(c, CursorX + 1) = 0xEF;
+        rom.field(c, TitleX) = 31;
+        rom.field(c, TitleX + 1) = 29;
+        rom.field(c, NameX) = 31;
+        rom.field(c, NameX + 1) = 29;
+        rom.field(c, 2) = 0x00; // empty names
+        rom.field(c, BoxX + 1) = 19;
+    }
+}
+
+void plantSolidCursor(Rom& rom)
+{
+    for (int k = 0; k < 4; ++k)
+        rom.plantTile(Rom::spriteTile(planted::CursorBase + k), 0, [](int, int, int) { return 3; });
+}
+
+bool hasWarning(const PreviewFrame& frame, const std::string& part)
+{
+    for (const std::string& w : frame.warnings)
+        if (w.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+QString warningsText(const PreviewFrame& frame)
+{
+    QStringList lines;
+    for (const std::string& w : frame.warnings)
+        lines << QString::fromStdString(w);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class tst_PartyScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void backdrop();
+    void unusedPaletteByteHasNoEffect();
+    void fillTile();
+    void box_data();
+    void box();
+    void classTitles_data();
+    void classTitles();
+    void textCodes_data();
+    void textCodes();
+    void spritePixels_data();
+    void spritePixels();
+    void cursorOfChosenCharacterOnly_data();
+    void cursorOfChosenCharacterOnly();
+    void lowerSpriteIndexInFront();
+    void eightSpritesPerLine();
+    void spriteWrapsAtRightEdge();
+    void boxWrapsIntoNextRow();
+    void boxInColourTable();
+    void objectBelowRow31Skipped();
+    void classesBeyondSix_data();
+    void classesBeyondSix();
+};
+
+void tst_PartyScreen::backdrop()
+{
+    const PreviewFrame frame = draw(makeSyntheticRom());
+    // Outside every object: the corners, and between the boxes.
+    for (QPoint p : {QPoint(0, 0), QPoint(255, 239), QPoint(120, 10), QPoint(0, 120)})
+        QCOMPARE(frame.pixel(p.x(), p.y()), planted::SpritePalettes[0]);
+}
+
+// Background palette 3's first colour is overwritten by the sprite palettes' backdrop before the screen
+// shows.
+void tst_PartyScreen::unusedPaletteByteHasNoEffect()
+{
+    Rom rom = makeSyntheticRom();
+    const PreviewFrame before = draw(rom);
+    rom[at::Bg3Colour0] = 0x3D;
+    const PreviewFrame after = draw(rom);
+    QVERIFY(before.pixels == after.pixels);
+}
+
+void tst_PartyScreen::fillTile()
+{
+    Rom rom = makeSyntheticRom();
+    rom.plantTile(Rom::bgTile(planted::FillTile), planted::FillTile);
+    const PreviewFrame frame = draw(rom);
+    QVERIFY(cellShows(frame, 12, 20, planted::FillTile));
+    QVERIFY(cellShows(frame, 0, 29, planted::FillTile));
+}
+
+void tst_PartyScreen::box_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("planted size 8") << 8;
+    QTest::newRow("size 6") << 6;
+    QTest::newRow("size 3") << 3;
+}
+
+void tst_PartyScreen::box()
+{
+    QFETCH(int, size);
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    rom[at::BoxSize] = std::uint8_t(size);
+    rom.field(1, BoxX) = 9;
+    rom.field(1, BoxX + 1) = 5;
+    const PreviewFrame frame = draw(rom);
+    const auto& t = planted::BoxTiles;
+    for (int row = 0; row < size; ++row) {
+        const int kind = row == 0 ? 0 : row == size - 1 ? 6 : 3;
+        for (int col = 0; col < size; ++col) {
+            const int part = col == 0 ? 0 : col == size - 1 ? 2 : 1;
+            QVERIFY2(cellShows(frame, 9 + col, 5 + row, t[std::size_t(kind + part)]),
+                     qPrintable(QStringLiteral("cell %1,%2").arg(col).arg(row)));
+        }
+    }
+    // Nothing beyond its edges.
+    QCOMPARE(frame.pixel((9 + size) * 8 + 3, 5 * 8 + 3), bg3(0));
+    QCOMPARE(frame.pixel(9 * 8 + 3, (5 + size) * 8 + 3), bg3(0));
+    QCOMPARE(frame.backgroundOwner(9 * 8, 5 * 8), ScreenObject::of(ObjectGroup::Box, 1).index());
+}
+
+void tst_PartyScreen::classTitles_data()
+{
+    QTest::addColumn<int>("characterClass");
+    for (int c = 0; c < 6; ++c)
+        QTest::addRow("class %d", c) << c;
+}
+
+void tst_PartyScreen::classTitles()
+{
+    QFETCH(int, characterClass);
+    Rom rom = makeSyntheticRom();
+    rom.field(2, 0) = std::uint8_t(characterClass);
+    const PreviewFrame frame = draw(rom);
+    // Character 3's title at (2, 16): its class's planted name, tiles $90+c and $A0+c.
+    QVERIFY(cellShows(frame, 2, 16, 0x90 + characterClass));
+    QVERIFY(cellShows(frame, 3, 16, 0xA0 + characterClass));
+    QCOMPARE(frame.backgroundOwner(2 * 8, 16 * 8), ScreenObject::of(ObjectGroup::ClassTitle, 2).index());
+}
+
+void tst_PartyScreen::textCodes_data()
+{
+    QTest::addColumn<QByteArray>("name"); // the four name bytes of character 1
+    // Cells (column offset, row offset) from the name's place, and the tile each shows.
+    QTest::addColumn<QList<QPoint>>("cells");
+    QTest::addColumn<QList<int>>("tiles");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("tiles") << QByteArray("\x91\x92\x93\x94", 4) << QList<QPoint>{{0, 0}, {3, 0}}
+                           << QList<int>{0x91, 0x94} << QString();
+    QTest::newRow("single break $05 back to the start column")
+        << QByteArray("\x91\x05\x92\x00", 4) << QList<QPoint>{{0, 0}, {0, 1}} << QList<int>{0x91, 0x92}
+        << QString();
+    QTest::newRow("double break $01") << QByteArray("\x91\x92\x01\x93", 4) << QList<QPoint>{{1, 0}, {0, 2}}
+                                      << QList<int>{0x92, 0x93} << QString();
+    // Pair $1D is the fourth pair: the planted tables give $B1 and $C2 for it.
+    QTest::newRow("pair code") << QByteArray("\x1D\x95\x00\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}}
+                               << QList<int>{0xB1, 0xC2, 0x95} << QString();
+    QTest::newRow("$00 first draws nothing") << QByteArray("\x00\x91\x92\x93", 4) << QList<QPoint>{{0, 0}}
+                                             << QList<int>{planted::BoxTiles[4]} << QString();
+    QTest::newRow("$03 stops with a warning")
+        << QByteArray("\x91\x03\x92\x93", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+        << QList<int>{0x91, planted::BoxTiles[4]} << QStringLiteral("control code $03");
+    QTest::newRow("pair beyond the tables") << QByteArray("\x6A\x00\x00\x00", 4) << QList<QPoint>{}
+                                            << QList<int>{} << QStringLiteral("pair code $6A");
+}
+
+void tst_PartyScreen::textCodes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QList<QPoint>, cells);
+    QFETCH(QList<int>, tiles);
+    QFETCH(QString, warning);
+    Rom rom = makeSyntheticRom();
+    rom[at::PairFirst + 3] = 0xB1;
+    rom[at::PairSecond + 3] = 0xC2;
+    // Character 1's name at (3, 4), inside its box (1..8, 2..9), below its title.
+    rom.field(0, NameX) = 3;
+    rom.field(0, NameX + 1) = 4;
+    rom.field(0, SpriteX + 1) = 0xF0;
+    rom.field(0, CursorX + 1) = 0xF0;
+    for (int k = 0; k < 4; ++k)
+        rom.field(0, 2 + k) = std::uint8_t(name[k]);
+    const PreviewFrame frame = draw(rom);
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        QVERIFY2(cellShows(frame, 3 + cells[i].x(), 4 + cells[i].y(), tiles[i]),
+                 qPrintable(QString::number(i)));
+    if (warning.isEmpty())
+        QVERIFY2(!hasWarning(frame, "Name field"), qPrintable(warningsText(frame)));
+    else
+        QVERIFY2(hasWarning(frame, warning.toStdString()), qPrintable(warningsText(frame)));
+}
+
+void tst_PartyScreen::spritePixels_data()
+{
+    QTest::addColumn<int>("attribute");
+    QTest::newRow("palette 1") << 0x01;
+    QTest::newRow("palette 3, flipped horizontally") << 0x43;
+    QTest::newRow("palette 2, flipped vertically") << 0x82;
+    QTest::newRow("behind the background") << 0x21;
+}
+
+void tst_PartyScreen::spritePixels()
+{
+    QFETCH(int, attribute);
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    // Character 3, class 2, over its box's fill tiles (box at 1..8, 15..22).
+    rom.field(2, 0) = 2;
+    rom.field(2, BoxX + 1) = 15;
+    rom[at::ClassPalettes + 2] = std::uint8_t(attribute);
+    const int sx = 21, sy = 130;
+    rom.field(2, SpriteX) = sx;
+    rom.field(2, SpriteX + 1) = sy;
+    const PreviewFrame frame = draw(rom);
+    const bool hflip = attribute & 0x40, vflip = attribute & 0x80, behind = attribute & 0x20;
+    const int base = 2 << 5;
+    for (int k = 0; k < 6; ++k) {
+        for (int py = 0; py < 8; ++py) {
+            for (int px = 0; px < 8; ++px) {
+                const int x = sx + 8 * (k % 2) + px, y = sy + 1 + 8 * (k / 2) + py;
+                const int v = patternPixel(base + k, hflip ? 7 - px : px, vflip ? 7 - py : py);
+                const int background = patternPixel(frame.backgroundTile(x, y), x & 7, y & 7);
+                const std::uint8_t expected =
+                    v == 0 || (behind && background != 0) ? bg3(background) : sprite(attribute & 3, v);
+                QVERIFY2(frame.pixel(x, y) == expected,
+                         qPrintable(QStringLiteral("tile %1 at %2,%3").arg(k).arg(px).arg(py)));
+            }
+        }
+    }
+    // Not one line higher, where the table's Y alone would put it.
+    QCOMPARE(frame.pixel(sx + 2, sy), bg3(patternPixel(planted::BoxTiles[4], (sx + 2) & 7, sy & 7)));
+}
+
+void tst_PartyScreen::cursorOfChosenCharacterOnly_data()
+{
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("none") << -1;
+    for (int c = 0; c < 4; ++c)
+        QTest::addRow("character %d", c + 1) << c;
+}
+
+void tst_PartyScreen::cursorOfChosenCharacterOnly()
+{
+    QFETCH(int, cursor);
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    for (int c = 0; c < 4; ++c) {
+        rom.field(c, CursorX) = std::uint8_t(20 + 50 * c);
+        rom.field(c, CursorX + 1) = std::uint8_t(100 + c);
+    }
+    const PreviewFrame frame = draw(rom, cursor);
+    for (int c = 0; c < 4; ++c) {
+        const int cx = 20 + 50 * c, cy = 100 + c + 1;
+        // Upper left, upper right, lower left, lower right: the base tile and +1, +2, +3.
+        const int tileAt[4] = {planted::CursorBase, planted::CursorBase + 1, planted::CursorBase + 2,
+                               planted::CursorBase + 3};
+        for (int q = 0; q < 4; ++q) {
+            for (int py = 0; py < 8; ++py) {
+                for (int px = 0; px < 8; ++px) {
+                    const int v = patternPixel(tileAt[q], px, py);
+                    const int x = cx + 8 * (q % 2) + px, y = cy + 8 * (q / 2) + py;
+                    const std::uint8_t expected = c == cursor && v != 0 ? sprite(3, v) : bg3(0);
+                    QVERIFY2(frame.pixel(x, y) == expected,
+                             qPrintable(QStringLiteral("cursor %1, quarter %2").arg(c).arg(q)));
+                }
+            }
+        }
+    }
+}
+
+void tst_PartyScreen::lowerSpriteIndexInFront()
+{
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    // Every pixel of these tiles opaque, each tile in its own value.
+    rom.plantTile(Rom::spriteTile(0x00), 0, [](int, int, int) { return 1; }); // character 1, class 0
+    rom.plantTile(Rom::spriteTile(0x20), 0, [](int, int, int) { return 2; }); // character 2, class 1
+    plantSolidCursor(rom);
+    rom.field(0, SpriteX) = 100; // x 100-115, lines 101-124
+    rom.field(0, SpriteX + 1) = 100;
+    rom.field(1, SpriteX) = 90; // x 90-105, lines 105-128
+    rom.field(1, SpriteX + 1) = 104;
+    rom.field(0, CursorX) = 96;
+    rom.field(0, CursorX + 1) = 96;
+    const PreviewFrame frame = draw(rom, 0);
+    // (102, 106) is under all three: character 1's (palette 1, value 1) wins.
+    QCOMPARE(frame.pixel(102, 106), sprite(1, 1));
+    QCOMPARE(frame.spriteAt[106 * 256 + 102], std::uint8_t(0));
+    // (97, 106) is under character 2 and the cursor: character 2's (palette 0, value 2) wins.
+    QCOMPARE(frame.pixel(97, 106), sprite(0, 2));
+    QCOMPARE(frame.spriteAt[106 * 256 + 97], std::uint8_t(6));
+    // (110, 100) is under the cursor alone.
+    QCOMPARE(frame.pixel(110, 100), sprite(3, 3));
+}
+
+void tst_PartyScreen::eightSpritesPerLine()
+{
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    plantSolidCursor(rom);
+    for (int c = 0; c < 4; ++c) {
+        rom.field(c, SpriteX) = std::uint8_t(20 + 40 * c);
+        rom.field(c, SpriteX + 1) = 100; // lines 101-124
+    }
+    rom.field(0, CursorX) = 200;
+    rom.field(0, CursorX + 1) = 110; // lines 111-126
+    const PreviewFrame frame = draw(rom, 0);
+    for (int y = 111; y <= 118; ++y) // the cursor's upper left tile
+        QCOMPARE(frame.pixel(203, y), y <= 124 ? bg3(0) : sprite(3, 3));
+    for (int y = 119; y <= 126; ++y) // its lower left tile
+        QCOMPARE(frame.pixel(203, y), y <= 124 ? bg3(0) : sprite(3, 3));
+    QVERIFY2(hasWarning(frame, "more than 8 sprites on lines 111\u2013124: the cursor is not drawn there"),
+             qPrintable(warningsText(frame)));
+}
+
+void tst_PartyScreen::spriteWrapsAtRightEdge()
+{
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    rom.plantTile(Rom::spriteTile(0x00), 0, [](int, int, int) { return 1; });
+    rom.plantTile(Rom::spriteTile(0x01), 0, [](int, int, int) { return 2; });
+    rom.field(0, SpriteX) = 0xFC;
+    rom.field(0, SpriteX + 1) = 50;
+    const PreviewFrame frame = draw(rom, -1);
+    QCOMPARE(frame.pixel(252, 51), sprite(1, 1)); // left column at 252-255
+    QCOMPARE(frame.pixel(3, 51), bg3(0));
+    QCOMPARE(frame.pixel(4, 51), sprite(1, 2)); // right column at 4-11
+    QCOMPARE(frame.pixel(11, 58), sprite(1, 2));
+    QVERIFY(hasWarning(frame, "Sprite of character 1 runs past the right edge"));
+}
+
+void tst_PartyScreen::boxWrapsIntoNextRow()
+{
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    rom.field(0, BoxX) = 27; // columns 27-31, then 0-2 of the next row
+    rom.field(0, BoxX + 1) = 3;
+    const PreviewFrame frame = draw(rom);
+    QVERIFY(cellShows(frame, 27, 3, planted::BoxTiles[0]));
+    QVERIFY(cellShows(frame, 31, 3, planted::BoxTiles[1]));
+    QVERIFY(cellShows(frame, 0, 4, planted::BoxTiles[1]));
+    QVERIFY(cellShows(frame, 2, 4, planted::BoxTiles[2]));
+    QVERIFY(cellShows(frame, 2, 11, planted::BoxTiles[8]));
+    QVERIFY(hasWarning(frame, "Box of character 1 runs past the right edge"));
+}
+
+// Rows 30 and 31 of a box at row 24 land in the colour table: their tiles become palette choices.
+void tst_PartyScreen::boxInColourTable()
+{
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    rom.field(0, BoxX) = 1;
+    rom.field(0, BoxX + 1) = 24; // rows 24-31
+    rom.field(1, BoxX) = 4;
+    rom.field(1, BoxX + 1) = 0; // x 32-95, y 0-63
+    const PreviewFrame frame = draw(rom);
+    // Row 30 writes colour bytes 1-8: byte 1 (x 32-63, y 0-31) is the left tile, $E4 = 11 10 01 00:
+    // its upper left 16 x 16 pixels take palette 0, its upper right palette 1.
+    QCOMPARE(frame.backgroundPalette(40, 8), 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 32; x < 48; ++x)
+            QCOMPARE(frame.pixel(x, y), bg0(patternPixel(frame.backgroundTile(x, y), x & 7, y & 7)));
+    // Palette 1 is left over from other screens: pixels of a non-zero value are undefined.
+    bool undefined = false;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 48; x < 64; ++x)
+            undefined = undefined || (patternPixel(frame.backgroundTile(x, y), x & 7, y & 7) != 0 &&
+                                      frame.pixel(x, y) == PreviewFrame::Undefined);
+    QVERIFY(undefined);
+    QVERIFY(hasWarning(frame, "Box of character 1 reaches tile rows 30-31"));
+    QVERIFY(hasWarning(frame, "leaves undefined"));
+}
+
+void tst_PartyScreen::objectBelowRow31Skipped()
+{
+    Rom rom = makeSyntheticRom();
+    rom.field(3, BoxX + 1) = 40;
+    rom.field(2, TitleX + 1) = 32;
+    const PreviewFrame frame = draw(rom);
+    QVERIFY(
+        hasWarning(frame, "Box of character 4 is at tile row 40: the game would write outside the screen"));
+    QVERIFY(hasWarning(frame, "Class title of character 3 is at tile row 32"));
+    const auto box = ScreenObject::of(ObjectGroup::Box, 3).index();
+    const auto title = ScreenObject::of(ObjectGroup::ClassTitle, 2).index();
+    for (std::int8_t owner : frame.nametableOwner)
+        QVERIFY(owner != box && owner != title);
+}
+
+void tst_PartyScreen::classesBeyondSix_data()
+{
+    QTest::addColumn<int>("characterClass");
+    QTest::addColumn<int>("attributeAt"); // the byte of the class palette table read
+    QTest::newRow("class 7") << 7 << int(at::ClassPalettes + 7);
+    QTest::newRow("class 12 reads the cursor table") << 12 << int(at::CursorTable);
+}
+
+void tst_PartyScreen::classesBeyondSix()
+{
+    QFETCH(int, characterClass);
+    QFETCH(int, attributeAt);
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    rom.field(0, 0) = std::uint8_t(characterClass);
+    rom.field(0, SpriteX) = 100;
+    rom.field(0, SpriteX + 1) = 100;
+    rom.field(0, TitleX) = 20;
+    rom.field(0, TitleX + 1) = 20;
+    rom[std::size_t(attributeAt)] = 0x02;
+    rom.plantItem((characterClass + planted::ItemBase) & 0xFF, 0x2BF00, {0xB7, 0x00});
+    const PreviewFrame frame = draw(rom, -1);
+    const int base = (characterClass << 5) & 0xFF;
+    for (int py = 0; py < 8; ++py)
+        for (int px = 0; px < 8; ++px) {
+            const int v = patternPixel(base + 3, px, py);
+            QCOMPARE(frame.pixel(108 + px, 109 + py), v ? sprite(2, v) : bg3(0));
+        }
+    QVERIFY(cellShows(frame, 20, 20, 0xB7));
+    QVERIFY(hasWarning(frame, "class byte " + std::to_string(characterClass)));
+}
+
+QTEST_APPLESS_MAIN(tst_PartyScreen)
+#include "tst_partyscreen.moc"

@@ -1,0 +1,206 @@
+// Properties over random ROM bytes: the screen depends on exactly the bytes the screen's code reads, and
+// no table or ROM makes the preview crash, loop or read outside what it was given (run it under the
+// sanitizer build).
+#include "PartyScreenRenderer.h"
+#include "PreviewSource.h"
+#include "SyntheticRom.h"
+
+#include <QTest>
+
+#include <random>
+
+using namespace corvane;
+using namespace synthetic;
+
+namespace {
+
+std::vector<std::uint8_t> randomBody(std::mt19937& random)
+{
+    std::vector<std::uint8_t> body(RomSize);
+    for (auto& b : body)
+        b = std::uint8_t(random());
+    return body;
+}
+
+struct Range
+{
+    std::size_t begin, end;
+};
+
+// The bytes the screen's code reads, as the game's code is documented, for the synthetic ROM's own
+// table (classes 0-3, blank names): header, opcodes and operands, graphics, palettes, text tables, the
+// class names it planted, the table.
+std::vector<Range> documentedReads()
+{
+    std::vector<Range> ranges = {
+        {0, 16},
+        {0x03310, 0x03311}, // which backdrop
+        {0x24810, 0x25010}, // menu graphics
+        {0x25010, 0x25C10}, // class sprites
+        {0x26C10, 0x27010}, // battle objects, the cursor among them
+        {0x37610, 0x37810}, // orb graphics
+        {0x1C010, 0x1C130}, // backdrop 0's tiles
+        {0x2B710, 0x2B910}, // item name pointers
+        {0x2BE10, 0x2BE40}, // the planted class names
+        {TableOffset, TableOffset + 64},
+        {0x3EBB5, 0x3EBC5}, // sprite palettes
+        {0x3ECB4, 0x3EDB4}, // class palettes, as far as a class byte reaches
+        {0x3ECC0, 0x3ECC8}, // cursor table
+        {0x3F060, 0x3F0C0}, // second pair table
+        {0x3F0B0, 0x3F110}, // first pair table
+    };
+    for (int n = 0; n < 16; ++n) { // the first tile of every backdrop, compared with the one shown
+        const std::size_t at =
+            n < 8 ? 0x1C010 + std::size_t(n) * 0x800 : 0x20010 + std::size_t(n - 8) * 0x800;
+        ranges.push_back({at, at + 16});
+    }
+    for (std::size_t anchor :
+         {0x39C84, 0x39C1F, 0x39C35, 0x39C7D, 0x39EBF, 0x39EEA, 0x39EEE, 0x39F7D, 0x3B79E, 0x3B7A5,
+          0x3DE72, 0x3DE7A, 0x3DE80, 0x3E00C, 0x3E023, 0x3E11E, 0x3E123, 0x3E12B, 0x3E0C7, 0x3E0CC,
+          0x3E0D4, 0x3E0F9, 0x3E0FE, 0x3E106, 0x3E99E, 0x3E9A3, 0x3EAC9, 0x3EADB, 0x3EAE3, 0x3EAE8,
+          0x3EAEC, 0x3EB39, 0x3EB47, 0x3EB4C, 0x3EBAB, 0x3ECA5, 0x3ECA9, 0x3ECAD})
+        ranges.push_back({anchor, anchor + 3});
+    return ranges;
+}
+
+bool documented(std::size_t offset)
+{
+    static const std::vector<Range> ranges = documentedReads();
+    for (const Range& r : ranges)
+        if (offset >= r.begin && offset < r.end)
+            return true;
+    return false;
+}
+
+PreviewFrame draw(const Rom& rom)
+{
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    if (!source.drawable())
+        qFatal("refused: %s", source.message().c_str());
+    return PartyScreenRenderer::render(source.graphics(), source.fileTable(), 0);
+}
+
+} // namespace
+
+class tst_PreviewProperties : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bytesOutsideTheReadSetChangeNothing();
+    void visibleBytesChangeTheScreen_data();
+    void visibleBytesChangeTheScreen();
+    void randomTablesAndRoms();
+    void stepByStepEqualsWhole();
+};
+
+void tst_PreviewProperties::bytesOutsideTheReadSetChangeNothing()
+{
+    std::mt19937 random(20261225);
+    const Rom rom = makeSyntheticRom(randomBody(random));
+    const PreviewFrame reference = draw(rom);
+    std::uniform_int_distribution<std::size_t> anywhere(0, RomSize - 1);
+    int flipped = 0;
+    while (flipped < 400) {
+        const std::size_t offset = anywhere(random);
+        if (documented(offset))
+            continue;
+        Rom changed = rom;
+        changed[offset] ^= 0xFF;
+        const PreviewFrame frame = draw(changed);
+        QVERIFY2(frame.pixels == reference.pixels, qPrintable(QStringLiteral("0x%1").arg(offset, 5, 16)));
+        ++flipped;
+    }
+}
+
+void tst_PreviewProperties::visibleBytesChangeTheScreen_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("backdrop colour") << int(at::SpritePalettes) << 0x01;
+    QTest::newRow("sprite palette 1, colour 1") << int(at::SpritePalettes + 5) << 0x01;
+    QTest::newRow("cursor palette, colour 1") << int(at::SpritePalettes + 13) << 0x01;
+    QTest::newRow("box grey") << int(at::BorderGrey) << 0x01;
+    QTest::newRow("box fill colour") << int(at::BorderFill) << 0x01;
+    QTest::newRow("box white") << int(at::BorderWhite) << 0x01;
+    QTest::newRow("box size") << int(at::BoxSize) << 0x01;
+    QTest::newRow("box top left tile") << int(at::BoxTiles[0]) << 0x01;
+    QTest::newRow("box fill tile") << int(at::BoxTiles[4]) << 0x01;
+    QTest::newRow("class title item base") << int(at::ItemBase) << 0x01;
+    QTest::newRow("cursor base") << int(at::CursorBase) << 0x04;
+    QTest::newRow("cursor table") << int(at::CursorTable) << 0x04;
+    QTest::newRow("character 1's class palette") << int(at::ClassPalettes) << 0x01;
+    QTest::newRow("class 0 sprite, first row") << 0x25010 << 0xFF;
+    QTest::newRow("cursor tile, first row") << int(Rom::spriteTile(planted::CursorBase)) << 0xFF;
+    QTest::newRow("class title tile $90") << int(Rom::bgTile(0x90)) + 3 << 0xFF;
+    QTest::newRow("class 0's name") << 0x2BE10 << 0x01;
+    QTest::newRow("class 0's name pointer") << 0x2B810 + 2 * (planted::ItemBase - 0x80) << 0x01;
+    QTest::newRow("the table: box of character 1") << int(TableOffset + 12) << 0x01;
+}
+
+void tst_PreviewProperties::visibleBytesChangeTheScreen()
+{
+    QFETCH(int, offset);
+    QFETCH(int, mask);
+    std::mt19937 random(7);
+    const Rom rom = makeSyntheticRom(randomBody(random));
+    Rom changed = rom;
+    changed[std::size_t(offset)] ^= std::uint8_t(mask);
+    QVERIFY(draw(changed).pixels != draw(rom).pixels);
+}
+
+void tst_PreviewProperties::randomTablesAndRoms()
+{
+    std::mt19937 random(42);
+    int drawn = 0;
+    for (int run = 0; run < 300; ++run) {
+        Rom rom = makeSyntheticRom(randomBody(random));
+        // Random tables, random text codes in the names, random class names and pointers (item names
+        // that name items, pointers out of the bank) and, now and then, random pointer operands.
+        for (std::size_t i = 0; i < 64; ++i)
+            rom[TableOffset + i] = std::uint8_t(random());
+        if (run % 3 == 0)
+            for (std::size_t operand :
+                 {0x3EBAC, 0x3EBAD, 0x3DE7B, 0x3DE7C, 0x3DE81, 0x3DE82, 0x3E024, 0x3E025, 0x3ECA6, 0x3ECAA,
+                  0x39F7E, 0x39F7F, 0x3E9A4, 0x3EADC, 0x3EAE9, 0x39EC0})
+                rom[operand] = std::uint8_t(random());
+        const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+        if (!source.drawable()) {
+            QVERIFY(!source.message().empty());
+            continue;
+        }
+        const PreviewFrame frame =
+            PartyScreenRenderer::render(source.graphics(), source.fileTable(), int(random() % 5) - 1);
+        for (std::uint8_t p : frame.pixels)
+            QVERIFY(p <= PreviewFrame::Undefined);
+        ++drawn;
+    }
+    QVERIFY(drawn > 0);
+}
+
+// A drag composes only what can have changed; after any run of edits the picture is the one drawn whole.
+void tst_PreviewProperties::stepByStepEqualsWhole()
+{
+    std::mt19937 random(99);
+    const Rom rom = makeSyntheticRom();
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    PartyScreenRenderer::Table table = source.fileTable();
+    PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), table, 0);
+    for (int step = 0; step < 600; ++step) {
+        // Mostly small moves of one field, as a drag makes them; now and then a jump or a class.
+        const std::size_t field = std::size_t(random() % 64);
+        if (random() % 8 == 0)
+            table[field] = std::uint8_t(random());
+        else
+            table[field] = std::uint8_t(table[field] + int(random() % 5) - 2);
+        const int cursor = int(random() % 5) - 1;
+        PartyScreenRenderer::update(source.graphics(), table, cursor, frame);
+        const PreviewFrame whole = PartyScreenRenderer::render(source.graphics(), table, cursor);
+        QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
+        QVERIFY(frame.spriteAt == whole.spriteAt);
+        QVERIFY(frame.warnings == whole.warnings);
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_PreviewProperties)
+#include "tst_previewproperties.moc"

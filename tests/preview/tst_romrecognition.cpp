@@ -1,0 +1,273 @@
+// Which ROMs the preview draws, and the one sentence for each it refuses; the address arithmetic its
+// offsets are written in; and reading only the part of a file that holds the program.
+#include "PreviewSource.h"
+#include "PrgAddress.h"
+#include "RomBanks.h"
+#include "RomRecognition.h"
+#include "SyntheticRom.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace corvane;
+using namespace synthetic;
+
+Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
+
+class tst_RomRecognition : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addressArithmetic_data();
+    void addressArithmetic();
+    void headerRefusals_data();
+    void headerRefusals();
+    void crcVerdicts_data();
+    void crcVerdicts();
+    void everyAnchorCounts_data();
+    void everyAnchorCounts();
+    void movedTableRefused();
+    void unfollowablePointersRefused_data();
+    void unfollowablePointersRefused();
+    void movedTablesFollowed();
+    void readsOnlyTheProgramOfAHugeSparseFile();
+    void shortFileGivesWhatItHolds();
+    void vanishedFile();
+};
+
+// The disassembly annotates each routine and table with [$CPU :: 0xFILE]; the conversion must agree.
+void tst_RomRecognition::addressArithmetic_data()
+{
+    QTest::addColumn<int>("bank");
+    QTest::addColumn<int>("cpu");
+    QTest::addColumn<qint64>("file");
+    QTest::newRow("the table") << 0x0E << 0xA0AE << qint64(0x3A0BE);
+    QTest::newRow("sprite palettes") << 0x0F << 0xEBA5 << qint64(0x3EBB5);
+    QTest::newRow("class palettes") << 0x0F << 0xECA4 << qint64(0x3ECB4);
+    QTest::newRow("second pair table") << 0x0F << 0xF050 << qint64(0x3F060);
+    QTest::newRow("border palette routine") << 0x0F << 0xEB29 << qint64(0x3EB39);
+    QTest::newRow("menu graphics") << 0x09 << 0x8800 << qint64(0x24810);
+    QTest::newRow("item name pointers") << 0x0A << 0xB700 << qint64(0x2B710);
+    QTest::newRow("first byte of bank 0") << 0x00 << 0x8000 << qint64(0x10);
+    QTest::newRow("last byte of the fixed bank") << 0x0F << 0xFFFF << qint64(0x4000F);
+}
+
+void tst_RomRecognition::addressArithmetic()
+{
+    QFETCH(int, bank);
+    QFETCH(int, cpu);
+    QFETCH(qint64, file);
+    QCOMPARE(PrgAddress::fileOffset(bank, cpu), file);
+    QVERIFY(PrgAddress::inWindow(bank, cpu));
+    QVERIFY(!PrgAddress::inWindow(bank, bank == 0x0F ? 0xBFFF : 0xC000));
+}
+
+void tst_RomRecognition::headerRefusals_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no signature") << 0 << 0x4D << int(RomSize)
+                                  << QStringLiteral("does not begin with an iNES header");
+    QTest::newRow("8 program banks") << 4 << 8 << int(RomSize) << QStringLiteral("says 8 program banks");
+    QTest::newRow("a character ROM bank")
+        << 5 << 1 << int(RomSize) << QStringLiteral("says 1 character ROM banks");
+    QTest::newRow("mapper 4") << 6 << 0x42 << int(RomSize) << QStringLiteral("says mapper 4 ");
+    QTest::newRow("mapper 17 in flags 7") << 7 << 0x10 << int(RomSize) << QStringLiteral("says mapper 17 ");
+    QTest::newRow("trainer") << 6 << 0x16 << int(RomSize) << QStringLiteral("512-byte trainer");
+    QTest::newRow("one byte short") << 0 << 0x4E << int(RomSize - 1)
+                                    << QStringLiteral("holds 262159 bytes, fewer than the 262,160");
+    QTest::newRow("header only") << 0 << 0x4E << 16 << QStringLiteral("holds 16 bytes");
+}
+
+void tst_RomRecognition::headerRefusals()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    QFETCH(int, length);
+    QFETCH(QString, reason);
+    Rom rom = makeSyntheticRom();
+    rom[std::size_t(offset)] = std::uint8_t(value);
+    rom.bytes.resize(std::size_t(length));
+    const RomRecognition result = RomRecognition::recognise(rom.bytes);
+    QCOMPARE(result.verdict(), RomRecognition::Verdict::Refused);
+    const QString message = QString::fromStdString(result.message());
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    // One sentence.
+    QVERIFY2(message.endsWith(QLatin1Char('.')) && message.count(QStringLiteral(". ")) == 0,
+             qPrintable(message));
+    QVERIFY(!PreviewSource::fromBytes(rom.bytes).drawable());
+}
+
+// The CRC of the program banks, given through the seam: the game itself needs no anchor check, the
+// Japanese dumps are refused whatever their bytes, anything else is judged by its anchors.
+void tst_RomRecognition::crcVerdicts_data()
+{
+    QTest::addColumn<quint32>("crc");
+    QTest::addColumn<bool>("anchorsIntact");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("message");
+    const QString japanese =
+        QStringLiteral("Japanese version: the game preview and the table offsets are made for the US ROM.");
+    const QString modified = QStringLiteral("modified ROM: drawn from its data, layout checks passed");
+    QTest::newRow("the US game") << quint32(0xCEBD2A31) << false << int(RomRecognition::Verdict::Unmodified)
+                                 << QString();
+    QTest::newRow("Japanese 0A") << quint32(0x466EFDC2) << true << int(RomRecognition::Verdict::Refused)
+                                 << japanese;
+    QTest::newRow("Japanese B") << quint32(0xF71E7EDD) << true << int(RomRecognition::Verdict::Refused)
+                                << japanese;
+    QTest::newRow("modified") << quint32(0x12345678) << true << int(RomRecognition::Verdict::Modified)
+                              << modified;
+}
+
+void tst_RomRecognition::crcVerdicts()
+{
+    QFETCH(quint32, crc);
+    QFETCH(bool, anchorsIntact);
+    QFETCH(int, verdict);
+    QFETCH(QString, message);
+    Rom rom = makeSyntheticRom();
+    if (!anchorsIntact)
+        rom[0x39C84] = 0x00;
+    const RomRecognition result = RomRecognition::recogniseWithCrc(rom.bytes, crc);
+    QCOMPARE(int(result.verdict()), verdict);
+    QCOMPARE(QString::fromStdString(result.message()), message);
+    // A synthetic ROM's own CRC is never the game's: it is judged as modified.
+    QCOMPARE(RomRecognition::recognise(makeSyntheticRom().bytes).verdict(),
+             RomRecognition::Verdict::Modified);
+}
+
+// Each opcode the test plants, written down here as a fact about the game's code: changing it alone
+// refuses the ROM and names its place.
+void tst_RomRecognition::everyAnchorCounts_data()
+{
+    QTest::addColumn<int>("offset");
+    const int offsets[] = {0x39C84, 0x39C1F, 0x39C35, 0x39C7D, 0x39EBF, 0x39EEA, 0x39EEE, 0x39F7D, 0x3B79E,
+                           0x3B79F, 0x3B7A5, 0x3B7A6, 0x3DE72, 0x3DE73, 0x3DE7A, 0x3DE80, 0x3E00C, 0x3E023,
+                           0x3E11E, 0x3E123, 0x3E12B, 0x3E0C7, 0x3E0CC, 0x3E0D4, 0x3E0F9, 0x3E0FE, 0x3E106,
+                           0x3E99E, 0x3E9A3, 0x3EAC9, 0x3EADB, 0x3EAE3, 0x3EAE4, 0x3EAE8, 0x3EAEC, 0x3EAED,
+                           0x3EB39, 0x3EB47, 0x3EB4C, 0x3EBAB, 0x3ECA5, 0x3ECA9, 0x3ECAD};
+    for (int offset : offsets)
+        QTest::addRow("0x%05X", offset) << offset;
+}
+
+void tst_RomRecognition::everyAnchorCounts()
+{
+    QFETCH(int, offset);
+    Rom rom = makeSyntheticRom();
+    rom[std::size_t(offset)] ^= 0x01;
+    const RomRecognition result = RomRecognition::recognise(rom.bytes);
+    QCOMPARE(result.verdict(), RomRecognition::Verdict::Refused);
+    const QString message = QString::fromStdString(result.message());
+    QVERIFY2(message.contains(QStringLiteral("0x%1")
+                                  .arg(offset, 5, 16, QLatin1Char('0'))
+                                  .toUpper()
+                                  .replace(QStringLiteral("0X"), QStringLiteral("0x"))) ||
+                 message.contains(QStringLiteral("0x%1")
+                                      .arg(offset - 1, 5, 16, QLatin1Char('0'))
+                                      .toUpper()
+                                      .replace(QStringLiteral("0X"), QStringLiteral("0x"))),
+             qPrintable(message));
+}
+
+void tst_RomRecognition::movedTableRefused()
+{
+    Rom rom = makeSyntheticRom();
+    rom.put(0x39C85, {0xAA, 0x84}); // the table copy reads $84AA
+    const RomRecognition result = RomRecognition::recognise(rom.bytes);
+    QCOMPARE(result.verdict(), RomRecognition::Verdict::Refused);
+    QCOMPARE(QString::fromStdString(result.message()),
+             QStringLiteral("The game copies the character select table from $84AA, not from $A0AE where "
+                            "the editor edits it, so the table has moved."));
+}
+
+void tst_RomRecognition::unfollowablePointersRefused_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("operand");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("sprite palettes in RAM")
+        << 0x3EBAC << QByteArray("\x00\x03", 2) << QStringLiteral("the sprite palettes from $0300");
+    QTest::newRow("pair table running past the end")
+        << 0x3DE7B << QByteArray("\xD0\xFF", 2) << QStringLiteral("the first table of text pairs from $FFD0");
+    QTest::newRow("menu graphics from the fixed bank")
+        << 0x3E99F << QByteArray("\x0F", 1) << QStringLiteral("the menu graphics");
+    QTest::newRow("cursor table in RAM")
+        << 0x3ECAA << QByteArray("\x05", 1) << QStringLiteral("the cursor table from $05B0");
+}
+
+void tst_RomRecognition::unfollowablePointersRefused()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, operand);
+    QFETCH(QString, reason);
+    Rom rom = makeSyntheticRom();
+    for (qsizetype i = 0; i < operand.size(); ++i)
+        rom[std::size_t(offset + i)] = std::uint8_t(operand[i]);
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    QVERIFY(!source.drawable());
+    const QString message = QString::fromStdString(source.message());
+    QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+// A hack that moved the sprite palettes and the box size's immediate is drawn from where its code reads.
+void tst_RomRecognition::movedTablesFollowed()
+{
+    Rom rom = makeSyntheticRom();
+    rom.put(0x3EBAC, {0x00, 0xFE}); // sprite palettes at $FE00, file 0x3FE10
+    for (std::size_t i = 0; i < 16; ++i)
+        rom[0x3FE10 + i] = std::uint8_t(0x30 + i);
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    QVERIFY(source.drawable());
+    QCOMPARE(source.graphics().palette[0], std::uint8_t(0x30)); // the backdrop
+    QCOMPARE(source.graphics().palette[0x11], std::uint8_t(0x31));
+}
+
+void tst_RomRecognition::readsOnlyTheProgramOfAHugeSparseFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.nes"));
+    const Rom rom = makeSyntheticRom();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(rom.bytes.data()), qint64(rom.bytes.size()));
+    QVERIFY(file.resize(qint64(1) << 40)); // a terabyte, almost all of it a hole
+    file.close();
+    const RomBanks image = RomBanks::read(path.toStdString());
+    QVERIFY2(image.ok(), image.error().c_str());
+    QCOMPARE(image.bytes().size(), std::size_t(RomSize));
+    QVERIFY(PreviewSource::load(path.toStdString()).drawable());
+}
+
+void tst_RomRecognition::shortFileGivesWhatItHolds()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.nes"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(237822, '\0'));
+    file.close();
+    QCOMPARE(RomBanks::read(path.toStdString()).bytes().size(), std::size_t(237822));
+    const PreviewSource source = PreviewSource::load(path.toStdString());
+    QVERIFY(!source.drawable());
+    QVERIFY(!source.message().empty());
+}
+
+void tst_RomRecognition::vanishedFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gone.nes"));
+    const RomBanks image = RomBanks::read(path.toStdString());
+    QVERIFY(!image.ok());
+    QCOMPARE(
+        QString::fromStdString(image.error()),
+        QStringLiteral("Cannot open \"%1\": %2.").arg(path, QString::fromLocal8Bit(std::strerror(ENOENT))));
+}
+
+QTEST_APPLESS_MAIN(tst_RomRecognition)
+#include "tst_romrecognition.moc"

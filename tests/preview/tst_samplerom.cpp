@@ -1,0 +1,39 @@
+// The sample ROM the build makes is drawn by the preview: recognised by its anchors, with the project's
+// own class names, figures and hand on the screen and nothing the game would do differently.
+#include "PartyScreenRenderer.h"
+#include "PreviewSource.h"
+
+#include <QTest>
+
+using namespace corvane;
+
+class tst_SampleRom : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void drawnWithoutWarnings();
+};
+
+void tst_SampleRom::drawnWithoutWarnings()
+{
+    const PreviewSource source = PreviewSource::load(CORVANE_SAMPLE_ROM);
+    QVERIFY2(source.drawable(), source.message().c_str());
+    QCOMPARE(QString::fromStdString(source.message()),
+             QStringLiteral("modified ROM: drawn from its data, layout checks passed"));
+    const PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), source.fileTable(), 0);
+    QVERIFY2(frame.warnings.empty(), frame.warnings.empty() ? "" : frame.warnings.front().c_str());
+    // Each character's title holds tiles other than the box fill; each sprite and the cursor have pixels.
+    const std::uint8_t fill = source.graphics().boxTiles[4];
+    for (QPoint title : {QPoint(5, 6), QPoint(19, 6), QPoint(5, 18), QPoint(19, 18)})
+        QVERIFY(frame.nametable[std::size_t(title.y() * 32 + title.x())] != fill);
+    int spritePixels[5] = {};
+    for (std::uint8_t s : frame.spriteAt)
+        if (s != PreviewFrame::NoSprite)
+            ++spritePixels[s < 24 ? s / 6 : 4];
+    for (int count : spritePixels)
+        QVERIFY(count > 50);
+}
+
+QTEST_APPLESS_MAIN(tst_SampleRom)
+#include "tst_samplerom.moc"

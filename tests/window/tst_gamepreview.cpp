@@ -1,0 +1,426 @@
+// The preview window through the editor: opened from Game > Preview beside it, drawn from the loaded
+// ROM (synthetic ones, built here), following every drag step, undo and Load at once, the selection's
+// cursor and the view switch; its zoom, warnings, refusals, pointer readout and saved pictures.
+#include "WindowTestSupport.h"
+
+#include "GamePreview.h"
+#include "LayoutDocument.h"
+#include "NesPalette.h"
+#include "PaletteTile.h"
+#include "PreviewPicture.h"
+#include "ScreenCanvas.h"
+#include "SyntheticRom.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+
+using namespace corvane;
+using namespace support;
+
+namespace {
+
+QByteArray bytesOf(const synthetic::Rom& rom)
+{
+    return QByteArray(reinterpret_cast<const char*>(rom.bytes.data()), qsizetype(rom.bytes.size()));
+}
+
+QRgb nes(int index)
+{
+    return 0xFF000000u | NesPalette::colours()[std::size_t(index)];
+}
+
+constexpr int BoxOfCharacter1 = 8;
+
+} // namespace
+
+class tst_GamePreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void openedBesideTheEditor();
+    void liveAfterADragAnUndoAndALoad();
+    void cursorOfTheSelectedObjectsCharacter_data();
+    void cursorOfTheSelectedObjectsCharacter();
+    void followsTheViewSwitch();
+    void zoom_data();
+    void zoom();
+    void warningsUnderThePicture();
+    void refusalInOneSentence_data();
+    void refusalInOneSentence();
+    void fileGoneSinceTheLoad();
+    void pointerReadout_data();
+    void pointerReadout();
+    void savePicture_data();
+    void savePicture();
+    void everyControlIsNamed();
+
+private:
+    QString fixture(const QString& name, const QByteArray& bytes) { return writeFixture(m_dir, name, bytes); }
+    // Ctrl+G in the editor's window, which has the keys whatever window was active before.
+    GamePreview* openPreview()
+    {
+        QApplication::setActiveWindow(m_window.get());
+        QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+G")));
+        return m_window->preview();
+    }
+    QImage shown() const { return m_window->preview()->picture()->grab().toImage(); }
+    void drag(QPoint from, const QList<QPoint>& through, const std::function<void()>& afterEachStep);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Form1> m_window;
+    QString m_rom;
+};
+
+void tst_GamePreview::init()
+{
+    m_rom = fixture(QStringLiteral("synthetic.nes"), bytesOf(synthetic::makeSyntheticRom()));
+    m_window = loadedWindow(m_rom);
+    QVERIFY(m_window);
+}
+
+void tst_GamePreview::cleanup()
+{
+    m_window.reset();
+}
+
+void tst_GamePreview::drag(QPoint from, const QList<QPoint>& through,
+                           const std::function<void()>& afterEachStep)
+{
+    ScreenCanvas* canvas = m_window->canvas();
+    pressAt(*m_window, canvas, from);
+    afterEachStep();
+    for (const QPoint& at : through) {
+        QTest::mouseMove(m_window->windowHandle(), inWindow(*m_window, canvas, at));
+        afterEachStep();
+    }
+    releaseAt(*m_window, canvas, through.isEmpty() ? from : through.last());
+}
+
+void tst_GamePreview::openedBesideTheEditor()
+{
+    QVERIFY(!m_window->preview());
+    GamePreview* preview = openPreview();
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QVERIFY(preview->isWindow());
+    QVERIFY(preview->windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!preview->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(preview->hasPicture());
+    QCOMPARE(preview->zoom(), 2);
+    QCOMPARE(preview->picture()->size(), QSize(512, 480));
+    // Right of the editor, or pushed back onto the screen where it has no room there.
+    const QRect room = m_window->screen()->availableGeometry();
+    const QRect placed = preview->frameGeometry();
+    QVERIFY(placed.left() >= room.left());
+    QVERIFY(placed.left() > m_window->frameGeometry().right() || placed.right() <= room.right() + 8);
+    // The planted backdrop between the boxes, painted 2 x 2.
+    const QImage picture = shown();
+    QCOMPARE(picture.pixel(2 * 128, 2 * 120), nes(synthetic::planted::SpritePalettes[0]));
+    // Again: the same window, not a second one.
+    QCOMPARE(openPreview(), preview);
+    QCOMPARE(m_window->findChildren<GamePreview*>().size(), 1);
+    // The editor keeps working beside it.
+    m_window->document()->setPosition(0, {80, 80});
+    QCOMPARE(m_window->screenLayout().positions[0], (CanvasPosition{80, 80}));
+    // Closed and opened again, it shows what changed meanwhile.
+    preview->close();
+    m_window->document()->setPosition(BoxOfCharacter1, {72, 80});
+    QCOMPARE(openPreview(), preview);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->frame().backgroundOwner(72, 80), BoxOfCharacter1);
+}
+
+void tst_GamePreview::liveAfterADragAnUndoAndALoad()
+{
+    GamePreview* preview = openPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    clickAt(*m_window, m_window->tile(BoxOfCharacter1), QPoint(3, 3));
+    // The box of character 1 stands where the preview shows it after every step of the drag, painted.
+    int steps = 0;
+    auto boxShownWhereItIs = [&] {
+        QCoreApplication::processEvents();
+        const CanvasPosition at = m_window->screenLayout().positions[BoxOfCharacter1];
+        // A press puts the corner at the pointer; the table holds it as whole tiles.
+        const int x = 8 * qRound(at.x / 8.0), y = 8 * qRound(at.y / 8.0);
+        QCOMPARE(preview->frame().backgroundOwner(x, y), BoxOfCharacter1);
+        // Its top left tile's pixel (3, 3) in the planted pattern, in background palette 3.
+        const int v = synthetic::patternPixel(synthetic::planted::BoxTiles[0], 3, 3);
+        const std::uint8_t colours[4] = {synthetic::planted::SpritePalettes[0],
+                                         synthetic::planted::BorderGrey, synthetic::planted::BorderFill,
+                                         synthetic::planted::BorderWhite};
+        QCOMPARE(shown().pixel(2 * (x + 3), 2 * (y + 3)), nes(colours[v]));
+        ++steps;
+    };
+    // Down the gap between the boxes (columns 9-16), where nothing else of the screen is written.
+    drag(QPoint(74, 30), {QPoint(74, 60), QPoint(75, 100), QPoint(74, 130), QPoint(74, 140)},
+         boxShownWhereItIs);
+    QCOMPARE(steps, 5);
+    const CanvasPosition dropped = m_window->screenLayout().positions[BoxOfCharacter1];
+    QVERIFY(dropped != (CanvasPosition{8, 16}));
+
+    QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(m_window->screenLayout().positions[BoxOfCharacter1], (CanvasPosition{8, 16}));
+    boxShownWhereItIs();
+    QCOMPARE(preview->frame().backgroundOwner(qRound(dropped.x), qRound(dropped.y)),
+             int(PreviewFrame::NoObject));
+
+    // Another ROM, with a backdrop of its own: the preview reads it at the Load.
+    synthetic::Rom other = synthetic::makeSyntheticRom();
+    other[synthetic::at::SpritePalettes] = 0x2C;
+    QVERIFY(!load(*m_window, fixture(QStringLiteral("other.nes"), bytesOf(other))).shown);
+    QCOMPARE(shown().pixel(2 * 128, 2 * 120), nes(0x2C));
+}
+
+void tst_GamePreview::cursorOfTheSelectedObjectsCharacter_data()
+{
+    QTest::addColumn<int>("object");
+    QTest::addColumn<int>("character");
+    QTest::newRow("cursor of character 3") << 6 << 2;
+    QTest::newRow("box of character 2") << 9 << 1;
+    QTest::newRow("name field of character 4") << 19 << 3;
+    QTest::newRow("sprite of character 1") << 0 << 0;
+}
+
+void tst_GamePreview::cursorOfTheSelectedObjectsCharacter()
+{
+    QFETCH(int, object);
+    QFETCH(int, character);
+    GamePreview* preview = openPreview();
+    clickAt(*m_window, m_window->tile(object), QPoint(3, 3));
+    QCOMPARE(preview->cursorCharacter(), character);
+    // The cursor's first sprite sits at that character's cursor place in the table (the synthetic ROM's
+    // table: x 24 or 150, y 40 or 140), one line lower on the screen.
+    const PreviewFrame::Sprite& first = preview->frame().sprites[24];
+    QCOMPARE(int(first.x), character % 2 == 0 ? 24 : 150);
+    QCOMPARE(int(first.y), character < 2 ? 40 : 140);
+    QCOMPARE(int(preview->frame().spriteAt[std::size_t(41 + 8) * 256 + 24 + 8]),
+             character == 0 ? 24 + 3 : int(PreviewFrame::NoSprite)); // lower right quarter
+}
+
+void tst_GamePreview::followsTheViewSwitch()
+{
+    GamePreview* preview = openPreview();
+    QVERIFY(preview->picture()->overscanShown());
+    auto* view = m_window->findChild<QPushButton*>(QStringLiteral("Command3"));
+    clickAt(*m_window, view, QPoint(5, 5));
+    QCOMPARE(view->text(), QStringLiteral("(PAL)"));
+    QVERIFY(!preview->picture()->overscanShown());
+    // Without the bars the top lines show the game's pixels as they are.
+    QCOMPARE(shown().pixel(10, 2), nes(synthetic::planted::SpritePalettes[0]));
+    clickAt(*m_window, view, QPoint(5, 5));
+    QVERIFY(preview->picture()->overscanShown());
+    QVERIFY(shown().pixel(10, 2) != nes(synthetic::planted::SpritePalettes[0]));
+}
+
+void tst_GamePreview::zoom_data()
+{
+    QTest::addColumn<int>("zoom");
+    for (int z = 1; z <= 4; ++z)
+        QTest::addRow("%dx", z) << z;
+}
+
+void tst_GamePreview::zoom()
+{
+    QFETCH(int, zoom);
+    GamePreview* preview = openPreview();
+    preview->findChild<QSpinBox*>(QStringLiteral("previewZoom"))->setValue(zoom);
+    QCOMPARE(preview->zoom(), zoom);
+    QCOMPARE(preview->picture()->size(), QSize(256 * zoom, 240 * zoom));
+    // Nearest pixels: every game pixel is a whole zoom x zoom square of one colour, across the box's edge
+    // and the sprites' outlines too.
+    const QImage picture = shown();
+    const QImage game = preview->screenImage();
+    for (int y = 6; y < 234; y += 3)
+        for (int x = 0; x < 256; x += 5)
+            for (int dy = 0; dy < zoom; ++dy)
+                for (int dx = 0; dx < zoom; ++dx)
+                    QCOMPARE(picture.pixel(x * zoom + dx, y * zoom + dy), game.pixel(x, y));
+    // The window can be made smaller than the picture; the picture then scrolls and keeps its zoom.
+    preview->resize(300, 300);
+    QCOMPARE(preview->picture()->size(), QSize(256 * zoom, 240 * zoom));
+}
+
+void tst_GamePreview::warningsUnderThePicture()
+{
+    GamePreview* preview = openPreview();
+    QLabel* warnings = preview->warningsLabel();
+    QCOMPARE(warnings->text(), QStringLiteral("No warnings: the game draws the screen as shown."));
+    m_window->document()->setPosition(BoxOfCharacter1, {8, 192}); // tile row 24: rows 30-31 are colours
+    QVERIFY2(warnings->text().contains(QStringLiteral("Box of character 1 reaches tile rows 30-31: the game "
+                                                      "writes those tiles into the colour table")),
+             qPrintable(warnings->text()));
+    // Read by a screen reader as a text with that name.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(warnings);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Warnings"));
+    QCOMPARE(iface->role(), QAccessible::StaticText);
+    QCOMPARE(iface->text(QAccessible::Description), warnings->text());
+    QVERIFY(warnings->focusPolicy() & Qt::TabFocus);
+    // Undone, the warning goes.
+    QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(warnings->text(), QStringLiteral("No warnings: the game draws the screen as shown."));
+    // A place the table cannot hold: the sprite stays where the file has it, and the warning says so.
+    m_window->document()->setPosition(0, {-40, 300});
+    QVERIFY2(warnings->text().startsWith(QStringLiteral("The table cannot hold the place of the sprite of "
+                                                        "character 1: Save would refuse it")),
+             qPrintable(warnings->text()));
+    QCOMPARE(int(preview->frame().sprites[0].x), 40);
+    QCOMPARE(int(preview->frame().sprites[0].y), 40);
+}
+
+void tst_GamePreview::refusalInOneSentence_data()
+{
+    QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<QString>("sentence");
+    synthetic::Rom moved = synthetic::makeSyntheticRom();
+    moved.put(0x39C85, {0xAA, 0x84});
+    QTest::newRow("table moved") << bytesOf(moved)
+                                 << QStringLiteral(
+                                        "The game copies the character select table from $84AA, not "
+                                        "from $A0AE where the editor edits it, so the table has moved.");
+    synthetic::Rom anchor = synthetic::makeSyntheticRom();
+    anchor[0x3EBAB] = 0xAD;
+    QTest::newRow("an anchor") << bytesOf(anchor)
+                               << QStringLiteral(
+                                      "The code at 0x3EBAB (the sprite palettes) holds AD where the "
+                                      "US game has BD, so the preview cannot tell what this ROM draws.");
+    synthetic::Rom banks = synthetic::makeSyntheticRom();
+    banks[4] = 0x20;
+    QTest::newRow("32 banks") << bytesOf(banks)
+                              << QStringLiteral(
+                                     "The header says 32 program banks where the US game has 16, so this "
+                                     "is not the game the preview is made for.");
+    QByteArray shortFile = bytesOf(synthetic::makeSyntheticRom()).left(240000);
+    QTest::newRow("too short") << shortFile
+                               << QStringLiteral(
+                                      "The file holds 240000 bytes, fewer than the 262,160 bytes of the "
+                                      "header and the game's 16 program banks.");
+}
+
+void tst_GamePreview::refusalInOneSentence()
+{
+    QFETCH(QByteArray, rom);
+    QFETCH(QString, sentence);
+    GamePreview* preview = openPreview();
+    QVERIFY(!load(*m_window, fixture(QStringLiteral("refused.nes"), rom)).shown);
+    QVERIFY(m_window->isLoaded());
+    QCOMPARE(preview->statusLabel()->text(), sentence);
+    QCOMPARE(QAccessible::queryAccessibleInterface(preview->statusLabel())->text(QAccessible::Name),
+             sentence);
+    QVERIFY(!preview->hasPicture());
+    QVERIFY(preview->findChild<QScrollArea*>(QStringLiteral("previewScroll"))->isHidden());
+    QVERIFY(!preview->findChild<QPushButton*>(QStringLiteral("previewSave"))->isEnabled());
+    // The editor goes on as before.
+    m_window->document()->setPosition(0, {90, 90});
+    QCOMPARE(m_window->screenLayout().positions[0], (CanvasPosition{90, 90}));
+    QVERIFY(!preview->savePicture(m_dir.filePath(QStringLiteral("none.png")), false));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.png"))));
+}
+
+// The preview reads the ROM when it is loaded or opened; a file gone since then gives its sentence and
+// leaves the editor as it was.
+void tst_GamePreview::fileGoneSinceTheLoad()
+{
+    QVERIFY(QFile::remove(m_rom));
+    GamePreview* preview = openPreview();
+    QCOMPARE(
+        preview->statusLabel()->text(),
+        QStringLiteral("Cannot open \"%1\": %2.").arg(m_rom, QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QVERIFY(!preview->hasPicture());
+    QVERIFY(m_window->isLoaded());
+    // A file that shrank after the preview read it changes nothing that is shown.
+    const QString other = fixture(QStringLiteral("other.nes"), bytesOf(synthetic::makeSyntheticRom()));
+    QVERIFY(!load(*m_window, other).shown);
+    QVERIFY(preview->hasPicture());
+    QVERIFY(QFile::resize(other, 1000));
+    m_window->document()->setPosition(BoxOfCharacter1, {72, 80});
+    QCOMPARE(preview->frame().backgroundOwner(72, 80), BoxOfCharacter1);
+}
+
+void tst_GamePreview::pointerReadout_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QString>("text");
+    // Character 1: class 0 (sprite palette 1), sprite at (40, 41) on the screen, box at (8, 16).
+    QTest::newRow("sprite") << QPoint(41, 43)
+                            << QStringLiteral(
+                                   "Sprite of character 1 \u00B7 tile $00 \u00B7 sprite palette 1");
+    QTest::newRow("box corner") << QPoint(9, 17)
+                                << QStringLiteral(
+                                       "Box of character 1 \u00B7 tile $E1 \u00B7 background palette 3");
+    QTest::newRow("class title") << QPoint(17, 25)
+                                 << QStringLiteral(
+                                        "Class title of character 1 \u00B7 tile $90 \u00B7 background "
+                                        "palette 3");
+    QTest::newRow("cursor") << QPoint(25, 42)
+                            << QStringLiteral(
+                                   "Cursor of character 1 \u00B7 tile $E0 \u00B7 sprite palette 3");
+    QTest::newRow("nothing drawn") << QPoint(125, 120)
+                                   << QStringLiteral(
+                                          "Background \u00B7 tile $05 \u00B7 background palette 3");
+}
+
+void tst_GamePreview::pointerReadout()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(QString, text);
+    GamePreview* preview = openPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    // The pointer over the middle of that game pixel, at the zoom shown.
+    const QPointF at = pixel * 2 + QPoint(1, 1);
+    QMouseEvent move(QEvent::MouseMove, at, preview->picture()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(preview->picture(), &move);
+    QCOMPARE(preview->hoverLabel()->text(), text);
+    QCOMPARE(QAccessible::queryAccessibleInterface(preview->hoverLabel())->text(QAccessible::Description),
+             text);
+    QCOMPARE(preview->describePixel(pixel.x(), pixel.y()), text);
+}
+
+void tst_GamePreview::savePicture_data()
+{
+    QTest::addColumn<bool>("atZoom");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1x") << false << 1;
+    QTest::newRow("at the zoom shown") << true << 3;
+}
+
+void tst_GamePreview::savePicture()
+{
+    QFETCH(bool, atZoom);
+    QFETCH(int, scale);
+    GamePreview* preview = openPreview();
+    preview->setZoom(3);
+    const QString path = m_dir.filePath(QStringLiteral("screen.png"));
+    QVERIFY(preview->savePicture(path, atZoom));
+    QImage saved;
+    QVERIFY(saved.load(path, "PNG"));
+    QCOMPARE(saved.size(), QSize(256 * scale, 240 * scale));
+    // The game's pixels, without the overscan bars.
+    QCOMPARE(saved.pixel(10 * scale, 1 * scale), nes(synthetic::planted::SpritePalettes[0]));
+    const QImage game = preview->screenImage();
+    for (int y = 0; y < 240; y += 7)
+        for (int x = 0; x < 256; x += 3)
+            QCOMPARE(saved.pixel(x * scale + scale - 1, y * scale), game.pixel(x, y));
+}
+
+void tst_GamePreview::everyControlIsNamed()
+{
+    GamePreview* preview = openPreview();
+    const QStringList unnamed = namelessControls(QAccessible::queryAccessibleInterface(preview),
+                                                 {QAccessible::ScrollBar, QAccessible::Pane});
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QCOMPARE(QAccessible::queryAccessibleInterface(preview->picture())->role(), QAccessible::Graphic);
+}
+
+QTEST_MAIN(tst_GamePreview)
+#include "tst_gamepreview.moc"
