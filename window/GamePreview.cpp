@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -319,16 +318,20 @@ bool GamePreview::savePicture(const QString& path, bool atZoom) const
 
 void GamePreview::chooseAndSavePicture()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"), QString(),
-                                                QStringLiteral("PNG image (*.png)"), nullptr,
-                                                QFileDialog::DontUseNativeDialog);
+    // The program's own dialog, as for Load: the same everywhere, and nothing of it kept between runs.
+    const QString path = m_pictureDialog.ShowSave(
+        this, QStringLiteral("Save Picture"), m_lastPicture, QStringLiteral("PNG image (*.png)|*.png"),
+        QStringLiteral("png"), clsDialog::PathMustExist | clsDialog::OverwritePrompt);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        path += QStringLiteral(".png");
-    if (!savePicture(path, m_saveAtZoom->isChecked()))
-        QMessageBox::warning(this, QStringLiteral("Corvane"),
-                             QStringLiteral("The picture could not be written to \"%1\".").arg(path));
+    m_lastPicture = path;
+    if (!savePicture(path, m_saveAtZoom->isChecked())) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"),
+                        QStringLiteral("The picture could not be written to \"%1\".").arg(path),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("message"));
+        box.exec();
+    }
 }
 
 } // namespace corvane

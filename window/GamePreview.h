@@ -2,6 +2,7 @@
 
 #include "PreviewFrame.h"
 #include "PreviewSource.h"
+#include "clsDialog.h"
 
 #include <QImage>
 #include <QWidget>
@@ -75,6 +76,8 @@ private:
     bool m_stale = false;
     bool m_haveFrame = false;
     std::vector<std::string> m_shownWarnings;
+    clsDialog m_pictureDialog;
+    QString m_lastPicture; // proposed again by the next Save Picture
 
     QLabel* m_status;
     QScrollArea* m_scroll;

@@ -1,6 +1,7 @@
 // The preview window through the editor: opened from Game > Preview beside it, drawn from the loaded
 // ROM (synthetic ones, built here), following every drag step, undo and Load at once, the selection's
 // cursor and the view switch; its zoom, warnings, refusals, pointer readout and saved pictures.
+#include "ModalAnswer.h"
 #include "WindowTestSupport.h"
 
 #include "GamePreview.h"
@@ -13,6 +14,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void pointerReadout();
     void savePicture_data();
     void savePicture();
+    void savePictureThroughTheDialog();
     void everyControlIsNamed();
 
 private:
@@ -384,6 +388,25 @@ void tst_GamePreview::pointerReadout()
     QCOMPARE(QAccessible::queryAccessibleInterface(preview->hoverLabel())->text(QAccessible::Description),
              text);
     QCOMPARE(preview->describePixel(pixel.x(), pixel.y()), text);
+}
+
+// The button asks with the program's own save dialog; a name without a suffix gets ".png".
+void tst_GamePreview::savePictureThroughTheDialog()
+{
+    GamePreview* preview = openPreview();
+    QString title;
+    auto answer = support::ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->setDirectory(m_dir.path());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("shot"));
+        static_cast<QDialog*>(dialog)->accept(); // public there, and still the file dialog's own
+    });
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
+    QVERIFY(answer->answered());
+    QCOMPARE(title, QStringLiteral("Save Picture"));
+    QImage saved;
+    QVERIFY(saved.load(m_dir.filePath(QStringLiteral("shot.png")), "PNG"));
+    QCOMPARE(saved.size(), QSize(256, 240));
 }
 
 void tst_GamePreview::savePicture_data()
