@@ -17,6 +17,16 @@ constexpr int Rows = 32; // 30 of tiles, then the colour table's two
 constexpr int TextSteps = 4096;
 constexpr int TextDepth = 4;
 
+// Spread[b] puts bit 7 - i of b into byte i: one bit plane of a tile row, a pixel a byte.
+constexpr std::array<std::uint64_t, 256> Spread = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i))
+                t[std::size_t(b)] |= std::uint64_t(1) << (8 * i);
+    return t;
+}();
+
 std::string sentenceStart(std::string text)
 {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
@@ -49,10 +59,8 @@ public:
     {
         std::fill(m_frame.nametable.begin(), m_frame.nametable.end(), 0);
         std::fill(m_frame.nametableOwner.begin(), m_frame.nametableOwner.end(), PreviewFrame::NoObject);
-        for (int i = 0; i < 0x3C0; ++i)
-            m_frame.nametable[std::size_t(i)] = m_graphics.fillTile;
-        for (int i = 0x3C0; i < 0x400; ++i)
-            m_frame.nametable[std::size_t(i)] = m_graphics.attributeFill;
+        std::fill_n(m_frame.nametable.begin(), 0x3C0, m_graphics.fillTile);
+        std::fill_n(m_frame.nametable.begin() + 0x3C0, 0x40, m_graphics.attributeFill);
     }
 
     // Writes one tile at PPU address `address` for `object`; the address then moves on by one, as the
@@ -110,34 +118,54 @@ public:
     // sprites differ from what the frame held before (all of them when `whole`).
     PartyScreenRenderer::Changed run(int cursorCharacter, bool whole)
     {
-        const std::array<std::uint8_t, 0x400> oldNametable = [&] {
-            std::array<std::uint8_t, 0x400> copy{};
-            std::copy_n(m_frame.nametable.begin(), copy.size(), copy.begin());
-            return copy;
-        }();
-        const std::array<PreviewFrame::Sprite, 64> oldSprites = m_frame.sprites;
-        m_frame.warnings.clear();
-        m_frame.sprites = {};
-        m_screen.clear();
+        // The nametable depends on every byte but the sprites' and the cursors' places: a step that
+        // moves only those keeps it, and the warnings its drawing gave.
+        PartyScreenRenderer::Table drawnFrom = m_table;
         for (int c = 0; c < 4; ++c)
-            drawBox(c);
-        for (int c = 0; c < 4; ++c) {
-            drawTitle(c);
-            drawName(c);
+            for (const int offset : {CharacterRecord::SpriteX, CharacterRecord::CursorX}) {
+                drawnFrom[std::size_t(c * CharacterSelectTable::RecordSize + offset)] = 0;
+                drawnFrom[std::size_t(c * CharacterSelectTable::RecordSize + offset + 1)] = 0;
+            }
+        const bool redrawNametable = whole || !m_frame.nametableDrawn || drawnFrom != m_frame.drawnFrom;
+        std::array<std::uint8_t, 0x400> oldNametable;
+        const std::array<PreviewFrame::Sprite, 64> oldSprites = m_frame.sprites;
+        m_frame.sprites = {};
+        if (redrawNametable) {
+            std::copy_n(m_frame.nametable.begin(), oldNametable.size(), oldNametable.begin());
+            m_frame.warnings.clear();
+            m_screen.clear();
+            for (int c = 0; c < 4; ++c)
+                drawBox(c);
+            for (int c = 0; c < 4; ++c) {
+                drawTitle(c);
+                drawName(c);
+            }
+            m_frame.drawnFrom = drawnFrom;
+            m_frame.nametableDrawn = true;
+            m_frame.nametableWarnings = m_frame.warnings.size();
+        } else {
+            m_frame.warnings.resize(m_frame.nametableWarnings);
         }
         placeSprites(cursorCharacter);
+        listLineSprites();
 
         std::array<int, PreviewFrame::Height> from{}, to{};
         from.fill(PreviewFrame::Width);
         to.fill(-1);
+        int firstMarked = PreviewFrame::Height, lastMarked = -1; // the lines that hold marks
         auto mark = [&](int x0, int y0, int x1, int y1) {
-            for (int y = std::max(0, y0); y <= std::min(PreviewFrame::Height - 1, y1); ++y) {
+            y0 = std::max(0, y0);
+            y1 = std::min(PreviewFrame::Height - 1, y1);
+            firstMarked = std::min(firstMarked, y0);
+            lastMarked = std::max(lastMarked, y1);
+            for (int y = y0; y <= y1; ++y) {
                 from[std::size_t(y)] = std::min(from[std::size_t(y)], std::max(0, x0));
                 to[std::size_t(y)] = std::max(to[std::size_t(y)], std::min(PreviewFrame::Width - 1, x1));
             }
         };
         const bool nametableChanged =
-            whole || !std::equal(oldNametable.begin(), oldNametable.end(), m_frame.nametable.begin());
+            whole || (redrawNametable &&
+                      !std::equal(oldNametable.begin(), oldNametable.end(), m_frame.nametable.begin()));
         if (whole) {
             mark(0, 0, PreviewFrame::Width - 1, PreviewFrame::Height - 1);
         } else {
@@ -152,23 +180,31 @@ public:
                 }
             }
             // A sprite that changed: its old and new place; and where a line holds more than eight
-            // sprites, before or after, the change can alter which of them the line keeps: those lines
-            // whole.
-            std::array<std::uint8_t, PreviewFrame::Height> before{}, after{}, crowded{};
-            for (const PreviewFrame::Sprite& s : oldSprites)
+            // sprites, before or after, the change can alter which of them the line keeps (below). The
+            // counts before the change: today's, less the changed sprites' new lines, plus their old.
+            std::array<int, PreviewFrame::Height> before = m_lineCount, crowded{};
+            auto count = [&](const PreviewFrame::Sprite& s, int by) {
                 for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
-                    ++before[std::size_t(y)];
-            for (const PreviewFrame::Sprite& s : m_frame.sprites)
-                for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
-                    ++after[std::size_t(y)];
+                    before[std::size_t(y)] += by;
+            };
+            for (std::size_t k = 0; k < 64; ++k) {
+                const PreviewFrame::Sprite& a = oldSprites[k];
+                const PreviewFrame::Sprite& b = m_frame.sprites[k];
+                if (a.y != b.y) {
+                    count(a, 1);
+                    count(b, -1);
+                }
+            }
             for (std::size_t y = 0; y < crowded.size(); ++y)
-                crowded[y] = std::max(before[y], after[y]);
+                crowded[y] = std::max(before[y], m_lineCount[y]);
+            // A crowded line that a changed sprite touches can also show or drop others: there the
+            // sprites kept before and after are compared, and those kept only once are composed again.
+            std::array<bool, PreviewFrame::Height> recount{};
             auto markSprite = [&](const PreviewFrame::Sprite& s) {
                 for (int y = s.y + 1; y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y) {
+                    mark(s.x, y, s.x + 7, y);
                     if (crowded[std::size_t(y)] > 8)
-                        mark(0, y, PreviewFrame::Width - 1, y);
-                    else
-                        mark(s.x, y, s.x + 7, y);
+                        recount[std::size_t(y)] = true;
                 }
             };
             for (std::size_t k = 0; k < 64; ++k) {
@@ -179,9 +215,31 @@ public:
                 markSprite(a);
                 markSprite(b);
             }
+            for (int y = firstMarked; y <= lastMarked; ++y) {
+                if (!recount[std::size_t(y)])
+                    continue;
+                std::array<std::uint8_t, 8> keptBefore{};
+                int kept = 0;
+                for (std::size_t k = 0; k < 64 && kept < 8; ++k) {
+                    const int row = y - 1 - oldSprites[k].y;
+                    if (row >= 0 && row < 8)
+                        keptBefore[std::size_t(kept++)] = std::uint8_t(k);
+                }
+                const auto& keptAfter = m_lineSprites[std::size_t(y)];
+                const int keptNow = m_onLine[std::size_t(y)];
+                const std::uint8_t* beforeBegin = keptBefore.data();
+                const std::uint8_t* beforeEnd = beforeBegin + kept;
+                const std::uint8_t* afterEnd = keptAfter.data() + keptNow;
+                for (const std::uint8_t* k = beforeBegin; k != beforeEnd; ++k)
+                    if (std::find(keptAfter.data(), afterEnd, *k) == afterEnd)
+                        mark(oldSprites[*k].x, y, oldSprites[*k].x + 7, y);
+                for (const std::uint8_t* k = keptAfter.data(); k != afterEnd; ++k)
+                    if (std::find(beforeBegin, beforeEnd, *k) == beforeEnd)
+                        mark(m_frame.sprites[*k].x, y, m_frame.sprites[*k].x + 7, y);
+            }
         }
         PartyScreenRenderer::Changed changed;
-        for (int y = 0; y < PreviewFrame::Height; ++y) {
+        for (int y = firstMarked; y <= lastMarked; ++y) {
             if (to[std::size_t(y)] < 0)
                 continue;
             const auto [first, last] = composeLine(y, from[std::size_t(y)], to[std::size_t(y)], !whole);
@@ -428,10 +486,7 @@ private:
     void lineWarnings(bool nametableChanged)
     {
         const auto& sprites = m_frame.sprites;
-        std::array<std::uint8_t, PreviewFrame::Height> count{};
-        for (const PreviewFrame::Sprite& s : sprites)
-            for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
-                ++count[std::size_t(y)];
+        const auto& count = m_lineCount;
         std::string lastDropped;
         int dropStart = -1;
         auto flushDrops = [&](int endLine) {
@@ -445,6 +500,8 @@ private:
             lastDropped.clear();
         };
         for (int y = 0; y < PreviewFrame::Height; ++y) {
+            if (count[std::size_t(y)] <= 8 && lastDropped.empty())
+                continue; // nothing dropped here, and no run of drops to end
             std::string droppedText;
             if (count[std::size_t(y)] > 8) {
                 std::set<std::string> dropped;
@@ -497,19 +554,28 @@ private:
                 "screen with the first tile of one it does not choose here: the preview shows backdrop 0's.");
     }
 
-    // The eight 2-bit values of a tile row, one byte each, from its two bit planes: spread[b] puts bit
-    // 7 - i of b into byte i.
+    // The eight 2-bit values of a tile row, one byte each, from its two bit planes.
     static std::uint64_t rowValues(int low, int high)
     {
-        static const std::array<std::uint64_t, 256> spread = [] {
-            std::array<std::uint64_t, 256> t{};
-            for (int b = 0; b < 256; ++b)
-                for (int i = 0; i < 8; ++i)
-                    if (b & (0x80 >> i))
-                        t[std::size_t(b)] |= std::uint64_t(1) << (8 * i);
-            return t;
-        }();
-        return spread[std::size_t(low)] | spread[std::size_t(high)] << 1;
+        return Spread[std::size_t(low)] | Spread[std::size_t(high)] << 1;
+    }
+
+    // For each line, the first eight sprites on it in their order (the ones the hardware keeps), and
+    // how many there are in all.
+    void listLineSprites()
+    {
+        m_lineCount.fill(0);
+        m_onLine.fill(0);
+        for (std::size_t s = 0; s < m_frame.sprites.size(); ++s) {
+            const int top = m_frame.sprites[s].y + 1;
+            for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y) {
+                const std::size_t line = std::size_t(y);
+                if (m_onLine[line] < 8)
+                    m_lineSprites[line][m_onLine[line]] = std::uint8_t(s);
+                ++m_lineCount[line];
+                m_onLine[line] = std::uint8_t(std::min<int>(m_lineCount[line], 8));
+            }
+        }
     }
 
     // The pixels x0..x1 of line y: the background, then the first opaque pixel of the first eight
@@ -518,25 +584,29 @@ private:
     std::pair<int, int> composeLine(int y, int x0, int x1, bool compare)
     {
         const auto& pal = m_g.palette;
-        const auto& chr = m_g.chr;
+        const std::uint8_t* chr = m_g.chr.data();
         // Built in local arrays, which nothing else can alias, then copied into the frame.
-        std::array<std::uint8_t, PreviewFrame::Width + 8> out;
-        std::array<std::uint8_t, PreviewFrame::Width + 8> bg; // background value, 4 where unknown
-        std::array<std::uint8_t, PreviewFrame::Width + 8> owner;
+        alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> out;
+        alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> bg; // background value, 4 where unknown
+        alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> owner;
         const std::uint8_t* nametableRow = m_frame.nametable.data() + (y / 8) * 32;
+        const std::uint8_t* attributeRow = m_frame.nametable.data() + 0x3C0 + (y / 32) * 8;
+        const int attributeShift = ((y / 16) & 1) * 4;
+        const int tileLine = y & 7;
         for (int col = x0 / 8; col <= x1 / 8; ++col) {
             const int tile = nametableRow[col];
             std::uint8_t* o = out.data() + col * 8;
             std::uint8_t* b = bg.data() + col * 8;
             if (m_g.bgTileUnknown[std::size_t(tile)]) {
-                std::fill_n(o, 8, PreviewFrame::Undefined);
-                std::fill_n(b, 8, 4);
+                std::memset(o, PreviewFrame::Undefined, 8);
+                std::memset(b, 4, 8);
                 continue;
             }
             // Eight pixels at once: each byte picks its colour from its two bits.
-            const auto& colour = m_background[std::size_t(m_frame.backgroundPalette(col * 8, y))];
-            const std::uint64_t values =
-                rowValues(chr[std::size_t(tile * 16 + (y & 7))], chr[std::size_t(tile * 16 + 8 + (y & 7))]);
+            const int palette = (attributeRow[col / 4] >> (attributeShift + ((col / 2) & 1) * 2)) & 3;
+            const auto& colour = m_background[std::size_t(palette)];
+            const std::uint8_t* planes = chr + tile * 16 + tileLine;
+            const std::uint64_t values = rowValues(planes[0], planes[8]);
             constexpr std::uint64_t Ones = 0x0101010101010101;
             const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
             const std::uint64_t low = (colour[0] & ~bit0) | (colour[1] & bit0);
@@ -545,35 +615,58 @@ private:
             std::memcpy(b, &values, 8);
             std::memcpy(o, &pixels, 8);
         }
-        std::fill(owner.begin() + x0, owner.begin() + x1 + 1, PreviewFrame::NoSprite);
-        std::array<bool, PreviewFrame::Width> decided{};
-        int shown = 0;
-        for (std::size_t s = 0; s < m_frame.sprites.size() && shown < 8; ++s) {
-            const PreviewFrame::Sprite& sprite = m_frame.sprites[s];
-            const int row = y - 1 - sprite.y;
-            if (row < 0 || row >= 8)
-                continue;
-            ++shown;
-            if (sprite.x > x1 || sprite.x + 7 < x0)
-                continue;
-            const int r = (sprite.attribute & 0x80) ? 7 - row : row;
-            const std::size_t at = std::size_t(0x1000 + sprite.tile * 16 + r);
-            const std::uint64_t values = rowValues(chr[at], chr[at + 8]);
-            const bool flip = sprite.attribute & 0x40, behind = sprite.attribute & 0x20;
-            for (int px = 0; px < 8; ++px) {
-                const int x = sprite.x + px;
-                if (x < x0 || x > x1 || decided[std::size_t(x)])
+        std::memset(owner.data() + x0, PreviewFrame::NoSprite, std::size_t(x1 - x0 + 1));
+        const std::size_t line = std::size_t(y);
+        if (m_onLine[line] > 0) {
+            // Eight pixels of a sprite at once, as byte masks: its opaque pixels that no sprite in front
+            // has taken (`decided`) win, shown unless behind a background pixel.
+            alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> decided;
+            std::memset(decided.data() + x0, 0, std::size_t(x1 - x0 + 1));
+            constexpr std::uint64_t Ones = 0x0101010101010101;
+            auto load = [](const std::uint8_t* at) {
+                std::uint64_t word;
+                std::memcpy(&word, at, 8);
+                return word;
+            };
+            auto store = [](std::uint8_t* at, std::uint64_t word) { std::memcpy(at, &word, 8); };
+            for (int k = 0; k < m_onLine[line]; ++k) {
+                const std::size_t s = m_lineSprites[line][std::size_t(k)];
+                const PreviewFrame::Sprite& sprite = m_frame.sprites[s];
+                if (sprite.x > x1 || sprite.x + 7 < x0)
                     continue;
-                const int v = int((values >> (8 * (flip ? 7 - px : px))) & 3);
-                if (v == 0)
+                const int row = y - 1 - sprite.y;
+                const int r = (sprite.attribute & 0x80) ? 7 - row : row;
+                const std::size_t at = std::size_t(0x1000 + sprite.tile * 16 + r);
+                std::uint64_t values = rowValues(chr[at], chr[at + 8]);
+                if (sprite.attribute & 0x40)
+                    values = __builtin_bswap64(values);
+                const bool behind = sprite.attribute & 0x20;
+                const int from = std::max(0, x0 - sprite.x), to = std::min(7, x1 - sprite.x);
+                const std::uint64_t inRange =
+                    (~std::uint64_t(0) << (8 * from)) & (~std::uint64_t(0) >> (8 * (7 - to)));
+                const std::size_t x = sprite.x;
+                const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
+                const std::uint64_t taken = load(decided.data() + x);
+                const std::uint64_t wins = (bit0 | bit1) & inRange & ~taken;
+                if (wins == 0)
                     continue;
-                decided[std::size_t(x)] = true;
-                if (!behind || bg[std::size_t(x)] == 0) {
-                    out[std::size_t(x)] = pal[std::size_t(0x10 + 4 * (sprite.attribute & 3) + v)];
-                    owner[std::size_t(x)] = std::uint8_t(s);
-                } else if (bg[std::size_t(x)] == 4) {
-                    out[std::size_t(x)] = PreviewFrame::Undefined;
+                store(decided.data() + x, taken | wins);
+                std::uint64_t shown = wins, unknown = 0;
+                if (behind) {
+                    const std::uint64_t b = load(bg.data() + x);
+                    const std::uint64_t blank = ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
+                    shown = wins & blank;
+                    unknown = wins & ((b >> 2) & Ones) * 0xFF;
                 }
+                const std::uint8_t* colours = pal.data() + 0x10 + 4 * (sprite.attribute & 3);
+                const std::uint64_t c1 = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
+                const std::uint64_t colour = (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1 & ~bit1);
+                std::uint64_t o = load(out.data() + x);
+                o = (o & ~shown) | (colour & shown);
+                o = (o & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
+                store(out.data() + x, o);
+                const std::uint64_t w = load(owner.data() + x);
+                store(owner.data() + x, (w & ~shown) | (s * Ones & shown));
             }
         }
         std::uint8_t* pixels = m_frame.pixels.data() + y * PreviewFrame::Width;
@@ -584,9 +677,9 @@ private:
             while (last >= first && pixels[last] == out[std::size_t(last)])
                 --last;
         }
-        std::copy(out.begin() + x0, out.begin() + x1 + 1, pixels + x0);
-        std::copy(owner.begin() + x0, owner.begin() + x1 + 1,
-                  m_frame.spriteAt.data() + y * PreviewFrame::Width + x0);
+        std::memcpy(pixels + x0, out.data() + x0, std::size_t(x1 - x0 + 1));
+        std::memcpy(m_frame.spriteAt.data() + y * PreviewFrame::Width + x0, owner.data() + x0,
+                    std::size_t(x1 - x0 + 1));
         return {first, last};
     }
 
@@ -595,6 +688,9 @@ private:
     PreviewFrame& m_frame;
     Screen m_screen;
     std::array<std::array<std::uint64_t, 4>, 4> m_background{};
+    std::array<std::array<std::uint8_t, 8>, PreviewFrame::Height> m_lineSprites; // the first m_onLine[y]
+    std::array<std::uint8_t, PreviewFrame::Height> m_onLine{};
+    std::array<int, PreviewFrame::Height> m_lineCount{};
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CharacterSelectTable.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -33,6 +35,12 @@ struct PreviewFrame
     std::array<std::uint8_t, 0x800> nametable{};
     std::array<std::int8_t, 0x800> nametableOwner{};
     std::vector<std::string> warnings;
+    // What the nametable was last drawn from (the table with its sprite and cursor places left out), and
+    // how many of the warnings that drawing gave, first in `warnings`: a step that moves only sprites
+    // keeps both.
+    std::array<std::uint8_t, CharacterSelectTable::Size> drawnFrom{};
+    std::size_t nametableWarnings = 0;
+    bool nametableDrawn = false;
     // Whether the background shows colours the game leaves unset, or tiles it cannot know.
     bool usesUndefinedColours = false;
     bool usesUnknownTiles = false;

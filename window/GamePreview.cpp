@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace corvane {
@@ -37,13 +38,6 @@ const std::array<QRgb, 66>& colours()
         return t;
     }();
     return table;
-}
-
-QRgb colourAt(std::uint8_t value, int x, int y)
-{
-    if (value == PreviewFrame::Undefined)
-        return colours()[((x + y) >> 1) & 1 ? 65 : 64];
-    return colours()[value];
 }
 
 QString fromCore(const std::string& text)
@@ -227,11 +221,14 @@ void GamePreview::redraw()
     } else {
         changed = PartyScreenRenderer::update(m_source->graphics(), table, m_cursorCharacter, m_frame);
     }
+    const QRgb* colour = colours().data();
     for (int y = changed.top; y <= changed.bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         const std::uint8_t* pixels = m_frame.pixels.data() + y * PreviewFrame::Width;
-        for (int x = changed.left; x <= changed.right; ++x)
-            line[x] = colourAt(pixels[x], x, y);
+        for (int x = changed.left; x <= changed.right; ++x) {
+            const std::uint8_t value = pixels[x];
+            line[x] = value == PreviewFrame::Undefined ? colour[((x + y) >> 1) & 1 ? 65 : 64] : colour[value];
+        }
     }
     if (!changed.empty())
         m_picture->setImage(m_image,
@@ -241,8 +238,14 @@ void GamePreview::redraw()
     for (const std::string& name : unplaced)
         warnings.push_back("The table cannot hold the place of the " + name +
                            ": Save would refuse it, and the preview shows it where the file has it.");
-    warnings.insert(warnings.end(), m_frame.warnings.begin(), m_frame.warnings.end());
-    if (whole || warnings != m_shownWarnings) {
+    // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
+    const auto& frameWarnings = m_frame.warnings;
+    const bool same = m_shownWarnings.size() == warnings.size() + frameWarnings.size() &&
+                      std::equal(warnings.begin(), warnings.end(), m_shownWarnings.begin()) &&
+                      std::equal(frameWarnings.begin(), frameWarnings.end(),
+                                 m_shownWarnings.begin() + qsizetype(warnings.size()));
+    if (whole || !same) {
+        warnings.insert(warnings.end(), frameWarnings.begin(), frameWarnings.end());
         m_shownWarnings = std::move(warnings);
         QStringList lines;
         for (const std::string& warning : m_shownWarnings)

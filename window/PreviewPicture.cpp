@@ -27,15 +27,24 @@ void PreviewPicture::setImage(const QImage& image, const QRect& changed)
     if (rect.isEmpty())
         return;
     const int z = m_zoom;
+    const int left = rect.left(), width = rect.width();
+    // Row pointers from the base, so that nothing is detached or checked for each line.
+    const auto* source = reinterpret_cast<const QRgb*>(image.constBits());
+    const qsizetype sourceStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    auto* target = reinterpret_cast<QRgb*>(m_scaled.bits());
+    const qsizetype targetStride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(m_scaled.scanLine(y * z));
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            for (int dx = 0; dx < z; ++dx)
-                to[x * z + dx] = from[x];
+        const QRgb* from = source + y * sourceStride + left;
+        QRgb* to = target + y * z * targetStride + left * z;
+        if (z == 2) {
+            for (int x = 0; x < width; ++x)
+                to[2 * x] = to[2 * x + 1] = from[x];
+        } else {
+            for (int x = 0; x < width; ++x)
+                std::fill_n(to + x * z, z, from[x]);
+        }
         for (int dy = 1; dy < z; ++dy)
-            std::copy_n(to + rect.left() * z, rect.width() * z,
-                        reinterpret_cast<QRgb*>(m_scaled.scanLine(y * z + dy)) + rect.left() * z);
+            std::copy_n(to, width * z, to + dy * targetStride);
     }
     update(QRect(rect.topLeft() * z, rect.size() * z));
 }
@@ -78,10 +87,14 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
     painter.drawImage(asked.topLeft(), m_scaled, asked);
     if (m_overscanShown) {
         const QColor bar(0x40, 0x40, 0x40, 0xC0);
-        painter.fillRect(QRect(0, 0, width(), OverscanLines * m_zoom).intersected(asked), bar);
-        painter.fillRect(
-            QRect(0, (Height - OverscanLines) * m_zoom, width(), OverscanLines * m_zoom).intersected(asked),
-            bar);
+        // Only where the bars are asked for: most steps of a drag paint neither.
+        for (const QRect& place :
+             {QRect(0, 0, width(), OverscanLines * m_zoom),
+              QRect(0, (Height - OverscanLines) * m_zoom, width(), OverscanLines * m_zoom)}) {
+            const QRect part = place.intersected(asked);
+            if (!part.isEmpty())
+                painter.fillRect(part, bar);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <random>
 
 using namespace corvane;
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void visibleBytesChangeTheScreen();
     void randomTablesAndRoms();
     void stepByStepEqualsWhole();
+    void crowdedLinesStepByStep_data();
+    void crowdedLinesStepByStep();
 };
 
 void tst_PreviewProperties::bytesOutsideTheReadSetChangeNothing()
@@ -194,6 +197,48 @@ void tst_PreviewProperties::stepByStepEqualsWhole()
         else
             table[field] = std::uint8_t(table[field] + int(random() % 5) - 2);
         const int cursor = int(random() % 5) - 1;
+        PartyScreenRenderer::update(source.graphics(), table, cursor, frame);
+        const PreviewFrame whole = PartyScreenRenderer::render(source.graphics(), table, cursor);
+        QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
+        QVERIFY(frame.spriteAt == whole.spriteAt);
+        QVERIFY(frame.warnings == whole.warnings);
+    }
+}
+
+// All four class sprites on the same lines with the cursor beside them: ten sprites a line, so the
+// hardware drops some, and a step of one sprite changes which of the others show.
+void tst_PreviewProperties::crowdedLinesStepByStep_data()
+{
+    QTest::addColumn<int>("character");
+    QTest::addColumn<int>("offset"); // the field stepped: an X or a Y
+    QTest::addColumn<int>("delta");
+    QTest::newRow("first sprite right, over the others") << 0 << 10 << 3;
+    QTest::newRow("first sprite down, off the crowded lines") << 0 << 11 << 2;
+    QTest::newRow("last sprite up, onto and off the lines") << 3 << 11 << -3;
+    QTest::newRow("cursor down across the lines") << 1 << 15 << 2;
+}
+
+void tst_PreviewProperties::crowdedLinesStepByStep()
+{
+    QFETCH(int, character);
+    QFETCH(int, offset);
+    QFETCH(int, delta);
+    const Rom rom = makeSyntheticRom();
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    PartyScreenRenderer::Table table = source.fileTable();
+    for (int c = 0; c < 4; ++c) {
+        table[std::size_t(c * 16 + 10)] = std::uint8_t(20 + 40 * c);
+        table[std::size_t(c * 16 + 11)] = 100;
+        table[std::size_t(c * 16 + 14)] = std::uint8_t(36 + 40 * c);
+        table[std::size_t(c * 16 + 15)] = 104;
+    }
+    const int cursor = 1;
+    PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), table, cursor);
+    QVERIFY(std::any_of(frame.warnings.begin(), frame.warnings.end(),
+                        [](const std::string& w) { return w.rfind("more than 8 sprites", 0) == 0; }));
+    for (int step = 0; step < 40; ++step) {
+        std::uint8_t& field = table[std::size_t(character * 16 + offset)];
+        field = std::uint8_t(field + delta);
         PartyScreenRenderer::update(source.graphics(), table, cursor, frame);
         const PreviewFrame whole = PartyScreenRenderer::render(source.graphics(), table, cursor);
         QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
