@@ -1,5 +1,6 @@
 #include "GamePreview.h"
 
+#include "CoreText.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
@@ -8,7 +9,6 @@
 #include "ScreenObjectName.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -38,11 +38,6 @@ const std::array<QRgb, 66>& colours()
         return t;
     }();
     return table;
-}
-
-QString fromCore(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 
 QString hexByte(int value)
@@ -160,8 +155,7 @@ void GamePreview::setRomPath(const QString& path)
         m_status->setText(
             QStringLiteral("Load a ROM to see its character select screen as the game draws it."));
     } else {
-        m_source = std::make_unique<PreviewSource>(
-            PreviewSource::load(std::filesystem::path(QFile::encodeName(path).toStdString())));
+        m_source = std::make_unique<PreviewSource>(PreviewSource::load(nativePath(path)));
         m_status->setText(fromCore(m_source->message()));
     }
     m_status->setVisible(!m_status->text().isEmpty());

@@ -75,17 +75,30 @@ struct Message
     bool modal = false;
 };
 
+// A button's text as the user reads it, without the mnemonic's '&'.
+inline QString buttonText(const QAbstractButton* button)
+{
+    return button ? button->text().remove(QLatin1Char('&')) : QString();
+}
+
+inline Message described(const QMessageBox* box)
+{
+    Message seen;
+    seen.shown = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    for (const QAbstractButton* button : box->buttons())
+        seen.buttons << buttonText(button);
+    seen.icon = box->icon();
+    seen.owner = box->parentWidget();
+    seen.modal = box->isModal();
+    return seen;
+}
+
 inline std::unique_ptr<ModalAnswer> answerMessage(Message& seen)
 {
     return ModalAnswer::to<QMessageBox>([&seen](QMessageBox* box) {
-        seen.shown = true;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons << button->text().remove(QLatin1Char('&'));
-        seen.icon = box->icon();
-        seen.owner = box->parentWidget();
-        seen.modal = box->isModal();
+        seen = described(box);
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         if (!ok) {
             box->reject(); // a question where a message was expected: fail, but do not hang

@@ -34,24 +34,13 @@ using namespace support;
 
 namespace {
 
-// A message box as the test saw it.
-struct Box
+// A message box as the test saw it, with its name and its default and Escape buttons.
+struct Box : Message
 {
     QString name;
-    QString title;
-    QString text;
-    QStringList buttons;
     QString defaultButton;
     QString escapeButton;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QWidget* owner = nullptr;
-    bool modal = false;
 };
-
-QString buttonText(const QAbstractButton* button)
-{
-    return button ? button->text().remove(QLatin1Char('&')) : QString();
-}
 
 // Answers every message box that comes up, for as long as it lives: a question with the next of
 // `answers` (a button's text, or "Return" or "Escape" pressed), a message with its OK button. A question
@@ -79,17 +68,11 @@ public:
 private:
     void answer(QMessageBox* box)
     {
-        Box b{box->objectName(),
-              box->windowTitle(),
-              box->text(),
-              {},
-              buttonText(box->defaultButton()),
-              buttonText(box->escapeButton()),
-              box->icon(),
-              box->parentWidget(),
-              box->isModal()};
-        for (QAbstractButton* button : box->buttons())
-            b.buttons << buttonText(button);
+        Box b;
+        static_cast<Message&>(b) = described(box);
+        b.name = box->objectName();
+        b.defaultButton = buttonText(box->defaultButton());
+        b.escapeButton = buttonText(box->escapeButton());
         seen << b;
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
             QTest::mouseClick(ok, Qt::LeftButton);
