@@ -86,6 +86,8 @@ private:
     bool m_root;
 };
 
+const QByteArray OlderPatch = "an older patch";
+
 void appendLittleEndian(QByteArray& out, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
@@ -136,6 +138,8 @@ private:
     // Export Patch with Ctrl+E: the file type `type` and `path` chosen in the dialog, every question answered
     // Yes, every message's text added to `said`. Gives the path typed, or empty text when no dialog came.
     QString exportTo(int type, const QString& path, QStringList& said);
+    // patches/old.ips, holding OlderPatch, for an export to be refused over; empty when it cannot be made.
+    QString olderPatch() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_systemTemp;
@@ -518,11 +522,10 @@ void tst_GameMenu::exportRefusals()
 {
     QFETCH(QString, situation);
     QFETCH(QString, message);
-    const QString folder = m_dir->filePath(QStringLiteral("patches"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/old.ips");
-    const QByteArray old = "an older patch";
-    QVERIFY(writeFile(target, old));
+    const QString target = olderPatch();
+    QVERIFY(!target.isEmpty());
+    const QString folder = QFileInfo(target).absolutePath();
+    const QByteArray old = OlderPatch;
 
     if (situation == QStringLiteral("not loaded")) {
         m_window = shownWindow();
@@ -558,6 +561,13 @@ void tst_GameMenu::exportRefusals()
              QStringList{QStringLiteral("my game.nes")});
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("old.ips")});
+}
+
+QString tst_GameMenu::olderPatch() const
+{
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    const QString path = folder + QStringLiteral("/old.ips");
+    return QDir().mkpath(folder) && writeFile(path, OlderPatch) ? path : QString();
 }
 
 QString tst_GameMenu::exportTo(int type, const QString& path, QStringList& said)
@@ -697,11 +707,10 @@ void tst_GameMenu::exportOfARomUnreadableSinceLoad()
 {
     QFETCH(QString, change);
     QFETCH(int, error);
-    const QString folder = m_dir->filePath(QStringLiteral("patches"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/old.ips");
-    const QByteArray old = "an older patch";
-    QVERIFY(writeFile(target, old));
+    const QString target = olderPatch();
+    QVERIFY(!target.isEmpty());
+    const QString folder = QFileInfo(target).absolutePath();
+    const QByteArray old = OlderPatch;
     m_window->document()->setPosition(4, {40, 48});
     const auto searchable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                             QFileDevice::ReadOther | QFileDevice::ExeOther;
