@@ -83,8 +83,12 @@ LayoutResult TableFile::read(std::int64_t offset, std::span<std::uint8_t> bytes)
         if (n > 0) {
             done += std::size_t(n);
         } else if (n == 0) {
+            // Outside the table only a whole-file read or the signature's ends early, and neither asks for
+            // more than the file held when it was opened: it was cut short since.
+            const bool inTable = at >= CharacterSelectTable::Offset && at < CharacterSelectTable::End;
             return LayoutResult::failure(quoted(m_path) + " ended before byte " + std::to_string(at) +
-                                         " of the character select table.");
+                                         (inTable ? " of the character select table."
+                                                  : ": another program shortened it while it was read."));
         } else if (errno != EINTR) {
             return systemFailure("Cannot read byte " + std::to_string(at) + " of", errno);
         }

@@ -1,5 +1,6 @@
 // Patches applied by appliers written here from the formats' published descriptions, and the result compared
 // byte for byte with the file that Save writes.
+#include "FaultyCalls.h"
 #include "RomFixture.h"
 
 #include "BpsPatch.h"
@@ -234,6 +235,10 @@ private Q_SLOTS:
     void bpsNumbers();
     void ipsKeepsRecordsOffTheEndMark();
     void ipsCannotReachBeyond16MiB();
+    void ipsSplitsLongRuns_data();
+    void ipsSplitsLongRuns();
+    void romUnreadableSinceLoad_data();
+    void romUnreadableSinceLoad();
 
 private:
     QString writeRom(const QString& name, const QByteArray& bytes);
@@ -484,6 +489,123 @@ void tst_PatchExport::ipsCannotReachBeyond16MiB()
     QVERIFY(IpsPatch::make(source, target));
     target[0x1000001] = 1;
     QVERIFY(!IpsPatch::make(source, target));
+}
+
+void tst_PatchExport::ipsSplitsLongRuns_data()
+{
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<qint64>("runStart"); // every byte from here on differs, for runLength bytes
+    QTest::addColumn<qint64>("runLength");
+    QTest::addColumn<QList<qint64>>("records"); // pairs: offset, length, as the patch must hold them
+    // A record's length has two bytes: 65,535 at most, and 0 would mean a run of one repeated byte.
+    QTest::newRow("65,535 bytes: one record")
+        << qint64(0x20000) << qint64(0x10) << qint64(65535) << QList<qint64>{0x10, 0xFFFF};
+    QTest::newRow("65,536 bytes: a full record and one byte")
+        << qint64(0x20000) << qint64(0x10) << qint64(65536) << QList<qint64>{0x10, 0xFFFF, 0x1000F, 1};
+    QTest::newRow("65,537 bytes: a full record and two bytes")
+        << qint64(0x20000) << qint64(0x10) << qint64(65537) << QList<qint64>{0x10, 0xFFFF, 0x1000F, 2};
+    QTest::newRow("131,070 bytes: two full records")
+        << qint64(0x30000) << qint64(0x10) << qint64(131070) << QList<qint64>{0x10, 0xFFFF, 0x1000F, 0xFFFF};
+    // The second record would begin at 0x454F46, which reads as "EOF": it begins a byte earlier, carrying
+    // the first record's last byte again.
+    QTest::newRow("65,536 bytes, the second record at the end mark")
+        << qint64(0x470000) << qint64(0x444F47) << qint64(65536)
+        << QList<qint64>{0x444F47, 0xFFFF, 0x454F45, 2};
+    // The first record begins a byte early, with one unchanged byte, so the run no longer fits in it.
+    QTest::newRow("65,535 bytes from the end mark on")
+        << qint64(0x470000) << qint64(0x454F46) << qint64(65535)
+        << QList<qint64>{0x454F45, 0xFFFF, 0x464F44, 1};
+    QTest::newRow("65,537 bytes up to the last byte of 16 MiB")
+        << qint64(0x1000000) << qint64(0xFEFFFF) << qint64(65537)
+        << QList<qint64>{0xFEFFFF, 0xFFFF, 0xFFFFFE, 2};
+}
+
+// Long runs of changed bytes, each byte of the run changed to a value of its own: the whole patch compared
+// with the records worked out for it.
+void tst_PatchExport::ipsSplitsLongRuns()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, runStart);
+    QFETCH(qint64, runLength);
+    QFETCH(QList<qint64>, records);
+    Bytes source(static_cast<std::size_t>(fileSize));
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = std::uint8_t(i * 7 + i / 251);
+    Bytes target = source;
+    for (qint64 i = runStart; i < runStart + runLength; ++i)
+        target[std::size_t(i)] ^= 0x5A;
+
+    Bytes expected = {'P', 'A', 'T', 'C', 'H'};
+    for (qsizetype r = 0; r + 1 < records.size(); r += 2) {
+        const auto offset = std::size_t(records[r]);
+        const auto length = std::size_t(records[r + 1]);
+        expected.insert(expected.end(),
+                        {std::uint8_t(offset >> 16), std::uint8_t(offset >> 8), std::uint8_t(offset),
+                         std::uint8_t(length >> 8), std::uint8_t(length)});
+        expected.insert(expected.end(), target.begin() + std::ptrdiff_t(offset),
+                        target.begin() + std::ptrdiff_t(offset + length));
+    }
+    expected.insert(expected.end(), {'E', 'O', 'F'});
+
+    const auto patch = IpsPatch::make(source, target);
+    QVERIFY(patch);
+    QCOMPARE(patch->size(), expected.size());
+    QVERIFY(*patch == expected);
+    const Applied applied = applyIps(*patch, source);
+    QCOMPARE(applied.refusal, QString());
+    QVERIFY(applied.file == target);
+}
+
+void tst_PatchExport::romUnreadableSinceLoad_data()
+{
+    // Export reads the whole file: an fstat for its length, then one read from byte 0 on (more after a
+    // short one).
+    QTest::addColumn<QList<int>>("failingFstats");
+    QTest::addColumn<QList<int>>("failingReads");
+    QTest::addColumn<QList<int>>("shortReads"); // pairs: a read's number and the bytes it gives
+    QTest::addColumn<QString>("message");       // %1 the path, %2 the system's text
+    const QList<int> none;
+    QTest::newRow("its length cannot be learnt")
+        << QList<int>{1} << none << none << QStringLiteral("Cannot examine \"%1\": %2.");
+    QTest::newRow("it cannot be read")
+        << none << QList<int>{1} << none << QStringLiteral("Cannot read byte 0 of \"%1\": %2.");
+    QTest::newRow("reading fails part way") << none << QList<int>{2} << QList<int>{1, 4096}
+                                            << QStringLiteral("Cannot read byte 4096 of \"%1\": %2.");
+    QTest::newRow("it ends before its length")
+        << none << none << QList<int>{1, 4096, 2, 0}
+        << QStringLiteral("\"%1\" ended before byte 4096: another program shortened it while it was read.");
+}
+
+// The file loaded fine but cannot be read whole by the time of the export: the export says why and gives
+// no patch, whatever it knew of the file from the load.
+void tst_PatchExport::romUnreadableSinceLoad()
+{
+    QFETCH(QList<int>, failingFstats);
+    QFETCH(QList<int>, failingReads);
+    QFETCH(QList<int>, shortReads);
+    QFETCH(QString, message);
+    const QByteArray original = fixtureRom(13);
+    const QString rom = writeRom(QStringLiteral("game.nes"), original);
+    Loaded loaded = load(rom);
+    loaded.layout.positions[9] = {64.0f, 200.0f};
+    for (const auto format : {PatchExport::Format::Ips, PatchExport::Format::Bps}) {
+        support::FaultyCalls calls;
+        calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
+        calls.failingReads = {failingReads.begin(), failingReads.end()};
+        for (qsizetype i = 0; i + 1 < shortReads.size(); i += 2)
+            calls.shortReads[shortReads[i]] = std::size_t(shortReads[i + 1]);
+        Bytes patch;
+        const LayoutResult made =
+            PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.layout, format, patch, calls);
+        QVERIFY(!made);
+        QCOMPARE(QString::fromStdString(made.error()),
+                 QString(message)
+                     .replace(QStringLiteral("%1"), rom)
+                     .replace(QStringLiteral("%2"), systemText(calls.error)));
+        QVERIFY(patch.empty());
+        QCOMPARE(calls.closedFds, calls.openedFds);
+    }
+    QCOMPARE(readFile(rom), original);
 }
 
 QTEST_GUILESS_MAIN(tst_PatchExport)

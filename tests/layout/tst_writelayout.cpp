@@ -163,6 +163,10 @@ private Q_SLOTS:
     void messageNamesTheRange();
     void tableChangedAfterTheLook();
     void lookAndWriteUseTheOpenFile();
+    void failedSavePutsBackTheOldBytesWhereTheyWere_data();
+    void failedSavePutsBackTheOldBytesWhereTheyWere();
+    void anotherFileIsToldByDeviceAndInode_data();
+    void anotherFileIsToldByDeviceAndInode();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -981,6 +985,161 @@ void tst_WriteLayout::lookAndWriteUseTheOpenFile()
     QVERIFY(written.identity == save.found().identity);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.table.data()), CharacterSelectTable::Size),
              tableOf(expectedAfterWrite(before, distinctLayout())));
+}
+
+void tst_WriteLayout::failedSavePutsBackTheOldBytesWhereTheyWere_data()
+{
+    // Pairs are a call's number and a byte count. A save reads the table (read 1), the signature (read 2)
+    // and the table again (read 3), writes the span (write 1) and syncs (sync 1); after a failure it reads
+    // the table back (read 4), writes the old bytes back over the stretch that reads new (the next write),
+    // syncs that and reads the table once more (read 5).
+    QTest::addColumn<QList<int>>("failingAfterWriting");
+    QTest::addColumn<QList<int>>("shortWrites");
+    QTest::addColumn<QList<int>>("failingWrites");
+    QTest::addColumn<QList<int>>("failingSyncs");
+    QTest::addColumn<int>("alteredRead");
+    QTest::addColumn<int>("otherWriterBeforeSync"); // another program writes byte 237760 before this sync
+    QTest::addColumn<QString>("says"); // the whole message (%1 the path, %2 the system's text); empty: saved
+    QTest::addColumn<QList<int>>("spans"); // pairs: offset in the table, length of each pwrite asked for
+    const QList<int> none;
+    const QString putBack =
+        QStringLiteral(" The old bytes were written back and synced: the file is as it was.");
+    // Only the sprite (237816, 237817) and the cursor's X (237820) of character 4 change, so the stretch
+    // put back is table bytes 58 to 62, or the part of it that reached the file.
+    QTest::newRow("no fault: only those three bytes change")
+        << none << none << none << none << 0 << 0 << QString() << QList<int>{0, 64};
+    QTest::newRow("the write reaches the file, then fails")
+        << QList<int>{1, 64} << none << none << none << 0 << 0
+        << (QStringLiteral("Cannot write byte 237758 of \"%1\": %2.") + putBack) << QList<int>{0, 64, 58, 5};
+    QTest::newRow("the write stops after the sprite's bytes")
+        << QList<int>{1, 60} << none << none << none << 0 << 0
+        << (QStringLiteral("Cannot write byte 237758 of \"%1\": %2.") + putBack) << QList<int>{0, 64, 58, 2};
+    QTest::newRow("a short write into the sprite's bytes, then the rest fails")
+        << none << QList<int>{1, 59} << QList<int>{2} << none << 0 << 0
+        << (QStringLiteral("Cannot write byte 237817 of \"%1\": %2.") + putBack)
+        << QList<int>{0, 64, 59, 5, 58, 1};
+    QTest::newRow("the sync fails") << none << none << none << QList<int>{1} << 0 << 0
+                                    << (QStringLiteral("Cannot write to disk \"%1\": %2.") + putBack)
+                                    << QList<int>{0, 64, 58, 5};
+    // The last read gives the table with its first byte changed, as if another program had written it.
+    QTest::newRow("put back, but the table reads otherwise")
+        << QList<int>{1, 64} << none << none << none << 5 << 0
+        << QStringLiteral(
+               "Cannot write byte 237758 of \"%1\": %2. The old bytes were written back and synced, "
+               "but the table reads otherwise at offsets 237758: another program may be writing "
+               "to the file. The file may hold part of the new table: the bytes at offsets "
+               "237758, 237816, 237817, 237820 may be old or new.")
+        << QList<int>{0, 64, 58, 5};
+    QTest::newRow("put back while another program writes the table")
+        << none << none << none << QList<int>{1} << 0 << 2
+        << QStringLiteral("Cannot write to disk \"%1\": %2. The old bytes were written back and synced, but "
+                          "the table reads otherwise at offsets 237760: another program may be writing to "
+                          "the file. The file may hold part of the new table: the bytes at offsets 237760, "
+                          "237816, 237817, 237820 may be old or new.")
+        << QList<int>{0, 64, 58, 5};
+}
+
+// A save that changes only the last record fails: the old bytes go back at their own offsets, so that the
+// whole file is as it was, byte for byte (but for what another program wrote), and the message says what
+// the file holds.
+void tst_WriteLayout::failedSavePutsBackTheOldBytesWhereTheyWere()
+{
+    QFETCH(QList<int>, failingAfterWriting);
+    QFETCH(QList<int>, shortWrites);
+    QFETCH(QList<int>, failingWrites);
+    QFETCH(QList<int>, failingSyncs);
+    QFETCH(int, alteredRead);
+    QFETCH(int, otherWriterBeforeSync);
+    QFETCH(QString, says);
+    QFETCH(QList<int>, spans);
+    const QString file = path(QStringLiteral("fourth.nes"));
+    // Character 4's record as the game has it: 03 00 FF FF FF FF 15 18 13 12 B0 A0 12 10 A0 A0.
+    const QByteArray before = withGameTable(withInesHeader(randomBytes(RomSize, 32)));
+    QVERIFY(writeFile(file, before));
+    ScreenLayout layout;
+    QVERIFY(ReadLayout(nativePath(file), layout).ok());
+    layout.positions[3] = {byteToCanvas(0x40, PositionUnit::Pixel), byteToCanvas(0x50, PositionUnit::Pixel)};
+    layout.positions[7].x = byteToCanvas(0x90, PositionUnit::Pixel);
+
+    support::FaultyCalls calls;
+    for (qsizetype i = 0; i + 1 < failingAfterWriting.size(); i += 2)
+        calls.failingAfterWriting[failingAfterWriting[i]] = std::size_t(failingAfterWriting[i + 1]);
+    for (qsizetype i = 0; i + 1 < shortWrites.size(); i += 2)
+        calls.shortWrites[shortWrites[i]] = std::size_t(shortWrites[i + 1]);
+    calls.failingWrites = {failingWrites.begin(), failingWrites.end()};
+    calls.failingSyncs = {failingSyncs.begin(), failingSyncs.end()};
+    calls.alteredRead = alteredRead;
+    QByteArray expected = before;
+    if (says.isEmpty()) {
+        putByte(expected, 237816, 0x40);
+        putByte(expected, 237817, 0x50);
+        putByte(expected, 237820, 0x90);
+    }
+    if (otherWriterBeforeSync) {
+        putByte(expected, 237760, 0x5A);
+        calls.beforeSync = [&](int n) {
+            if (n != otherWriterBeforeSync)
+                return;
+            QFile other(file);
+            QVERIFY(other.open(QIODevice::ReadWrite) && other.seek(237760) && other.write("\x5A", 1) == 1);
+        };
+    }
+    const LayoutResult result = WriteLayout(nativePath(file), layout, calls);
+
+    const QByteArray now = readFile(file);
+    QCOMPARE(differingOffsets(now, expected), QStringList());
+    QCOMPARE(now, expected);
+    if (says.isEmpty())
+        QVERIFY2(result.ok(), result.error().c_str());
+    else
+        QCOMPARE(QString::fromStdString(result.error()), says.arg(file, systemText(calls.error)));
+    QList<int> asked;
+    for (const auto& span : calls.writeSpans)
+        asked << int(span.offset - CharacterSelectTable::Offset) << int(span.count);
+    QCOMPARE(asked, spans);
+    QCOMPARE(calls.closedFds, calls.openedFds);
+}
+
+void tst_WriteLayout::anotherFileIsToldByDeviceAndInode_data()
+{
+    QTest::addColumn<int>("deviceStep"); // added to the device and the inode that Save's look sees
+    QTest::addColumn<int>("inodeStep");
+    QTest::addColumn<bool>("sameFile");
+    QTest::newRow("the file that was loaded") << 0 << 0 << true;
+    QTest::newRow("a file on another file system with the same inode number") << 1 << 0 << false;
+    QTest::newRow("another file on the same file system") << 0 << 1 << false;
+}
+
+// What Save's look sees of the open file against what Load saw: only the same device and the same inode
+// are the same file. Inode numbers are unique only within one file system, so a file put in the ROM's
+// place from another one (a link changed to point into another mount) can have the loaded file's number.
+void tst_WriteLayout::anotherFileIsToldByDeviceAndInode()
+{
+    QFETCH(int, deviceStep);
+    QFETCH(int, inodeStep);
+    QFETCH(bool, sameFile);
+    const QString file = path(QStringLiteral("identity.nes"));
+    const QByteArray before = randomBytes(RomSize, 33);
+    QVERIFY(writeFile(file, before));
+    ScreenLayout layout;
+    TableSnapshot loaded;
+    QVERIFY(ReadLayout(nativePath(file), layout, loaded).ok());
+
+    support::FaultyCalls calls;
+    calls.afterFstat = [&](int, struct stat& info) {
+        info.st_dev += dev_t(deviceStep);
+        info.st_ino += ino_t(inodeStep);
+    };
+    TableSave save(distinctLayout(), calls);
+    QVERIFY(save.open(nativePath(file)).ok());
+    QCOMPARE(save.found().identity == loaded.identity, sameFile);
+    QCOMPARE(save.found().identity != loaded.identity, !sameFile);
+    // The table is the same either way: only the identity tells the files apart.
+    QVERIFY(save.found().table == loaded.table);
+    const LayoutResult result = save.write();
+    QVERIFY2(result.ok(), result.error().c_str());
+    QCOMPARE(readFile(file), expectedAfterWrite(before, distinctLayout()));
+    QVERIFY(save.written().identity == save.found().identity);
 }
 
 QTEST_GUILESS_MAIN(tst_WriteLayout)

@@ -39,6 +39,9 @@ public:
     // Called with the call's number before a write, a sync or an fstat reaches the file: another program
     // at work, or a pause.
     std::function<void(int)> beforeWrite, beforeSync, beforeFstat;
+    // Called with the call's number and what an fstat that worked found, which it may change: the same
+    // file as seen from another file system, say.
+    std::function<void(int, struct stat&)> afterFstat;
 
     // What happened, in order: one word per call ("open", "fstat", "pread", "pwrite", "fsync", "close").
     std::vector<std::string> log;
@@ -73,7 +76,10 @@ public:
             beforeFstat(n);
         if (failingFstats.count(n))
             return fail(error);
-        return SystemCalls::fstat(fd, info);
+        const int result = SystemCalls::fstat(fd, info);
+        if (result == 0 && afterFstat)
+            afterFstat(n, info);
+        return result;
     }
 
     ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override

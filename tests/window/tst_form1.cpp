@@ -24,6 +24,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +110,41 @@ QByteArray withEditedBytesOf(QByteArray rom, const QByteArray& from)
         }
     return rom;
 }
+
+// Two fresh file systems (tmpfs) in the folders "first" and "second" of `folder`, mounted for this thread
+// alone (in a mount namespace of its own, unmounted again at the end), so that the first file made in each
+// has the same inode number. Mounting needs privileges: without them isValid() is false.
+class TwoFileSystems
+{
+public:
+    explicit TwoFileSystems(const QString& folder)
+        : m_first(folder + QStringLiteral("/first")), m_second(folder + QStringLiteral("/second"))
+    {
+        if (!QDir().mkpath(m_first) || !QDir().mkpath(m_second) || ::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        for (const QString& at : {m_first, m_second}) {
+            if (::mount("corvane-test", QFile::encodeName(at).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        "size=4m,mode=0700") != 0)
+                return;
+            m_mounted << at;
+        }
+    }
+    TwoFileSystems(const TwoFileSystems&) = delete;
+    TwoFileSystems& operator=(const TwoFileSystems&) = delete;
+    ~TwoFileSystems()
+    {
+        for (const QString& at : m_mounted)
+            ::umount2(QFile::encodeName(at).constData(), MNT_DETACH);
+    }
+    bool isValid() const { return m_mounted.size() == 2; }
+    const QString& first() const { return m_first; }
+    const QString& second() const { return m_second; }
+
+private:
+    QString m_first, m_second;
+    QStringList m_mounted;
+};
 
 } // namespace
 
@@ -659,6 +697,13 @@ void tst_Form1::saveLooksAtTheFileFirst_data()
         << QStringLiteral("link") << QStringList{QStringLiteral("Escape")} << QStringList{replaced} << false;
     QTest::newRow("the link led elsewhere, saved into it")
         << QStringLiteral("link") << QStringList{into} << QStringList{replaced} << true;
+    // Inode numbers are unique only within one file system.
+    QTest::newRow("the link led to the same inode number on another file system, Cancel")
+        << QStringLiteral("link to another file system") << QStringList{cancel} << QStringList{replaced}
+        << false;
+    QTest::newRow("the link led to the same inode number on another file system, saved into it")
+        << QStringLiteral("link to another file system") << QStringList{into} << QStringList{replaced}
+        << true;
     QTest::newRow("renamed over, Cancel")
         << QStringLiteral("rename") << QStringList{cancel} << QStringList{replaced} << false;
     QTest::newRow("renamed over, saved into it")
@@ -710,11 +755,21 @@ void tst_Form1::saveLooksAtTheFileFirst()
     bare.replace(0, 4, QByteArray(4, '\0'));
     const QTemporaryDir dir; // a folder of its own: the names are the same in every row
     QVERIFY(dir.isValid());
-    const QString aPath = writeFixture(dir, QStringLiteral("a.nes"), a);
+    const bool elsewhere = change == QStringLiteral("link to another file system");
+    std::optional<TwoFileSystems> mounts;
+    if (elsewhere) {
+        mounts.emplace(dir.path());
+        if (!mounts->isValid())
+            QSKIP("mounting file systems needs privileges that this run does not have");
+    }
+    const QString aPath = elsewhere ? writeFixture(dir, QStringLiteral("first/a.nes"), a)
+                                    : writeFixture(dir, QStringLiteral("a.nes"), a);
     const QString name = dir.filePath(QStringLiteral("game.nes"));
     const QByteArray nameBytes = QFile::encodeName(name);
     if (change == QStringLiteral("link"))
         QCOMPARE(::symlink("a.nes", nameBytes.constData()), 0);
+    else if (elsewhere)
+        QCOMPARE(::symlink("first/a.nes", nameBytes.constData()), 0);
     else
         QVERIFY(writeFile(name, a));
     QVERIFY(!load(*m_window, name).shown);
@@ -727,6 +782,19 @@ void tst_Form1::saveLooksAtTheFileFirst()
         writeFixture(dir, QStringLiteral("b.nes"), b);
         QCOMPARE(::unlink(nameBytes.constData()), 0);
         QCOMPARE(::symlink("b.nes", nameBytes.constData()), 0);
+        there = b;
+    } else if (elsewhere) {
+        const QString bPath = writeFixture(dir, QStringLiteral("second/b.nes"), b);
+        struct stat first
+        {
+        }, second{};
+        QCOMPARE(::stat(QFile::encodeName(aPath).constData(), &first), 0);
+        QCOMPARE(::stat(QFile::encodeName(bPath).constData(), &second), 0);
+        QVERIFY(first.st_dev != second.st_dev);
+        if (first.st_ino != second.st_ino)
+            QSKIP("this system does not number the inodes of each tmpfs from the same start");
+        QCOMPARE(::unlink(nameBytes.constData()), 0);
+        QCOMPARE(::symlink("second/b.nes", nameBytes.constData()), 0);
         there = b;
     } else if (change == QStringLiteral("rename") || change == QStringLiteral("bare rename")) {
         there = change == QStringLiteral("rename") ? b : bare;

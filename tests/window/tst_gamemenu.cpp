@@ -3,6 +3,7 @@
 #include "SystemText.h"
 #include "WindowTestSupport.h"
 
+#include "Crc32.h"
 #include "EmulatorChoice.h"
 #include "EmulatorDialog.h"
 #include "PatchExport.h"
@@ -17,7 +18,10 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <optional>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace support;
 using namespace Qt::StringLiterals;
@@ -53,6 +57,49 @@ QByteArray withLayoutSaved(const QByteArray& rom, const ScreenLayout& layout, co
     return readFile(path);
 }
 
+// While it lives, the calling thread's file accesses are checked as the user "nobody"'s when the tests run
+// as root, whom permissions do not stop. Only this thread's: Qt's own threads are left as they are.
+class FileAccessAsNobody
+{
+public:
+    static constexpr uid_t Nobody = 65534;
+    FileAccessAsNobody() : m_root(::geteuid() == 0)
+    {
+        if (m_root) {
+            ::setfsgid(Nobody);
+            ::setfsuid(Nobody);
+        }
+    }
+    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
+    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
+    ~FileAccessAsNobody()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    // Whether permissions stop this thread now. An invalid id changes nothing and gives the current one.
+    bool isValid() const { return !m_root || uid_t(::setfsuid(uid_t(-1))) == Nobody; }
+
+private:
+    bool m_root;
+};
+
+const QByteArray OlderPatch = "an older patch";
+
+void appendLittleEndian(QByteArray& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char(value >> shift));
+}
+
+std::uint32_t crcOf(const QByteArray& bytes)
+{
+    return corvane::crc32(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+}
+
 } // namespace
 
 class tst_GameMenu : public QObject
@@ -76,6 +123,10 @@ private Q_SLOTS:
     void exportRefusals_data();
     void exportRefusals();
     void hugeFileLoadsButIsNotTakenWhole();
+    void exportAtTheSizeLimit_data();
+    void exportAtTheSizeLimit();
+    void exportOfARomUnreadableSinceLoad_data();
+    void exportOfARomUnreadableSinceLoad();
 
 private:
     QString standIn(const QString& name);
@@ -87,6 +138,8 @@ private:
     // Export Patch with Ctrl+E: the file type `type` and `path` chosen in the dialog, every question answered
     // Yes, every message's text added to `said`. Gives the path typed, or empty text when no dialog came.
     QString exportTo(int type, const QString& path, QStringList& said);
+    // patches/old.ips, holding OlderPatch, for an export to be refused over; empty when it cannot be made.
+    QString olderPatch() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_systemTemp;
@@ -469,11 +522,10 @@ void tst_GameMenu::exportRefusals()
 {
     QFETCH(QString, situation);
     QFETCH(QString, message);
-    const QString folder = m_dir->filePath(QStringLiteral("patches"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/old.ips");
-    const QByteArray old = "an older patch";
-    QVERIFY(writeFile(target, old));
+    const QString target = olderPatch();
+    QVERIFY(!target.isEmpty());
+    const QString folder = QFileInfo(target).absolutePath();
+    const QByteArray old = OlderPatch;
 
     if (situation == QStringLiteral("not loaded")) {
         m_window = shownWindow();
@@ -509,6 +561,13 @@ void tst_GameMenu::exportRefusals()
              QStringList{QStringLiteral("my game.nes")});
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("old.ips")});
+}
+
+QString tst_GameMenu::olderPatch() const
+{
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    const QString path = folder + QStringLiteral("/old.ips");
+    return QDir().mkpath(folder) && writeFile(path, OlderPatch) ? path : QString();
 }
 
 QString tst_GameMenu::exportTo(int type, const QString& path, QStringList& said)
@@ -566,6 +625,125 @@ void tst_GameMenu::hugeFileLoadsButIsNotTakenWhole()
     QCOMPARE(exportTo(0, m_dir->filePath(QStringLiteral("huge.ips")), said), QString());
     QCOMPARE(said, QStringList{QStringLiteral("Exporting the patch failed.\n\n") + reason});
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("huge.ips"))));
+}
+
+void tst_GameMenu::exportAtTheSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("type"); // in the dialog: 0 IPS, 1 BPS
+    QTest::newRow("IPS of a file of exactly 16 MiB") << qint64(16777216) << 0;
+    QTest::newRow("BPS of a file of exactly 16 MiB") << qint64(16777216) << 1;
+    QTest::newRow("a file one byte over 16 MiB") << qint64(16777217) << 0;
+}
+
+// The game's image followed by zeros up to the size: a file of exactly 16 MiB is still taken whole for a
+// patch, and one byte more is refused with the reason, before any dialog.
+void tst_GameMenu::exportAtTheSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(int, type);
+    const QByteArray asLoaded = m_original + QByteArray(qsizetype(size) - m_original.size(), '\0');
+    const QString big = m_dir->filePath(QStringLiteral("roms/big.nes"));
+    QVERIFY(writeFile(big, asLoaded));
+    QVERIFY(m_window->openFile(big));
+    // The cursor of character 1: bytes 237772 and 237773 (0x3A0CC) go from 30 40 to 28 30.
+    m_window->document()->setPosition(4, {40, 48});
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    QVERIFY(QDir().mkpath(folder));
+
+    QStringList said;
+    const QString answered = exportTo(type, folder + QStringLiteral("/big"), said);
+    const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (size > 16777216) {
+        QCOMPARE(answered, QString());
+        QCOMPARE(said, QStringList{QStringLiteral("Exporting the patch failed.\n\n\"%1\" is 16777217 bytes "
+                                                  "long: only a ROM image of at most 16777216 bytes is taken "
+                                                  "whole, for a patch or a copy to play.")
+                                       .arg(big)});
+        QCOMPARE(left, QStringList());
+        QCOMPARE(readFile(big), asLoaded);
+        return;
+    }
+    const QString name = type == 0 ? QStringLiteral("big.ips") : QStringLiteral("big.bps");
+    QCOMPARE(said,
+             QStringList{QStringLiteral("%1 patch written to \"%2\". It applies to \"%3\" as it was loaded.")
+                             .arg(type == 0 ? QStringLiteral("IPS") : QStringLiteral("BPS"),
+                                  folder + u'/' + name, big)});
+    QCOMPARE(left, QStringList{name});
+    QByteArray expected;
+    if (type == 0) {
+        // One record: offset 03 A0 CC, length 00 02, the two bytes.
+        expected = QByteArray("PATCH\x03\xA0\xCC\x00\x02\x28\x30"
+                              "EOF",
+                              15);
+    } else {
+        // Both lengths 2^24: 00 7F 7E 86; no metadata (80); 237772 bytes from the source (action 951084:
+        // 2C 05 B9), two of the patch's own (85 28 30), the other 16539442 from the source (action 66157764:
+        // 44 78 44 9E); then the CRC-32s of the file as loaded, of the result and of the patch so far.
+        expected = QByteArray(
+            "BPS1\x00\x7F\x7E\x86\x00\x7F\x7E\x86\x80\x2C\x05\xB9\x85\x28\x30\x44\x78\x44\x9E", 23);
+        QByteArray result = asLoaded;
+        putByte(result, 237772, 0x28);
+        putByte(result, 237773, 0x30);
+        appendLittleEndian(expected, crcOf(asLoaded));
+        appendLittleEndian(expected, crcOf(result));
+        appendLittleEndian(expected, crcOf(expected));
+    }
+    QCOMPARE(readFile(folder + u'/' + name).toHex(' '), expected.toHex(' '));
+    QCOMPARE(readFile(big), asLoaded);
+}
+
+void tst_GameMenu::exportOfARomUnreadableSinceLoad_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("error");
+    QTest::newRow("its permissions taken away") << QStringLiteral("permissions") << EACCES;
+    QTest::newRow("removed") << QStringLiteral("removed") << ENOENT;
+}
+
+// The ROM loaded fine but cannot be read by the time of the export: the export says why, whatever it knew of
+// the file from the load, and the file at the chosen name stays as it was.
+void tst_GameMenu::exportOfARomUnreadableSinceLoad()
+{
+    QFETCH(QString, change);
+    QFETCH(int, error);
+    const QString target = olderPatch();
+    QVERIFY(!target.isEmpty());
+    const QString folder = QFileInfo(target).absolutePath();
+    const QByteArray old = OlderPatch;
+    m_window->document()->setPosition(4, {40, 48});
+    const auto searchable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (change == QStringLiteral("permissions")) {
+        // The folders searchable by anyone, so that only the file's own permissions stop the read.
+        QVERIFY(QFile::setPermissions(m_dir->path(), searchable));
+        QVERIFY(QFile::setPermissions(m_dir->filePath(QStringLiteral("roms")), searchable));
+        QVERIFY(QFile::setPermissions(folder, searchable));
+        QVERIFY(QFile::setPermissions(m_rom, QFileDevice::Permissions()));
+    } else {
+        QVERIFY(QFile::remove(m_rom));
+    }
+
+    QStringList said;
+    {
+        std::optional<FileAccessAsNobody> nobody;
+        if (change == QStringLiteral("permissions")) {
+            nobody.emplace();
+            if (!nobody->isValid())
+                QSKIP("the file accesses cannot be made as another user's");
+        }
+        QCOMPARE(exportTo(0, target, said), target);
+    }
+    QCOMPARE(said.value(said.size() - 1),
+             QStringLiteral("Exporting the patch failed.\n\nCannot open \"%1\": %2.")
+                 .arg(m_rom, systemText(error)));
+    QCOMPARE(readFile(target), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("old.ips")});
+    if (change == QStringLiteral("permissions")) {
+        QVERIFY(QFile::setPermissions(m_rom, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readFile(m_rom), m_original);
+    }
 }
 
 QTEST_MAIN(tst_GameMenu)
