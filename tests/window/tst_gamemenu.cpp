@@ -1,11 +1,13 @@
 // The Game menu through the window: Play with a stand-in emulator that records what it was given, Choose
 // Emulator and its setting, Export Patch through the save dialog.
+#include "FaultyCalls.h"
 #include "SystemText.h"
 #include "WindowTestSupport.h"
 
 #include "EmulatorChoice.h"
 #include "EmulatorDialog.h"
 #include "PatchExport.h"
+#include "PatchExporter.h"
 #include "PlaySession.h"
 #include "Player.h"
 #include "WriteLayout.h"
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void exportPatch();
     void exportRefusals_data();
     void exportRefusals();
+    void exportWriteFaults_data();
+    void exportWriteFaults();
     void hugeFileLoadsButIsNotTakenWhole();
 
 private:
@@ -507,6 +511,43 @@ void tst_GameMenu::exportRefusals()
     QCOMPARE(readFile(m_rom), m_original);
     QCOMPARE(QDir(m_dir->filePath(QStringLiteral("roms"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("my game.nes")});
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("old.ips")});
+}
+
+void tst_GameMenu::exportWriteFaults_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("error");
+    QTest::newRow("the sync fails") << QStringLiteral("sync") << EIO;
+    QTest::newRow("the close fails") << QStringLiteral("close") << EIO;
+    QTest::newRow("a write puts part of the patch and fails") << QStringLiteral("write") << ENOSPC;
+}
+
+// The patch replaces the old one only once all of it is on the disk: a sync or a close that fails after every
+// write went through leaves the old patch, and says why.
+void tst_GameMenu::exportWriteFaults()
+{
+    QFETCH(QString, call);
+    QFETCH(int, error);
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/old.ips");
+    const QByteArray old = "an older patch";
+    QVERIFY(writeFile(target, old));
+    FaultyCalls calls;
+    calls.error = error;
+    if (call == QStringLiteral("sync"))
+        calls.failingSyncs = {1};
+    else if (call == QStringLiteral("close"))
+        calls.failingCloses = {1};
+    else
+        calls.failingAfterWriting = {{1, 20}};
+
+    const std::vector<std::uint8_t> patch(300, 0x50);
+    QCOMPARE(PatchExporter::write(target, patch, calls),
+             QStringLiteral("Nothing was written to \"%1\": %2.").arg(target, systemText(error)));
+    QCOMPARE(readFile(target), old);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("old.ips")});
 }
