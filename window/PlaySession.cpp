@@ -90,7 +90,7 @@ QString PlaySession::start(const QString& rom, const ScreenLayout& layout,
     }
     m_process = new QProcess(this);
     m_process->setProgram(emulator.program);
-    m_process->setArguments(EmulatorChoice::argumentsFor(emulator, m_copyPath));
+    m_process->setArguments(EmulatorChoice::argumentsFor(emulator, m_copyPath).value_or(QStringList()));
     // Its output goes where Corvane's goes; a pipe nobody reads would stop it once full.
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
     m_process->setStandardInputFile(QProcess::nullDevice());

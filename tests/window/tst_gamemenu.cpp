@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -73,6 +74,14 @@ private Q_SLOTS:
     void chosenEmulator_data();
     void chosenEmulator();
     void chooseEmulatorCancelledWritesNothing();
+    void chosenProgramIsResolvedWhenChosen_data();
+    void chosenProgramIsResolvedWhenChosen();
+    void chooseEmulatorRefusals_data();
+    void chooseEmulatorRefusals();
+    void settingsFileFaults_data();
+    void settingsFileFaults();
+    void settingsKeepEveryText_data();
+    void settingsKeepEveryText();
     void exportPatch_data();
     void exportPatch();
     void exportRefusals_data();
@@ -88,6 +97,9 @@ private:
     QStringList argumentsOf(const QString& run) const;
     QStringList playFolders() const;
     Message play();
+    // Choose Emulator with `program` and `arguments` typed and OK pressed: the message shown, if any, and
+    // whether the dialog was still open after it.
+    Message chooseTyped(const QString& program, const QString& arguments, bool& stayedOpen);
     // Export Patch with Ctrl+E: the file type `type` and `path` chosen in the dialog, every question answered
     // Yes, every message's text added to `said`. Gives the path typed, or empty text when no dialog came.
     QString exportTo(int type, const QString& path, QStringList& said);
@@ -326,6 +338,10 @@ void tst_GameMenu::chosenEmulator_data()
     QTest::newRow("inside an argument") << QStringLiteral("--rom=%f") << QStringList{u"--rom=%f"_s};
     QTest::newRow("quoted blanks") << QStringLiteral("\"two words\" %f")
                                    << QStringList{u"two words"_s, u"%f"_s};
+    QTest::newRow("single quotes") << QStringLiteral("'two words' --title='my \"game\"' %f")
+                                   << QStringList{u"two words"_s, u"--title=my \"game\""_s, u"%f"_s};
+    QTest::newRow("a backslash before a blank, and no expansion")
+        << QStringLiteral("two\\ words $HOME '%f'") << QStringList{u"two words"_s, u"$HOME"_s, u"%f"_s};
     QTest::newRow("no mark: the copy goes last")
         << QStringLiteral("-x 1") << QStringList{u"-x"_s, u"1"_s, u"%f"_s};
 }
@@ -393,6 +409,250 @@ void tst_GameMenu::chooseEmulatorCancelledWritesNothing()
     m_window->chooseEmulator();
     QVERIFY(answer->answered());
     QVERIFY(!QFileInfo::exists(QFileInfo(EmulatorChoice::settingsFile()).absolutePath()));
+}
+
+Message tst_GameMenu::chooseTyped(const QString& program, const QString& arguments, bool& stayedOpen)
+{
+    Message seen;
+    auto message = answerMessage(seen);
+    stayedOpen = false;
+    auto answer = ModalAnswer::to<EmulatorDialog>([&](EmulatorDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("program"))->setText(program);
+        dialog->findChild<QLineEdit*>(QStringLiteral("arguments"))->setText(arguments);
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            dialog->reject();
+    });
+    m_window->chooseEmulator();
+    if (!answer->answered())
+        qWarning("no Choose Emulator dialog came up");
+    return seen;
+}
+
+void tst_GameMenu::chosenProgramIsResolvedWhenChosen_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("path"); // PATH while it is chosen
+    QTest::addColumn<QString>("kept");    // from the test's folder
+    QTest::newRow("a name on PATH") << QStringLiteral("my emulator") << QByteArray("bin")
+                                    << QStringLiteral("bin/my emulator");
+    QTest::newRow("a path from the current folder")
+        << QStringLiteral("./bin/my emulator") << QByteArray() << QStringLiteral("bin/my emulator");
+    QTest::newRow("a path from the current folder, without ./")
+        << QStringLiteral("bin/my emulator") << QByteArray() << QStringLiteral("bin/my emulator");
+    QTest::newRow("a name found through an empty entry of PATH, the current folder")
+        << QStringLiteral("my emulator") << QByteArray("/nonexistent::")
+        << QStringLiteral("here/my emulator");
+    QTest::newRow("a name found through a relative entry of PATH")
+        << QStringLiteral("my emulator") << QByteArray("/nonexistent:../bin")
+        << QStringLiteral("bin/my emulator");
+}
+
+// A program typed without a full path is kept as the one it names where it is chosen, so that Play starts
+// that one, not one looked for from the copy's private folder.
+void tst_GameMenu::chosenProgramIsResolvedWhenChosen()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, kept);
+    standIn(QStringLiteral("my emulator"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("here")));
+    QVERIFY(QFile::copy(m_bin + QStringLiteral("/my emulator"),
+                        m_dir->filePath(QStringLiteral("here/my emulator"))));
+    const QString folderBefore = QDir::currentPath();
+    const QString currentFolder =
+        kept.startsWith(QStringLiteral("here")) || path.contains("..") ? QStringLiteral("here") : QString();
+    QVERIFY(QDir::setCurrent(m_dir->filePath(currentFolder)));
+    const QByteArray pathBefore = qgetenv("PATH");
+    qputenv("PATH", path.startsWith("bin") ? QFile::encodeName(m_bin) : path);
+    bool stayedOpen = true;
+    const Message seen = chooseTyped(typed, EmulatorChoice::RomPlaceholder, stayedOpen);
+    qputenv("PATH", pathBefore);
+    QVERIFY(QDir::setCurrent(folderBefore));
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QVERIFY(!stayedOpen);
+    // Absolute, and the file meant (a relative entry of PATH stays as written after the current folder).
+    const QString program = EmulatorChoice::chosen()->program;
+    QVERIFY2(program.startsWith(m_dir->path() + u'/'), qPrintable(program));
+    QCOMPARE(QFileInfo(program).canonicalFilePath(), QFileInfo(m_dir->filePath(kept)).canonicalFilePath());
+
+    QVERIFY(!play().shown);
+    QTRY_COMPARE(runs().size(), 1);
+}
+
+void tst_GameMenu::chooseEmulatorRefusals_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("program"); // %b for the stand-ins' folder
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("message"); // %b as above, %c for the settings file
+    const QString notKept =
+        QStringLiteral("The choice could not be kept: Play in Emulator goes on with the one before.\n\n");
+    QTest::newRow("a name not on PATH")
+        << QString() << QStringLiteral("no such emulator") << QStringLiteral("%f")
+        << QStringLiteral(
+               "No program \"no such emulator\" was found on PATH. Type its path, or the name of a "
+               "program in one of the folders of PATH.");
+    QTest::newRow("a path to nothing")
+        << QString() << QStringLiteral("%b/gone") << QStringLiteral("%f")
+        << QStringLiteral("\"%b/gone\" cannot be started: ") + systemText(ENOENT) + u'.';
+    QTest::newRow("a folder") << QString() << QStringLiteral("%b") << QStringLiteral("%f")
+                              << QStringLiteral("\"%b\" is a folder, not a program.");
+    QTest::newRow("a file that is not a program")
+        << QStringLiteral("not executable") << QStringLiteral("%b/plain") << QStringLiteral("%f")
+        << QStringLiteral("\"%b/plain\" cannot be started: ") + systemText(EACCES) + u'.';
+    QTest::newRow("a quote not closed")
+        << QString() << QStringLiteral("%b/fceux") << QStringLiteral("'two words %f")
+        << QStringLiteral(
+               "The arguments \"'two words %f\" cannot be split as a shell would split them: a single "
+               "quote (') is not closed.");
+    QTest::newRow("a file where the settings folder goes")
+        << QStringLiteral("file as folder") << QStringLiteral("%b/fceux") << QStringLiteral("%f")
+        << notKept +
+               QStringLiteral("Cannot make the folder \"%1\": ")
+                   .arg(QFileInfo(EmulatorChoice::settingsFile()).path()) +
+               systemText(ENOTDIR) + u'.';
+    QTest::newRow("a settings file that cannot be written whole")
+        << QStringLiteral("size limit") << QStringLiteral("%b/fceux") << QStringLiteral("%f")
+        << notKept + QStringLiteral("Nothing was written to \"%c\": ") + systemText(EFBIG) + u'.';
+}
+
+// OK with a choice that cannot be kept says why, keeps the dialog open with what was typed, and changes
+// nothing: the choice before stays, and Play goes on with it.
+void tst_GameMenu::chooseEmulatorRefusals()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, program);
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+    standIn(QStringLiteral("fceux"));
+    const QString before = standIn(QStringLiteral("emulator before"));
+    QCOMPARE(EmulatorChoice::choose({before, QStringLiteral("-x %f")}), QString());
+    const QByteArray settingsBefore = readFile(EmulatorChoice::settingsFile());
+    const QString folder = QFileInfo(EmulatorChoice::settingsFile()).path();
+    if (situation == QStringLiteral("not executable")) {
+        QVERIFY(writeFile(m_bin + QStringLiteral("/plain"), "#!/bin/sh\n"));
+    } else if (situation == QStringLiteral("file as folder")) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(writeFile(folder, "a file"));
+    }
+    struct rlimit limit
+    {
+    };
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (situation == QStringLiteral("size limit")) {
+        struct rlimit small = limit;
+        small.rlim_cur = 8;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
+    bool stayedOpen = false;
+    const Message seen =
+        chooseTyped(QString(program).replace(QStringLiteral("%b"), m_bin), arguments, stayedOpen);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QString(message)
+                            .replace(QStringLiteral("%b"), m_bin)
+                            .replace(QStringLiteral("%c"), EmulatorChoice::settingsFile()));
+    QVERIFY(stayedOpen);
+    if (situation == QStringLiteral("file as folder")) {
+        QCOMPARE(readFile(folder), QByteArray("a file"));
+        QVERIFY(QFile::remove(folder));
+        return;
+    }
+    QCOMPARE(readFile(EmulatorChoice::settingsFile()), settingsBefore);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("corvane.conf")});
+    QVERIFY(!play().shown);
+    QTRY_COMPARE(runs().size(), 1);
+    QCOMPARE(argumentsOf(runs().constFirst()).value(0), QStringLiteral("-x"));
+}
+
+void tst_GameMenu::settingsFileFaults_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("forget");
+    for (const bool forget : {false, true}) {
+        const char* what = forget ? "Automatic" : "a choice";
+        QTest::addRow("%s: the sync fails", what) << QStringLiteral("sync") << forget;
+        QTest::addRow("%s: the close fails", what) << QStringLiteral("close") << forget;
+    }
+}
+
+// The settings file is replaced only once all of it is on the disk; Automatic rewrites it when it holds
+// more than the choice.
+void tst_GameMenu::settingsFileFaults()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, forget);
+    const QString before = standIn(QStringLiteral("fceux"));
+    QCOMPARE(EmulatorChoice::choose({before, QStringLiteral("%f")}), QString());
+    {
+        QSettings other(EmulatorChoice::settingsFile(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Other/setting"), QStringLiteral("kept"));
+    }
+    const QByteArray settingsBefore = readFile(EmulatorChoice::settingsFile());
+    FaultyCalls calls;
+    if (call == QStringLiteral("sync"))
+        calls.failingSyncs = {1};
+    else
+        calls.failingCloses = {1};
+    const QString said = EmulatorChoice::chooseAsTyped(
+        forget ? QString() : standIn(QStringLiteral("nestopia")), QStringLiteral("%f"), calls);
+    QCOMPARE(said,
+             (forget ? QStringLiteral("The emulator chosen before could not be forgotten, and it stays.\n\n")
+                     : QStringLiteral("The choice could not be kept: Play in Emulator goes on with the one "
+                                      "before.\n\n")) +
+                 QStringLiteral("Nothing was written to \"%1\": %2.")
+                     .arg(EmulatorChoice::settingsFile(), systemText(EIO)));
+    QCOMPARE(readFile(EmulatorChoice::settingsFile()), settingsBefore);
+    QCOMPARE(EmulatorChoice::chosen()->program, before);
+}
+
+void tst_GameMenu::settingsKeepEveryText_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("arguments");
+    QTest::newRow("plain") << QStringLiteral("/usr/games/fceux") << QStringLiteral("%f");
+    QTest::newRow("blanks at the ends, commas and semicolons")
+        << QStringLiteral("/opt/my emu, v2;/run ") << QStringLiteral("  -a, -b; %f ");
+    QTest::newRow("quotes and backslashes")
+        << QStringLiteral("/opt/\"quoted\"\\emu") << QStringLiteral("'two words' \"a\\\"b\" c\\ d");
+    QTest::newRow("equals signs, brackets and hashes")
+        << QStringLiteral("/opt/a=b/[emu]") << QStringLiteral("--x=1 #2 [General] %f");
+    QTest::newRow("a leading @") << QStringLiteral("@Variant(emu)") << QStringLiteral("@@ %f");
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("/opt/\u00E9mulateur/\u30A8\u30DF\u30E5")
+                                          << QStringLiteral("--titre=\u00AB jeu \u00BB %f");
+    QTest::newRow("control characters") << QStringLiteral("/opt/a\tb") << QStringLiteral("x\u0001a\u001F %f");
+    QTest::newRow("no arguments") << QStringLiteral("/opt/emu") << QString();
+}
+
+// What is chosen is read back exactly as typed, and a setting of another kind in the file stays through a
+// choice and Automatic.
+void tst_GameMenu::settingsKeepEveryText()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, arguments);
+    QVERIFY(QDir().mkpath(QFileInfo(EmulatorChoice::settingsFile()).path()));
+    {
+        QSettings other(EmulatorChoice::settingsFile(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Other/setting"), QStringLiteral(" a, b; \"c\""));
+        other.setValue(QStringLiteral("top"), QStringLiteral("level"));
+    }
+    QCOMPARE(EmulatorChoice::choose({program, arguments}), QString());
+    const auto chosen = EmulatorChoice::chosen();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->program, program);
+    QCOMPARE(chosen->arguments, arguments);
+    QCOMPARE(EmulatorChoice::forget(), QString());
+    QVERIFY(!EmulatorChoice::chosen());
+    const QSettings after(EmulatorChoice::settingsFile(), QSettings::IniFormat);
+    QCOMPARE(after.allKeys(), (QStringList{QStringLiteral("Other/setting"), QStringLiteral("top")}));
+    QCOMPARE(after.value(QStringLiteral("Other/setting")).toString(), QStringLiteral(" a, b; \"c\""));
+    QCOMPARE(after.value(QStringLiteral("top")).toString(), QStringLiteral("level"));
 }
 
 void tst_GameMenu::exportPatch_data()
