@@ -1,6 +1,7 @@
 // The Game menu through the window: Play with a stand-in emulator that records what it was given, Choose
 // Emulator and its setting, Export Patch through the save dialog.
 #include "FaultyCalls.h"
+#include "SmallDisk.h"
 #include "SystemText.h"
 #include "WindowTestSupport.h"
 
@@ -16,11 +17,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace support;
 using namespace Qt::StringLiterals;
@@ -71,6 +75,13 @@ private Q_SLOTS:
     void severalPlaysEndWithTheEditor();
     void playRefusals_data();
     void playRefusals();
+    void playOnAFullTemporaryFolder();
+    void temporaryFolder_data();
+    void temporaryFolder();
+    void launcherThatEndsAtOnce_data();
+    void launcherThatEndsAtOnce();
+    void whatALauncherLeftEndsWithTheEditor();
+    void copiesOfAKilledEditorSweptAtTheNextStart();
     void chosenEmulator_data();
     void chosenEmulator();
     void chooseEmulatorCancelledWritesNothing();
@@ -96,6 +107,10 @@ private:
     QStringList runs() const;
     QStringList argumentsOf(const QString& run) const;
     QStringList playFolders() const;
+    // A launcher on PATH as `name`: it starts the stand-in's part in the background (in a session of its own
+    // with `ownSession`), writes the pids into $STANDIN_LOG/launcher.pid and child.pid, and ends at once.
+    QString launcher(const QString& name, bool ownSession);
+    qint64 loggedPid(const QString& name) const;
     Message play();
     // Choose Emulator with `program` and `arguments` typed and OK pressed: the message shown, if any, and
     // whether the dialog was still open after it.
@@ -296,6 +311,14 @@ void tst_GameMenu::playRefusals_data()
     QTest::newRow("a chosen emulator that is not a program")
         << QStringLiteral("not executable")
         << QStringLiteral("Playing failed.\n\nCannot start the emulator \"%2\": execvp: Permission denied.");
+    const QString noFolder = QStringLiteral("Playing failed.\n\nCannot make a private folder for the copy in "
+                                            "the temporary folder \"%3\" (TMPDIR): ");
+    QTest::newRow("TMPDIR names no folder")
+        << QStringLiteral("no temporary folder") << noFolder + systemText(ENOENT) + u'.';
+    QTest::newRow("TMPDIR names a file")
+        << QStringLiteral("temporary file") << noFolder + systemText(ENOTDIR) + u'.';
+    QTest::newRow("TMPDIR names a folder the user may not write")
+        << QStringLiteral("locked temporary folder") << noFolder + systemText(EACCES) + u'.';
 }
 
 // Each refusal starts nothing and leaves no copy.
@@ -319,14 +342,248 @@ void tst_GameMenu::playRefusals()
         QVERIFY(writeFile(program, "#!/bin/sh\n"));
         EmulatorChoice::choose({program, EmulatorChoice::RomPlaceholder});
     }
+    // Never another folder in its place: not the system's, not one relative to where the program runs.
+    QString temporary;
+    if (situation.contains(QStringLiteral("temporary"))) {
+        standIn(QStringLiteral("fceux"));
+        temporary = m_dir->filePath(QStringLiteral("elsewhere"));
+        if (situation == QStringLiteral("temporary file")) {
+            QVERIFY(writeFile(temporary, "a file"));
+        } else if (situation == QStringLiteral("locked temporary folder")) {
+            if (::geteuid() == 0)
+                QSKIP("root may write into any folder");
+            QVERIFY(QDir().mkpath(temporary));
+            QVERIFY(QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+    }
+    const auto playFoldersIn = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("corvane-play-*")}, QDir::AllEntries | QDir::Hidden);
+    };
+    const QStringList inRootBefore = playFoldersIn(QStringLiteral("/"));
+    const QStringList inCurrentBefore = playFoldersIn(QDir::currentPath());
     const Message seen = play();
     QVERIFY(seen.shown);
-    QCOMPARE(seen.text,
-             QString(message).replace(QStringLiteral("%1"), m_rom).replace(QStringLiteral("%2"), program));
+    QCOMPARE(seen.text, QString(message)
+                            .replace(QStringLiteral("%1"), m_rom)
+                            .replace(QStringLiteral("%2"), program)
+                            .replace(QStringLiteral("%3"), temporary));
+    QCOMPARE(playFoldersIn(QStringLiteral("/")), inRootBefore);
+    QCOMPARE(playFoldersIn(QDir::currentPath()), inCurrentBefore);
     QVERIFY(m_window->player()->sessions().isEmpty());
     QCOMPARE(runs(), QStringList());
     QCOMPARE(playFolders(), QStringList());
     QCOMPARE(readFile(m_rom), m_original);
+}
+
+QString tst_GameMenu::launcher(const QString& name, bool ownSession)
+{
+    // The part left behind waits, then reads the copy it was given: a copy already gone fails the cp.
+    const QByteArray script =
+        QByteArray("#!/bin/sh\nPATH=/usr/bin:/bin\nlog=\"$STANDIN_LOG\"\n"
+                   "echo $$ >\"$log/launcher.pid\"\n") +
+        (ownSession ? "setsid " : "") +
+        "sh -c 'while [ -e \"$STANDIN_LOG/hold\" ]; do sleep 0.05; done; "
+        "cp \"$1\" \"$STANDIN_LOG/late.copy\"' child \"$1\" </dev/null >/dev/null 2>&1 &\n"
+        "echo $! >\"$log/child.pid\"\nexit 0\n";
+    const QString path = m_bin + u'/' + name;
+    if (!writeFile(path, script) ||
+        !QFile::setPermissions(path,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        qFatal("cannot write the launcher");
+    return path;
+}
+
+qint64 tst_GameMenu::loggedPid(const QString& name) const
+{
+    return readFile(m_log + u'/' + name).trimmed().toLongLong();
+}
+
+// A disk with no room for the copy: the system's reason, and nothing left of it.
+void tst_GameMenu::playOnAFullTemporaryFolder()
+{
+    SmallDisk disk(m_tmp, 128);
+    if (!disk.isMounted())
+        QSKIP("a small disk can only be mounted by root");
+    standIn(QStringLiteral("fceux"));
+    const Message seen = play();
+    QVERIFY(seen.shown);
+    const QRegularExpression expected(
+        QStringLiteral(
+            "^Playing failed\\.\n\nNothing was written to \"%1/corvane-play-[0-9]+-[A-Za-z0-9]{6}/my "
+            "game\\.nes\": %2\\.$")
+            .arg(QRegularExpression::escape(m_tmp), QRegularExpression::escape(systemText(ENOSPC))));
+    QVERIFY2(expected.match(seen.text).hasMatch(), qPrintable(seen.text));
+    QCOMPARE(runs(), QStringList());
+    QCOMPARE(playFolders(), QStringList());
+}
+
+void tst_GameMenu::temporaryFolder_data()
+{
+    QTest::addColumn<QByteArray>("tmpdir"); // "-" for unset
+    QTest::addColumn<QString>("folder");    // the copy's folder is in it; %d for the test's folder
+    QTest::newRow("TMPDIR unset") << QByteArray("-") << QStringLiteral("/tmp");
+    QTest::newRow("TMPDIR empty") << QByteArray() << QStringLiteral("/tmp");
+    QTest::newRow("TMPDIR relative, from the current folder")
+        << QByteArray("tmp") << QStringLiteral("%d/tmp");
+}
+
+void tst_GameMenu::temporaryFolder()
+{
+    QFETCH(QByteArray, tmpdir);
+    QFETCH(QString, folder);
+    folder.replace(QStringLiteral("%d"), m_dir->path());
+    standIn(QStringLiteral("fceux"));
+    QVERIFY(writeFile(m_log + QStringLiteral("/hold"), {}));
+    const QString folderBefore = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    if (tmpdir == "-")
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    const Message seen = play();
+    QVERIFY(QDir::setCurrent(folderBefore));
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QCOMPARE(m_window->player()->sessions().size(), 1);
+    const QString copy = m_window->player()->sessions().constFirst()->copyPath();
+    QCOMPARE(QFileInfo(QFileInfo(copy).path()).path(), folder);
+    QTRY_COMPARE(runs().size(), 1);
+    QVERIFY(QFile::remove(m_log + QStringLiteral("/hold")));
+    QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+    QVERIFY(!QFileInfo::exists(QFileInfo(copy).path()));
+}
+
+void tst_GameMenu::launcherThatEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("ownSession");
+    QTest::newRow("what it starts stays in its process group") << false;
+    QTest::newRow("what it starts leaves for a session of its own") << true;
+}
+
+// A launcher that starts the emulator and ends: the copy stays while what it started runs, and goes once
+// that ends.
+void tst_GameMenu::launcherThatEndsAtOnce()
+{
+    QFETCH(bool, ownSession);
+    QCOMPARE(EmulatorChoice::choose({launcher(QStringLiteral("launcher"), ownSession), QStringLiteral("%f")}),
+             QString());
+    QVERIFY(writeFile(m_log + QStringLiteral("/hold"), {}));
+    QVERIFY(!play().shown);
+    QCOMPARE(m_window->player()->sessions().size(), 1);
+    const QString copy = m_window->player()->sessions().constFirst()->copyPath();
+    QTRY_VERIFY(QFileInfo::exists(m_log + QStringLiteral("/child.pid")));
+    const qint64 launcherPid = loggedPid(QStringLiteral("launcher.pid"));
+    // Ended and reaped.
+    QTRY_VERIFY(::kill(pid_t(launcherPid), 0) != 0);
+    QTest::qWait(3 * PlaySession::WatchInterval);
+    QCOMPARE(m_window->player()->sessions().size(), 1);
+    QVERIFY(m_window->player()->sessions().constFirst()->isRunning());
+    QVERIFY(QFileInfo::exists(copy));
+
+    QVERIFY(QFile::remove(m_log + QStringLiteral("/hold")));
+    QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+    QCOMPARE(readFile(m_log + QStringLiteral("/late.copy")),
+             withLayoutSaved(m_original, m_window->screenLayout(), *m_dir));
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(playFolders(), QStringList());
+}
+
+// What a launcher left running in the emulator's process group ends with the editor, and its copy goes.
+void tst_GameMenu::whatALauncherLeftEndsWithTheEditor()
+{
+    QCOMPARE(EmulatorChoice::choose({launcher(QStringLiteral("launcher"), false), QStringLiteral("%f")}),
+             QString());
+    QVERIFY(writeFile(m_log + QStringLiteral("/hold"), {}));
+    QVERIFY(!play().shown);
+    QTRY_VERIFY(QFileInfo::exists(m_log + QStringLiteral("/child.pid")));
+    QTRY_VERIFY(::kill(pid_t(loggedPid(QStringLiteral("launcher.pid"))), 0) != 0);
+    const auto child = pid_t(loggedPid(QStringLiteral("child.pid")));
+    QCOMPARE(::kill(child, 0), 0);
+    m_window.reset();
+    QCOMPARE(playFolders(), QStringList());
+    // Not a child of the editor's, so init reaps it: ended means gone or a zombie.
+    QTRY_VERIFY(::kill(child, 0) != 0 ||
+                readFile(QStringLiteral("/proc/%1/stat").arg(child)).split(' ').value(2) == "Z");
+    QVERIFY(!QFileInfo::exists(m_log + QStringLiteral("/late.copy")));
+}
+
+// A Corvane killed while its emulator runs leaves its copy; the next one to start removes it once nothing
+// still runs from it, and nothing else: not the copies of a Corvane that runs, not a folder of another name,
+// not a link, not another user's.
+void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
+{
+    standIn(QStringLiteral("fceux"));
+    QVERIFY(writeFile(m_log + QStringLiteral("/hold"), {}));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto startProbe = [&](QProcess& probe, QString& copy) {
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(PLAY_PROBE), {m_rom});
+        if (!probe.waitForStarted() || !probe.waitForReadyRead(30000))
+            return false;
+        const QByteArray line = probe.readLine().trimmed();
+        copy = QFile::decodeName(line.mid(8));
+        return line.startsWith("playing ");
+    };
+    QProcess killed, running;
+    QString killedCopy, runningCopy;
+    QVERIFY(startProbe(killed, killedCopy));
+    QVERIFY(startProbe(running, runningCopy));
+    QTRY_COMPARE(runs().size(), 2);
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(QFileInfo::exists(killedCopy));
+
+    // Others' folders of the same look, their owner gone too.
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    QVERIFY(ended.waitForFinished());
+    const QString gone = QString::number(ended.processId() > 0 ? ended.processId() : 999999);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeFile(elsewhere + QStringLiteral("/keep"), "kept"));
+    QVERIFY(::symlink(
+                QFile::encodeName(elsewhere).constData(),
+                QFile::encodeName(m_tmp + QStringLiteral("/corvane-play-%1-linked").arg(gone)).constData()) ==
+            0);
+    QVERIFY(QDir(m_tmp).mkpath(QStringLiteral("corvane-play-other")));
+    QVERIFY(QDir(m_tmp).mkpath(QStringLiteral("corvane-play-%1-theirs").arg(gone)));
+    const QString theirs = m_tmp + QStringLiteral("/corvane-play-%1-theirs").arg(gone);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QVERIFY(::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
+    const QStringList others = {QStringLiteral("corvane-play-%1-linked").arg(gone),
+                                QStringLiteral("corvane-play-other")};
+
+    // The killed one's emulator still runs and reads its copy: it stays.
+    {
+        Player next;
+        QVERIFY(QFileInfo::exists(killedCopy));
+    }
+    // Its emulator ended too: the next start removes its folder alone.
+    const QStringList ids = runs();
+    for (const QString& id : ids)
+        if (argumentsOf(id).value(0) == killedCopy)
+            QCOMPARE(::kill(-pid_t(id.toLongLong()), SIGKILL), 0);
+    QTRY_VERIFY([&] {
+        Player next;
+        return !QFileInfo::exists(killedCopy);
+    }());
+    QVERIFY(QFileInfo::exists(runningCopy));
+    for (const QString& other : others)
+        QVERIFY2(playFolders().contains(other), qPrintable(other));
+    QCOMPARE(readFile(elsewhere + QStringLiteral("/keep")), QByteArray("kept"));
+    QCOMPARE(QFileInfo::exists(theirs), true);
+
+    running.kill();
+    QVERIFY(running.waitForFinished());
+    QVERIFY(QFile::remove(m_log + QStringLiteral("/hold")));
+    // Its emulator ends by itself now; then its copy goes at the next start too.
+    QTRY_VERIFY([&] {
+        Player next;
+        return !QFileInfo::exists(runningCopy);
+    }());
+    QVERIFY(QFile::remove(m_tmp + QStringLiteral("/corvane-play-%1-linked").arg(gone)));
+    QVERIFY(QDir(theirs).removeRecursively());
 }
 
 void tst_GameMenu::chosenEmulator_data()
