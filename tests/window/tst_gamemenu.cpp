@@ -1080,14 +1080,7 @@ QString tst_GameMenu::exportTo(int type, const QString& path, QStringList& said)
         // From the event loop: the question before replacing a file runs a loop of its own.
         QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
     });
-    auto boxes = ModalAnswer::toEach<QMessageBox>([&](QMessageBox* box) {
-        said << box->text();
-        // The question before replacing a file is answered Yes; a message is closed.
-        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-            yes->click();
-        else
-            box->button(QMessageBox::Ok)->click();
-    });
+    auto boxes = answerEveryBox(said);
     QApplication::setActiveWindow(m_window.get());
     QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
     QApplication::setActiveWindow(m_window.get());

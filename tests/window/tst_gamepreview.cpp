@@ -507,13 +507,7 @@ void tst_GamePreview::savePictureOnAFullDisk()
         // From the event loop: the question before replacing the file runs a loop of its own.
         QTimer::singleShot(0, fileDialog, [fileDialog] { static_cast<QDialog*>(fileDialog)->accept(); });
     });
-    auto boxes = ModalAnswer::toEach<QMessageBox>([&](QMessageBox* box) {
-        said << box->text();
-        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-            yes->click();
-        else
-            box->button(QMessageBox::Ok)->click();
-    });
+    auto boxes = answerEveryBox(said);
     QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
     QVERIFY(dialog->answered());
     QCOMPARE(said.value(said.size() - 1),
