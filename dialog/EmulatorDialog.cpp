@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,6 +71,19 @@ void EmulatorDialog::setArguments(const QString& arguments)
 QString EmulatorDialog::arguments() const
 {
     return m_arguments->text();
+}
+
+void EmulatorDialog::accept()
+{
+    if (m_apply) {
+        if (const QString failed = m_apply(program(), arguments()); !failed.isEmpty()) {
+            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), failed, QMessageBox::Ok, this);
+            box.setObjectName(QStringLiteral("message"));
+            box.exec();
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 void EmulatorDialog::useAutomatic()

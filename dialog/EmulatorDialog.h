@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace corvane {
@@ -21,12 +23,20 @@ public:
     void setArguments(const QString& arguments);
     QString arguments() const;
 
+    // What OK does with the program and the arguments before the dialog closes: empty text when it is
+    // done, else a message, which is shown while the dialog stays open with what the user typed.
+    using Apply = std::function<QString(const QString& program, const QString& arguments)>;
+    void setApply(Apply apply) { m_apply = std::move(apply); }
+
+    void accept() override;
+
 private:
     void useAutomatic();
 
     QLineEdit* m_program;
     QLineEdit* m_arguments;
     QString m_romPlaceholder;
+    Apply m_apply;
 };
 
 } // namespace corvane

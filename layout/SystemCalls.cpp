@@ -1,5 +1,6 @@
 #include "SystemCalls.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@ SystemCalls& SystemCalls::real()
 
 int SystemCalls::open(const char* path, int flags)
 {
-    // Never with O_CREAT, so no mode is needed.
+    // Without O_CREAT (create() makes files), so no mode is needed.
     return ::open(path, flags);
 }
 
@@ -40,6 +41,41 @@ int SystemCalls::fsync(int fd)
 int SystemCalls::close(int fd)
 {
     return ::close(fd);
+}
+
+int SystemCalls::create(const char* path, int flags, mode_t mode)
+{
+    return ::open(path, flags | O_CREAT, mode);
+}
+
+int SystemCalls::fchmod(int fd, mode_t mode)
+{
+    return ::fchmod(fd, mode);
+}
+
+int SystemCalls::rename(const char* from, const char* to)
+{
+    return ::rename(from, to);
+}
+
+int SystemCalls::unlink(const char* path)
+{
+    return ::unlink(path);
+}
+
+int SystemCalls::lstat(const char* path, struct stat& info)
+{
+    return ::lstat(path, &info);
+}
+
+ssize_t SystemCalls::readlink(const char* path, char* buffer, std::size_t size)
+{
+    return ::readlink(path, buffer, size);
+}
+
+int SystemCalls::mayWrite(const char* path)
+{
+    return ::access(path, W_OK);
 }
 
 } // namespace corvane

@@ -6,10 +6,10 @@
 
 namespace corvane {
 
-// The system's file calls that the reader and the writer make, one virtual function each, with the
-// system's own meaning: a result of -1 with errno set is a failure. real() makes the calls themselves and
-// is what the program uses; tests derive from it to make one call fail, fall short or pause, while every
-// other call still reaches a real file.
+// The system's file calls that the reader, the writer and FileReplacement make, one virtual function each,
+// with the system's own meaning: a result of -1 with errno set is a failure. real() makes the calls
+// themselves and is what the program uses; tests derive from it to make one call fail, fall short or pause,
+// while every other call still reaches a real file.
 class SystemCalls
 {
 public:
@@ -26,6 +26,16 @@ public:
     virtual ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset);
     virtual int fsync(int fd);
     virtual int close(int fd);
+
+    // For a file that replaces another: open() with O_CREAT and the mode to create it with.
+    virtual int create(const char* path, int flags, mode_t mode);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int rename(const char* from, const char* to);
+    virtual int unlink(const char* path);
+    virtual int lstat(const char* path, struct stat& info);
+    virtual ssize_t readlink(const char* path, char* buffer, std::size_t size);
+    // Whether the calling user may write `path`: access(W_OK).
+    virtual int mayWrite(const char* path);
 };
 
 } // namespace corvane

@@ -386,15 +386,12 @@ void Form1::chooseEmulator()
         dialog.setProgram(chosen->program);
         dialog.setArguments(chosen->arguments);
     }
+    dialog.setApply([](const QString& program, const QString& arguments) {
+        return EmulatorChoice::chooseAsTyped(program, arguments);
+    });
     const QPointer<QWidget> focus = focusWidget();
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    dialog.exec();
     giveFocusBack(focus);
-    if (!accepted)
-        return;
-    if (dialog.program().isEmpty())
-        EmulatorChoice::forget();
-    else
-        EmulatorChoice::choose({dialog.program(), dialog.arguments()});
 }
 
 void Form1::exportPatch()

@@ -1,6 +1,7 @@
 #include "GamePreview.h"
 
 #include "CoreText.h"
+#include "FileReplacement.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
@@ -8,12 +9,12 @@
 #include "ScreenObject.h"
 #include "ScreenObjectName.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -298,19 +299,26 @@ void GamePreview::showHover(int x, int y)
     m_hover->setAccessibleDescription(m_hover->text());
 }
 
-bool GamePreview::savePicture(const QString& path, bool atZoom) const
+QString GamePreview::savePicture(const QString& path, bool atZoom, SystemCalls& calls) const
 {
     if (!hasPicture())
-        return false;
+        return QStringLiteral("Nothing was written to \"%1\": the preview shows no picture.").arg(path);
     QImage picture = screenImage();
     if (atZoom && zoom() > 1)
         picture = picture.scaled(picture.size() * zoom(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!picture.save(&file, "PNG"))
-        return false;
-    return file.commit();
+    // Made whole in memory first: QSaveFile buffers its writes and misses one that fails on a full disk.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return QStringLiteral("Nothing was written to \"%1\": the picture could not be made into a PNG.")
+            .arg(path);
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size()));
+    if (const LayoutResult written =
+            FileReplacement::write(nativePath(path), bytes, FileReplacement::NewFile::Shared, calls);
+        !written)
+        return fromCore(written.error());
+    return QString();
 }
 
 void GamePreview::chooseAndSavePicture()
@@ -322,10 +330,9 @@ void GamePreview::chooseAndSavePicture()
     if (path.isEmpty())
         return;
     m_lastPicture = path;
-    if (!savePicture(path, m_saveAtZoom->isChecked())) {
+    if (const QString failed = savePicture(path, m_saveAtZoom->isChecked()); !failed.isEmpty()) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"),
-                        QStringLiteral("The picture could not be written to \"%1\".").arg(path),
-                        QMessageBox::Ok, this);
+                        QStringLiteral("Saving the picture failed.\n\n") + failed, QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("message"));
         box.exec();
     }

@@ -2,6 +2,7 @@
 
 #include "PreviewFrame.h"
 #include "PreviewSource.h"
+#include "SystemCalls.h"
 #include "clsDialog.h"
 
 #include <QImage>
@@ -44,8 +45,9 @@ public:
     void setZoom(int zoom);
     int zoom() const;
 
-    // The screen as a PNG file, at 1x or at the zoom shown; false with nothing written when it fails.
-    bool savePicture(const QString& path, bool atZoom) const;
+    // The screen as a PNG file, at 1x or at the zoom shown, in place of the file there only once all of it is
+    // on the disk. Empty on success, else why nothing was written.
+    QString savePicture(const QString& path, bool atZoom, SystemCalls& calls = SystemCalls::real()) const;
     // What the game draws at game pixel (x, y): "Sprite of character 2 · tile $41 · sprite palette 0".
     QString describePixel(int x, int y) const;
 

@@ -1,10 +1,10 @@
 #include "PatchExporter.h"
 
 #include "CoreText.h"
+#include "FileReplacement.h"
 #include "PatchExport.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace corvane {
 
@@ -41,24 +41,14 @@ QString PatchExporter::run(QWidget* owner, const QString& rom, const RomImage::F
         .arg(bps ? QStringLiteral("BPS") : QStringLiteral("IPS"), chosen, rom);
 }
 
-QString PatchExporter::write(const QString& path, const std::vector<std::uint8_t>& patch)
+QString PatchExporter::write(const QString& path, const std::vector<std::uint8_t>& patch, SystemCalls& calls)
 {
-    QSaveFile file(path);
-    const auto size = qint64(patch.size());
-    // Unbuffered: Qt 6.4's QSaveFile does not notice a write that fails while its buffer is flushed at
-    // commit (a full disk, the file-size limit) and renames the cut-short file over the target all the same.
-    bool whole = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // A short write is followed by one more, which gives the reason when there is one.
-    for (qint64 done = 0; whole && done < size;) {
-        const qint64 n = file.write(reinterpret_cast<const char*>(patch.data()) + done, size - done);
-        whole = n > 0;
-        done += n;
-    }
-    if (!whole || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("Nothing was written to \"%1\": %2.").arg(path, reason);
-    }
+    // Not QSaveFile: Qt 6.4's renames over the old file after a failed sync or close.
+    if (const LayoutResult written =
+            FileReplacement::write(nativePath(path), patch, FileReplacement::NewFile::Shared, calls);
+        !written)
+        return fromCore(written.error());
     return QString();
 }
+
 } // namespace corvane

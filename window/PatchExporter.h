@@ -2,6 +2,7 @@
 
 #include "RomImage.h"
 #include "ScreenLayout.h"
+#include "SystemCalls.h"
 #include "clsDialog.h"
 
 #include <QString>
@@ -21,9 +22,10 @@ public:
     QString run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
                 const ScreenLayout& layout);
 
-    // Writes `patch` beside `path` under a temporary name and renames it over `path` once it is whole.
-    // Empty on success, else the reason.
-    static QString write(const QString& path, const std::vector<std::uint8_t>& patch);
+    // Writes `patch` in place of `path` once all of it is on the disk (FileReplacement). Empty on success,
+    // else the reason.
+    static QString write(const QString& path, const std::vector<std::uint8_t>& patch,
+                         SystemCalls& calls = SystemCalls::real());
 
 private:
     // Its own dialog, so that the patch's folder and file type do not become Load's.

@@ -3,11 +3,16 @@
 #include "CoreText.h"
 #include "EmulatorChoice.h"
 #include "EncodedTable.h"
+#include "PlayFolder.h"
 #include "PlaySession.h"
 
 namespace corvane {
 
-Player::Player(QObject* parent) : QObject(parent) {}
+// Only a Corvane that was killed leaves copies behind; the next one removes them.
+Player::Player(QObject* parent) : QObject(parent)
+{
+    PlayFolder::sweep();
+}
 
 // The sessions end their emulators and remove their copies; on SIGTERM, SIGINT and SIGHUP too, since those
 // end the event loop and the window with this object is destroyed as after a close.

@@ -11,7 +11,8 @@ namespace corvane {
 class PlaySession;
 
 // The emulators that Play started and that still run, each on a copy of its own. They never hold up the
-// editor: each session ends by itself when its emulator does, and the rest end with this object.
+// editor: each session ends by itself when its emulator and all it started do, and the rest end with this
+// object. Made, it removes the copies left by a Corvane that was killed (PlayFolder::sweep()).
 class Player : public QObject
 {
     Q_OBJECT

@@ -36,6 +36,8 @@ public:
     std::map<int, std::size_t> failingAfterWriting;
     // This read gives what the file holds with its first byte changed.
     int alteredRead = 0;
+    // The calls that make and put in place a file that replaces another, numbered the same way.
+    std::set<int> failingCreates, failingChmods, failingRenames, failingUnlinks;
     // Called with the call's number before a write, a sync or an fstat reaches the file: another program
     // at work, or a pause.
     std::function<void(int)> beforeWrite, beforeSync, beforeFstat;
@@ -43,7 +45,8 @@ public:
     // file as seen from another file system, say.
     std::function<void(int, struct stat&)> afterFstat;
 
-    // What happened, in order: one word per call ("open", "fstat", "pread", "pwrite", "fsync", "close").
+    // What happened, in order: one word per call ("open", "fstat", "pread", "pwrite", "fsync", "close",
+    // "create", "fchmod", "rename", "unlink", "lstat", "readlink", "access").
     std::vector<std::string> log;
     std::vector<int> openFlags;
     // The descriptors open gave and close was asked to close, in order.
@@ -56,7 +59,10 @@ public:
         friend bool operator==(const Span&, const Span&) = default;
     };
     std::vector<Span> writeSpans;
-    int writes = 0, syncs = 0, reads = 0, fstats = 0, closes = 0;
+    // The paths create, rename (its target) and unlink were given, in order.
+    std::vector<std::string> createdPaths, renamedTo, unlinkedPaths;
+    int writes = 0, syncs = 0, reads = 0, fstats = 0, closes = 0, creates = 0, chmods = 0, renames = 0,
+        unlinks = 0;
 
     int open(const char* path, int flags) override
     {
@@ -139,6 +145,62 @@ public:
         if (failingCloses.count(n))
             return fail(error);
         return result;
+    }
+
+    int create(const char* path, int flags, mode_t mode) override
+    {
+        log.push_back("create");
+        createdPaths.push_back(path);
+        if (failingCreates.count(++creates))
+            return fail(error);
+        const int fd = SystemCalls::create(path, flags, mode);
+        if (fd >= 0)
+            openedFds.push_back(fd);
+        return fd;
+    }
+
+    int fchmod(int fd, mode_t mode) override
+    {
+        log.push_back("fchmod");
+        if (failingChmods.count(++chmods))
+            return fail(error);
+        return SystemCalls::fchmod(fd, mode);
+    }
+
+    int rename(const char* from, const char* to) override
+    {
+        log.push_back("rename");
+        renamedTo.push_back(to);
+        if (failingRenames.count(++renames))
+            return fail(error);
+        return SystemCalls::rename(from, to);
+    }
+
+    int unlink(const char* path) override
+    {
+        log.push_back("unlink");
+        unlinkedPaths.push_back(path);
+        if (failingUnlinks.count(++unlinks))
+            return fail(error);
+        return SystemCalls::unlink(path);
+    }
+
+    int lstat(const char* path, struct stat& info) override
+    {
+        log.push_back("lstat");
+        return SystemCalls::lstat(path, info);
+    }
+
+    ssize_t readlink(const char* path, char* buffer, std::size_t size) override
+    {
+        log.push_back("readlink");
+        return SystemCalls::readlink(path, buffer, size);
+    }
+
+    int mayWrite(const char* path) override
+    {
+        log.push_back("access");
+        return SystemCalls::mayWrite(path);
     }
 
 private:

@@ -95,6 +95,19 @@ inline Message described(const QMessageBox* box)
     return seen;
 }
 
+// Every message box while it lives: each text added to `said`, a question answered Yes (as the one before
+// replacing a file), a message closed.
+inline std::unique_ptr<ModalAnswer> answerEveryBox(QStringList& said)
+{
+    return ModalAnswer::toEach<QMessageBox>([&said](QMessageBox* box) {
+        said << box->text();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->button(QMessageBox::Ok)->click();
+    });
+}
+
 inline std::unique_ptr<ModalAnswer> answerMessage(Message& seen)
 {
     return ModalAnswer::to<QMessageBox>([&seen](QMessageBox* box) {

@@ -1,5 +1,7 @@
 // The Game menu through the window: Play with a stand-in emulator that records what it was given, Choose
 // Emulator and its setting, Export Patch through the save dialog.
+#include "FaultyCalls.h"
+#include "SmallDisk.h"
 #include "SystemText.h"
 #include "WindowTestSupport.h"
 
@@ -7,6 +9,7 @@
 #include "EmulatorChoice.h"
 #include "EmulatorDialog.h"
 #include "PatchExport.h"
+#include "PatchExporter.h"
 #include "PlaySession.h"
 #include "Player.h"
 #include "WriteLayout.h"
@@ -15,6 +18,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -115,13 +121,30 @@ private Q_SLOTS:
     void severalPlaysEndWithTheEditor();
     void playRefusals_data();
     void playRefusals();
+    void playOnAFullTemporaryFolder();
+    void temporaryFolder_data();
+    void temporaryFolder();
+    void launcherThatEndsAtOnce_data();
+    void launcherThatEndsAtOnce();
+    void whatALauncherLeftEndsWithTheEditor();
+    void copiesOfAKilledEditorSweptAtTheNextStart();
     void chosenEmulator_data();
     void chosenEmulator();
     void chooseEmulatorCancelledWritesNothing();
+    void chosenProgramIsResolvedWhenChosen_data();
+    void chosenProgramIsResolvedWhenChosen();
+    void chooseEmulatorRefusals_data();
+    void chooseEmulatorRefusals();
+    void settingsFileFaults_data();
+    void settingsFileFaults();
+    void settingsKeepEveryText_data();
+    void settingsKeepEveryText();
     void exportPatch_data();
     void exportPatch();
     void exportRefusals_data();
     void exportRefusals();
+    void exportWriteFaults_data();
+    void exportWriteFaults();
     void hugeFileLoadsButIsNotTakenWhole();
     void exportAtTheSizeLimit_data();
     void exportAtTheSizeLimit();
@@ -134,7 +157,14 @@ private:
     QStringList runs() const;
     QStringList argumentsOf(const QString& run) const;
     QStringList playFolders() const;
+    // A launcher on PATH as `name`: it starts the stand-in's part in the background (in a session of its own
+    // with `ownSession`), writes the pids into $STANDIN_LOG/launcher.pid and child.pid, and ends at once.
+    QString launcher(const QString& name, bool ownSession);
+    qint64 loggedPid(const QString& name) const;
     Message play();
+    // Choose Emulator with `program` and `arguments` typed and OK pressed: the message shown, if any, and
+    // whether the dialog was still open after it.
+    Message chooseTyped(const QString& program, const QString& arguments, bool& stayedOpen);
     // Export Patch with Ctrl+E: the file type `type` and `path` chosen in the dialog, every question answered
     // Yes, every message's text added to `said`. Gives the path typed, or empty text when no dialog came.
     QString exportTo(int type, const QString& path, QStringList& said);
@@ -333,6 +363,14 @@ void tst_GameMenu::playRefusals_data()
     QTest::newRow("a chosen emulator that is not a program")
         << QStringLiteral("not executable")
         << QStringLiteral("Playing failed.\n\nCannot start the emulator \"%2\": execvp: Permission denied.");
+    const QString noFolder = QStringLiteral("Playing failed.\n\nCannot make a private folder for the copy in "
+                                            "the temporary folder \"%3\" (TMPDIR): ");
+    QTest::newRow("TMPDIR names no folder")
+        << QStringLiteral("no temporary folder") << noFolder + systemText(ENOENT) + u'.';
+    QTest::newRow("TMPDIR names a file")
+        << QStringLiteral("temporary file") << noFolder + systemText(ENOTDIR) + u'.';
+    QTest::newRow("TMPDIR names a folder the user may not write")
+        << QStringLiteral("locked temporary folder") << noFolder + systemText(EACCES) + u'.';
 }
 
 // Each refusal starts nothing and leaves no copy.
@@ -356,14 +394,248 @@ void tst_GameMenu::playRefusals()
         QVERIFY(writeFile(program, "#!/bin/sh\n"));
         EmulatorChoice::choose({program, EmulatorChoice::RomPlaceholder});
     }
+    // Never another folder in its place: not the system's, not one relative to where the program runs.
+    QString temporary;
+    if (situation.contains(QStringLiteral("temporary"))) {
+        standIn(QStringLiteral("fceux"));
+        temporary = m_dir->filePath(QStringLiteral("elsewhere"));
+        if (situation == QStringLiteral("temporary file")) {
+            QVERIFY(writeFile(temporary, "a file"));
+        } else if (situation == QStringLiteral("locked temporary folder")) {
+            if (::geteuid() == 0)
+                QSKIP("root may write into any folder");
+            QVERIFY(QDir().mkpath(temporary));
+            QVERIFY(QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+    }
+    const auto playFoldersIn = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("corvane-play-*")}, QDir::AllEntries | QDir::Hidden);
+    };
+    const QStringList inRootBefore = playFoldersIn(QStringLiteral("/"));
+    const QStringList inCurrentBefore = playFoldersIn(QDir::currentPath());
     const Message seen = play();
     QVERIFY(seen.shown);
-    QCOMPARE(seen.text,
-             QString(message).replace(QStringLiteral("%1"), m_rom).replace(QStringLiteral("%2"), program));
+    QCOMPARE(seen.text, QString(message)
+                            .replace(QStringLiteral("%1"), m_rom)
+                            .replace(QStringLiteral("%2"), program)
+                            .replace(QStringLiteral("%3"), temporary));
+    QCOMPARE(playFoldersIn(QStringLiteral("/")), inRootBefore);
+    QCOMPARE(playFoldersIn(QDir::currentPath()), inCurrentBefore);
     QVERIFY(m_window->player()->sessions().isEmpty());
     QCOMPARE(runs(), QStringList());
     QCOMPARE(playFolders(), QStringList());
     QCOMPARE(readFile(m_rom), m_original);
+}
+
+QString tst_GameMenu::launcher(const QString& name, bool ownSession)
+{
+    // The part left behind waits, then reads the copy it was given: a copy already gone fails the cp.
+    const QByteArray script =
+        QByteArray("#!/bin/sh\nPATH=/usr/bin:/bin\nlog=\"$STANDIN_LOG\"\n"
+                   "echo $$ >\"$log/launcher.pid\"\n") +
+        (ownSession ? "setsid " : "") +
+        "sh -c 'while [ -e \"$STANDIN_LOG/hold\" ]; do sleep 0.05; done; "
+        "cp \"$1\" \"$STANDIN_LOG/late.copy\"' child \"$1\" </dev/null >/dev/null 2>&1 &\n"
+        "echo $! >\"$log/child.pid\"\nexit 0\n";
+    const QString path = m_bin + u'/' + name;
+    if (!writeFile(path, script) ||
+        !QFile::setPermissions(path,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        qFatal("cannot write the launcher");
+    return path;
+}
+
+qint64 tst_GameMenu::loggedPid(const QString& name) const
+{
+    return readFile(m_log + u'/' + name).trimmed().toLongLong();
+}
+
+// A disk with no room for the copy: the system's reason, and nothing left of it.
+void tst_GameMenu::playOnAFullTemporaryFolder()
+{
+    SmallDisk disk(m_tmp, 128);
+    if (!disk.isMounted())
+        QSKIP("a small disk can only be mounted by root");
+    standIn(QStringLiteral("fceux"));
+    const Message seen = play();
+    QVERIFY(seen.shown);
+    const QRegularExpression expected(
+        QStringLiteral(
+            "^Playing failed\\.\n\nNothing was written to \"%1/corvane-play-[0-9]+-[A-Za-z0-9]{6}/my "
+            "game\\.nes\": %2\\.$")
+            .arg(QRegularExpression::escape(m_tmp), QRegularExpression::escape(systemText(ENOSPC))));
+    QVERIFY2(expected.match(seen.text).hasMatch(), qPrintable(seen.text));
+    QCOMPARE(runs(), QStringList());
+    QCOMPARE(playFolders(), QStringList());
+}
+
+void tst_GameMenu::temporaryFolder_data()
+{
+    QTest::addColumn<QByteArray>("tmpdir"); // "-" for unset
+    QTest::addColumn<QString>("folder");    // the copy's folder is in it; %d for the test's folder
+    QTest::newRow("TMPDIR unset") << QByteArray("-") << QStringLiteral("/tmp");
+    QTest::newRow("TMPDIR empty") << QByteArray() << QStringLiteral("/tmp");
+    QTest::newRow("TMPDIR relative, from the current folder")
+        << QByteArray("tmp") << QStringLiteral("%d/tmp");
+}
+
+void tst_GameMenu::temporaryFolder()
+{
+    QFETCH(QByteArray, tmpdir);
+    QFETCH(QString, folder);
+    folder.replace(QStringLiteral("%d"), m_dir->path());
+    standIn(QStringLiteral("fceux"));
+    QVERIFY(writeFile(m_log + QStringLiteral("/hold"), {}));
+    const QString folderBefore = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    if (tmpdir == "-")
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    const Message seen = play();
+    QVERIFY(QDir::setCurrent(folderBefore));
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QCOMPARE(m_window->player()->sessions().size(), 1);
+    const QString copy = m_window->player()->sessions().constFirst()->copyPath();
+    QCOMPARE(QFileInfo(QFileInfo(copy).path()).path(), folder);
+    QTRY_COMPARE(runs().size(), 1);
+    QVERIFY(QFile::remove(m_log + QStringLiteral("/hold")));
+    QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+    QVERIFY(!QFileInfo::exists(QFileInfo(copy).path()));
+}
+
+void tst_GameMenu::launcherThatEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("ownSession");
+    QTest::newRow("what it starts stays in its process group") << false;
+    QTest::newRow("what it starts leaves for a session of its own") << true;
+}
+
+// A launcher that starts the emulator and ends: the copy stays while what it started runs, and goes once
+// that ends.
+void tst_GameMenu::launcherThatEndsAtOnce()
+{
+    QFETCH(bool, ownSession);
+    QCOMPARE(EmulatorChoice::choose({launcher(QStringLiteral("launcher"), ownSession), QStringLiteral("%f")}),
+             QString());
+    QVERIFY(writeFile(m_log + QStringLiteral("/hold"), {}));
+    QVERIFY(!play().shown);
+    QCOMPARE(m_window->player()->sessions().size(), 1);
+    const QString copy = m_window->player()->sessions().constFirst()->copyPath();
+    QTRY_VERIFY(QFileInfo::exists(m_log + QStringLiteral("/child.pid")));
+    const qint64 launcherPid = loggedPid(QStringLiteral("launcher.pid"));
+    // Ended and reaped.
+    QTRY_VERIFY(::kill(pid_t(launcherPid), 0) != 0);
+    QTest::qWait(3 * PlaySession::WatchInterval);
+    QCOMPARE(m_window->player()->sessions().size(), 1);
+    QVERIFY(m_window->player()->sessions().constFirst()->isRunning());
+    QVERIFY(QFileInfo::exists(copy));
+
+    QVERIFY(QFile::remove(m_log + QStringLiteral("/hold")));
+    QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+    QCOMPARE(readFile(m_log + QStringLiteral("/late.copy")),
+             withLayoutSaved(m_original, m_window->screenLayout(), *m_dir));
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(playFolders(), QStringList());
+}
+
+// What a launcher left running in the emulator's process group ends with the editor, and its copy goes.
+void tst_GameMenu::whatALauncherLeftEndsWithTheEditor()
+{
+    QCOMPARE(EmulatorChoice::choose({launcher(QStringLiteral("launcher"), false), QStringLiteral("%f")}),
+             QString());
+    QVERIFY(writeFile(m_log + QStringLiteral("/hold"), {}));
+    QVERIFY(!play().shown);
+    QTRY_VERIFY(QFileInfo::exists(m_log + QStringLiteral("/child.pid")));
+    QTRY_VERIFY(::kill(pid_t(loggedPid(QStringLiteral("launcher.pid"))), 0) != 0);
+    const auto child = pid_t(loggedPid(QStringLiteral("child.pid")));
+    QCOMPARE(::kill(child, 0), 0);
+    m_window.reset();
+    QCOMPARE(playFolders(), QStringList());
+    // Not a child of the editor's, so init reaps it: ended means gone or a zombie.
+    QTRY_VERIFY(::kill(child, 0) != 0 ||
+                readFile(QStringLiteral("/proc/%1/stat").arg(child)).split(' ').value(2) == "Z");
+    QVERIFY(!QFileInfo::exists(m_log + QStringLiteral("/late.copy")));
+}
+
+// A Corvane killed while its emulator runs leaves its copy; the next one to start removes it once nothing
+// still runs from it, and nothing else: not the copies of a Corvane that runs, not a folder of another name,
+// not a link, not another user's.
+void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
+{
+    standIn(QStringLiteral("fceux"));
+    QVERIFY(writeFile(m_log + QStringLiteral("/hold"), {}));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto startProbe = [&](QProcess& probe, QString& copy) {
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(PLAY_PROBE), {m_rom});
+        if (!probe.waitForStarted() || !probe.waitForReadyRead(30000))
+            return false;
+        const QByteArray line = probe.readLine().trimmed();
+        copy = QFile::decodeName(line.mid(8));
+        return line.startsWith("playing ");
+    };
+    QProcess killed, running;
+    QString killedCopy, runningCopy;
+    QVERIFY(startProbe(killed, killedCopy));
+    QVERIFY(startProbe(running, runningCopy));
+    QTRY_COMPARE(runs().size(), 2);
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(QFileInfo::exists(killedCopy));
+
+    // Others' folders of the same look, their owner gone too.
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    QVERIFY(ended.waitForFinished());
+    const QString gone = QString::number(ended.processId() > 0 ? ended.processId() : 999999);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeFile(elsewhere + QStringLiteral("/keep"), "kept"));
+    QVERIFY(::symlink(
+                QFile::encodeName(elsewhere).constData(),
+                QFile::encodeName(m_tmp + QStringLiteral("/corvane-play-%1-linked").arg(gone)).constData()) ==
+            0);
+    QVERIFY(QDir(m_tmp).mkpath(QStringLiteral("corvane-play-other")));
+    QVERIFY(QDir(m_tmp).mkpath(QStringLiteral("corvane-play-%1-theirs").arg(gone)));
+    const QString theirs = m_tmp + QStringLiteral("/corvane-play-%1-theirs").arg(gone);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QVERIFY(::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
+    const QStringList others = {QStringLiteral("corvane-play-%1-linked").arg(gone),
+                                QStringLiteral("corvane-play-other")};
+
+    // The killed one's emulator still runs and reads its copy: it stays.
+    {
+        Player next;
+        QVERIFY(QFileInfo::exists(killedCopy));
+    }
+    // Its emulator ended too: the next start removes its folder alone.
+    const QStringList ids = runs();
+    for (const QString& id : ids)
+        if (argumentsOf(id).value(0) == killedCopy)
+            QCOMPARE(::kill(-pid_t(id.toLongLong()), SIGKILL), 0);
+    QTRY_VERIFY([&] {
+        Player next;
+        return !QFileInfo::exists(killedCopy);
+    }());
+    QVERIFY(QFileInfo::exists(runningCopy));
+    for (const QString& other : others)
+        QVERIFY2(playFolders().contains(other), qPrintable(other));
+    QCOMPARE(readFile(elsewhere + QStringLiteral("/keep")), QByteArray("kept"));
+    QCOMPARE(QFileInfo::exists(theirs), true);
+
+    running.kill();
+    QVERIFY(running.waitForFinished());
+    QVERIFY(QFile::remove(m_log + QStringLiteral("/hold")));
+    // Its emulator ends by itself now; then its copy goes at the next start too.
+    QTRY_VERIFY([&] {
+        Player next;
+        return !QFileInfo::exists(runningCopy);
+    }());
+    QVERIFY(QFile::remove(m_tmp + QStringLiteral("/corvane-play-%1-linked").arg(gone)));
+    QVERIFY(QDir(theirs).removeRecursively());
 }
 
 void tst_GameMenu::chosenEmulator_data()
@@ -375,6 +647,10 @@ void tst_GameMenu::chosenEmulator_data()
     QTest::newRow("inside an argument") << QStringLiteral("--rom=%f") << QStringList{u"--rom=%f"_s};
     QTest::newRow("quoted blanks") << QStringLiteral("\"two words\" %f")
                                    << QStringList{u"two words"_s, u"%f"_s};
+    QTest::newRow("single quotes") << QStringLiteral("'two words' --title='my \"game\"' %f")
+                                   << QStringList{u"two words"_s, u"--title=my \"game\""_s, u"%f"_s};
+    QTest::newRow("a backslash before a blank, and no expansion")
+        << QStringLiteral("two\\ words $HOME '%f'") << QStringList{u"two words"_s, u"$HOME"_s, u"%f"_s};
     QTest::newRow("no mark: the copy goes last")
         << QStringLiteral("-x 1") << QStringList{u"-x"_s, u"1"_s, u"%f"_s};
 }
@@ -442,6 +718,250 @@ void tst_GameMenu::chooseEmulatorCancelledWritesNothing()
     m_window->chooseEmulator();
     QVERIFY(answer->answered());
     QVERIFY(!QFileInfo::exists(QFileInfo(EmulatorChoice::settingsFile()).absolutePath()));
+}
+
+Message tst_GameMenu::chooseTyped(const QString& program, const QString& arguments, bool& stayedOpen)
+{
+    Message seen;
+    auto message = answerMessage(seen);
+    stayedOpen = false;
+    auto answer = ModalAnswer::to<EmulatorDialog>([&](EmulatorDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("program"))->setText(program);
+        dialog->findChild<QLineEdit*>(QStringLiteral("arguments"))->setText(arguments);
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            dialog->reject();
+    });
+    m_window->chooseEmulator();
+    if (!answer->answered())
+        qWarning("no Choose Emulator dialog came up");
+    return seen;
+}
+
+void tst_GameMenu::chosenProgramIsResolvedWhenChosen_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("path"); // PATH while it is chosen
+    QTest::addColumn<QString>("kept");    // from the test's folder
+    QTest::newRow("a name on PATH") << QStringLiteral("my emulator") << QByteArray("bin")
+                                    << QStringLiteral("bin/my emulator");
+    QTest::newRow("a path from the current folder")
+        << QStringLiteral("./bin/my emulator") << QByteArray() << QStringLiteral("bin/my emulator");
+    QTest::newRow("a path from the current folder, without ./")
+        << QStringLiteral("bin/my emulator") << QByteArray() << QStringLiteral("bin/my emulator");
+    QTest::newRow("a name found through an empty entry of PATH, the current folder")
+        << QStringLiteral("my emulator") << QByteArray("/nonexistent::")
+        << QStringLiteral("here/my emulator");
+    QTest::newRow("a name found through a relative entry of PATH")
+        << QStringLiteral("my emulator") << QByteArray("/nonexistent:../bin")
+        << QStringLiteral("bin/my emulator");
+}
+
+// A program typed without a full path is kept as the one it names where it is chosen, so that Play starts
+// that one, not one looked for from the copy's private folder.
+void tst_GameMenu::chosenProgramIsResolvedWhenChosen()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, kept);
+    standIn(QStringLiteral("my emulator"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("here")));
+    QVERIFY(QFile::copy(m_bin + QStringLiteral("/my emulator"),
+                        m_dir->filePath(QStringLiteral("here/my emulator"))));
+    const QString folderBefore = QDir::currentPath();
+    const QString currentFolder =
+        kept.startsWith(QStringLiteral("here")) || path.contains("..") ? QStringLiteral("here") : QString();
+    QVERIFY(QDir::setCurrent(m_dir->filePath(currentFolder)));
+    const QByteArray pathBefore = qgetenv("PATH");
+    qputenv("PATH", path.startsWith("bin") ? QFile::encodeName(m_bin) : path);
+    bool stayedOpen = true;
+    const Message seen = chooseTyped(typed, EmulatorChoice::RomPlaceholder, stayedOpen);
+    qputenv("PATH", pathBefore);
+    QVERIFY(QDir::setCurrent(folderBefore));
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QVERIFY(!stayedOpen);
+    // Absolute, and the file meant (a relative entry of PATH stays as written after the current folder).
+    const QString program = EmulatorChoice::chosen()->program;
+    QVERIFY2(program.startsWith(m_dir->path() + u'/'), qPrintable(program));
+    QCOMPARE(QFileInfo(program).canonicalFilePath(), QFileInfo(m_dir->filePath(kept)).canonicalFilePath());
+
+    QVERIFY(!play().shown);
+    QTRY_COMPARE(runs().size(), 1);
+}
+
+void tst_GameMenu::chooseEmulatorRefusals_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("program"); // %b for the stand-ins' folder
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("message"); // %b as above, %c for the settings file
+    const QString notKept =
+        QStringLiteral("The choice could not be kept: Play in Emulator goes on with the one before.\n\n");
+    QTest::newRow("a name not on PATH")
+        << QString() << QStringLiteral("no such emulator") << QStringLiteral("%f")
+        << QStringLiteral(
+               "No program \"no such emulator\" was found on PATH. Type its path, or the name of a "
+               "program in one of the folders of PATH.");
+    QTest::newRow("a path to nothing")
+        << QString() << QStringLiteral("%b/gone") << QStringLiteral("%f")
+        << QStringLiteral("\"%b/gone\" cannot be started: ") + systemText(ENOENT) + u'.';
+    QTest::newRow("a folder") << QString() << QStringLiteral("%b") << QStringLiteral("%f")
+                              << QStringLiteral("\"%b\" is a folder, not a program.");
+    QTest::newRow("a file that is not a program")
+        << QStringLiteral("not executable") << QStringLiteral("%b/plain") << QStringLiteral("%f")
+        << QStringLiteral("\"%b/plain\" cannot be started: ") + systemText(EACCES) + u'.';
+    QTest::newRow("a quote not closed")
+        << QString() << QStringLiteral("%b/fceux") << QStringLiteral("'two words %f")
+        << QStringLiteral(
+               "The arguments \"'two words %f\" cannot be split as a shell would split them: a single "
+               "quote (') is not closed.");
+    QTest::newRow("a file where the settings folder goes")
+        << QStringLiteral("file as folder") << QStringLiteral("%b/fceux") << QStringLiteral("%f")
+        << notKept +
+               QStringLiteral("Cannot make the folder \"%1\": ")
+                   .arg(QFileInfo(EmulatorChoice::settingsFile()).path()) +
+               systemText(ENOTDIR) + u'.';
+    QTest::newRow("a settings file that cannot be written whole")
+        << QStringLiteral("size limit") << QStringLiteral("%b/fceux") << QStringLiteral("%f")
+        << notKept + QStringLiteral("Nothing was written to \"%c\": ") + systemText(EFBIG) + u'.';
+}
+
+// OK with a choice that cannot be kept says why, keeps the dialog open with what was typed, and changes
+// nothing: the choice before stays, and Play goes on with it.
+void tst_GameMenu::chooseEmulatorRefusals()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, program);
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+    standIn(QStringLiteral("fceux"));
+    const QString before = standIn(QStringLiteral("emulator before"));
+    QCOMPARE(EmulatorChoice::choose({before, QStringLiteral("-x %f")}), QString());
+    const QByteArray settingsBefore = readFile(EmulatorChoice::settingsFile());
+    const QString folder = QFileInfo(EmulatorChoice::settingsFile()).path();
+    if (situation == QStringLiteral("not executable")) {
+        QVERIFY(writeFile(m_bin + QStringLiteral("/plain"), "#!/bin/sh\n"));
+    } else if (situation == QStringLiteral("file as folder")) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(writeFile(folder, "a file"));
+    }
+    struct rlimit limit
+    {
+    };
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (situation == QStringLiteral("size limit")) {
+        struct rlimit small = limit;
+        small.rlim_cur = 8;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
+    bool stayedOpen = false;
+    const Message seen =
+        chooseTyped(QString(program).replace(QStringLiteral("%b"), m_bin), arguments, stayedOpen);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QString(message)
+                            .replace(QStringLiteral("%b"), m_bin)
+                            .replace(QStringLiteral("%c"), EmulatorChoice::settingsFile()));
+    QVERIFY(stayedOpen);
+    if (situation == QStringLiteral("file as folder")) {
+        QCOMPARE(readFile(folder), QByteArray("a file"));
+        QVERIFY(QFile::remove(folder));
+        return;
+    }
+    QCOMPARE(readFile(EmulatorChoice::settingsFile()), settingsBefore);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("corvane.conf")});
+    QVERIFY(!play().shown);
+    QTRY_COMPARE(runs().size(), 1);
+    QCOMPARE(argumentsOf(runs().constFirst()).value(0), QStringLiteral("-x"));
+}
+
+void tst_GameMenu::settingsFileFaults_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("forget");
+    for (const bool forget : {false, true}) {
+        const char* what = forget ? "Automatic" : "a choice";
+        QTest::addRow("%s: the sync fails", what) << QStringLiteral("sync") << forget;
+        QTest::addRow("%s: the close fails", what) << QStringLiteral("close") << forget;
+    }
+}
+
+// The settings file is replaced only once all of it is on the disk; Automatic rewrites it when it holds
+// more than the choice.
+void tst_GameMenu::settingsFileFaults()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, forget);
+    const QString before = standIn(QStringLiteral("fceux"));
+    QCOMPARE(EmulatorChoice::choose({before, QStringLiteral("%f")}), QString());
+    {
+        QSettings other(EmulatorChoice::settingsFile(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Other/setting"), QStringLiteral("kept"));
+    }
+    const QByteArray settingsBefore = readFile(EmulatorChoice::settingsFile());
+    FaultyCalls calls;
+    if (call == QStringLiteral("sync"))
+        calls.failingSyncs = {1};
+    else
+        calls.failingCloses = {1};
+    const QString said = EmulatorChoice::chooseAsTyped(
+        forget ? QString() : standIn(QStringLiteral("nestopia")), QStringLiteral("%f"), calls);
+    QCOMPARE(said,
+             (forget ? QStringLiteral("The emulator chosen before could not be forgotten, and it stays.\n\n")
+                     : QStringLiteral("The choice could not be kept: Play in Emulator goes on with the one "
+                                      "before.\n\n")) +
+                 QStringLiteral("Nothing was written to \"%1\": %2.")
+                     .arg(EmulatorChoice::settingsFile(), systemText(EIO)));
+    QCOMPARE(readFile(EmulatorChoice::settingsFile()), settingsBefore);
+    QCOMPARE(EmulatorChoice::chosen()->program, before);
+}
+
+void tst_GameMenu::settingsKeepEveryText_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("arguments");
+    QTest::newRow("plain") << QStringLiteral("/usr/games/fceux") << QStringLiteral("%f");
+    QTest::newRow("blanks at the ends, commas and semicolons")
+        << QStringLiteral("/opt/my emu, v2;/run ") << QStringLiteral("  -a, -b; %f ");
+    QTest::newRow("quotes and backslashes")
+        << QStringLiteral("/opt/\"quoted\"\\emu") << QStringLiteral("'two words' \"a\\\"b\" c\\ d");
+    QTest::newRow("equals signs, brackets and hashes")
+        << QStringLiteral("/opt/a=b/[emu]") << QStringLiteral("--x=1 #2 [General] %f");
+    QTest::newRow("a leading @") << QStringLiteral("@Variant(emu)") << QStringLiteral("@@ %f");
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("/opt/\u00E9mulateur/\u30A8\u30DF\u30E5")
+                                          << QStringLiteral("--titre=\u00AB jeu \u00BB %f");
+    QTest::newRow("control characters") << QStringLiteral("/opt/a\tb") << QStringLiteral("x\u0001a\u001F %f");
+    QTest::newRow("no arguments") << QStringLiteral("/opt/emu") << QString();
+}
+
+// What is chosen is read back exactly as typed, and a setting of another kind in the file stays through a
+// choice and Automatic.
+void tst_GameMenu::settingsKeepEveryText()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, arguments);
+    QVERIFY(QDir().mkpath(QFileInfo(EmulatorChoice::settingsFile()).path()));
+    {
+        QSettings other(EmulatorChoice::settingsFile(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Other/setting"), QStringLiteral(" a, b; \"c\""));
+        other.setValue(QStringLiteral("top"), QStringLiteral("level"));
+    }
+    QCOMPARE(EmulatorChoice::choose({program, arguments}), QString());
+    const auto chosen = EmulatorChoice::chosen();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->program, program);
+    QCOMPARE(chosen->arguments, arguments);
+    QCOMPARE(EmulatorChoice::forget(), QString());
+    QVERIFY(!EmulatorChoice::chosen());
+    const QSettings after(EmulatorChoice::settingsFile(), QSettings::IniFormat);
+    QCOMPARE(after.allKeys(), (QStringList{QStringLiteral("Other/setting"), QStringLiteral("top")}));
+    QCOMPARE(after.value(QStringLiteral("Other/setting")).toString(), QStringLiteral(" a, b; \"c\""));
+    QCOMPARE(after.value(QStringLiteral("top")).toString(), QStringLiteral("level"));
 }
 
 void tst_GameMenu::exportPatch_data()
@@ -570,6 +1090,43 @@ QString tst_GameMenu::olderPatch() const
     return QDir().mkpath(folder) && writeFile(path, OlderPatch) ? path : QString();
 }
 
+void tst_GameMenu::exportWriteFaults_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("error");
+    QTest::newRow("the sync fails") << QStringLiteral("sync") << EIO;
+    QTest::newRow("the close fails") << QStringLiteral("close") << EIO;
+    QTest::newRow("a write puts part of the patch and fails") << QStringLiteral("write") << ENOSPC;
+}
+
+// The patch replaces the old one only once all of it is on the disk: a sync or a close that fails after every
+// write went through leaves the old patch, and says why.
+void tst_GameMenu::exportWriteFaults()
+{
+    QFETCH(QString, call);
+    QFETCH(int, error);
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/old.ips");
+    const QByteArray old = "an older patch";
+    QVERIFY(writeFile(target, old));
+    FaultyCalls calls;
+    calls.error = error;
+    if (call == QStringLiteral("sync"))
+        calls.failingSyncs = {1};
+    else if (call == QStringLiteral("close"))
+        calls.failingCloses = {1};
+    else
+        calls.failingAfterWriting = {{1, 20}};
+
+    const std::vector<std::uint8_t> patch(300, 0x50);
+    QCOMPARE(PatchExporter::write(target, patch, calls),
+             QStringLiteral("Nothing was written to \"%1\": %2.").arg(target, systemText(error)));
+    QCOMPARE(readFile(target), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("old.ips")});
+}
+
 QString tst_GameMenu::exportTo(int type, const QString& path, QStringList& said)
 {
     QString chosen;
@@ -581,14 +1138,7 @@ QString tst_GameMenu::exportTo(int type, const QString& path, QStringList& said)
         // From the event loop: the question before replacing a file runs a loop of its own.
         QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
     });
-    auto boxes = ModalAnswer::toEach<QMessageBox>([&](QMessageBox* box) {
-        said << box->text();
-        // The question before replacing a file is answered Yes; a message is closed.
-        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-            yes->click();
-        else
-            box->button(QMessageBox::Ok)->click();
-    });
+    auto boxes = answerEveryBox(said);
     QApplication::setActiveWindow(m_window.get());
     QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
     QApplication::setActiveWindow(m_window.get());

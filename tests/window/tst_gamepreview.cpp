@@ -1,7 +1,10 @@
 // The preview window through the editor: opened from Game > Preview beside it, drawn from the loaded
 // ROM (synthetic ones, built here), following every drag step, undo and Load at once, the selection's
 // cursor and the view switch; its zoom, warnings, refusals, pointer readout and saved pictures.
+#include "FaultyCalls.h"
 #include "ModalAnswer.h"
+#include "SmallDisk.h"
+#include "SystemText.h"
 #include "WindowTestSupport.h"
 
 #include "GamePreview.h"
@@ -64,6 +67,9 @@ private Q_SLOTS:
     void savePicture_data();
     void savePicture();
     void savePictureThroughTheDialog();
+    void savePictureFaults_data();
+    void savePictureFaults();
+    void savePictureOnAFullDisk();
     void everyControlIsNamed();
 
 private:
@@ -326,7 +332,7 @@ void tst_GamePreview::refusalInOneSentence()
     // The editor goes on as before.
     m_window->document()->setPosition(0, {90, 90});
     QCOMPARE(m_window->screenLayout().positions[0], (CanvasPosition{90, 90}));
-    QVERIFY(!preview->savePicture(m_dir.filePath(QStringLiteral("none.png")), false));
+    QVERIFY(!preview->savePicture(m_dir.filePath(QStringLiteral("none.png")), false).isEmpty());
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.png"))));
 }
 
@@ -424,7 +430,7 @@ void tst_GamePreview::savePicture()
     GamePreview* preview = openPreview();
     preview->setZoom(3);
     const QString path = m_dir.filePath(QStringLiteral("screen.png"));
-    QVERIFY(preview->savePicture(path, atZoom));
+    QCOMPARE(preview->savePicture(path, atZoom), QString());
     QImage saved;
     QVERIFY(saved.load(path, "PNG"));
     QCOMPARE(saved.size(), QSize(256 * scale, 240 * scale));
@@ -434,6 +440,82 @@ void tst_GamePreview::savePicture()
     for (int y = 0; y < 240; y += 7)
         for (int x = 0; x < 256; x += 3)
             QCOMPARE(saved.pixel(x * scale + scale - 1, y * scale), game.pixel(x, y));
+}
+
+void tst_GamePreview::savePictureFaults_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("error");
+    QTest::newRow("a write puts part of the picture and fails") << QStringLiteral("write") << ENOSPC;
+    QTest::newRow("the sync fails") << QStringLiteral("sync") << EIO;
+    QTest::newRow("the close fails") << QStringLiteral("close") << EIO;
+}
+
+// A picture that cannot be written whole leaves the old one as it was, and nothing beside it.
+void tst_GamePreview::savePictureFaults()
+{
+    QFETCH(QString, call);
+    QFETCH(int, error);
+    GamePreview* preview = openPreview();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("screen.png"));
+    QCOMPARE(preview->savePicture(path, false), QString());
+    const QByteArray old = readFile(path);
+    preview->setZoom(3);
+    FaultyCalls calls;
+    calls.error = error;
+    if (call == QStringLiteral("write"))
+        calls.failingAfterWriting = {{1, 100}};
+    else if (call == QStringLiteral("sync"))
+        calls.failingSyncs = {1};
+    else
+        calls.failingCloses = {1};
+
+    QCOMPARE(preview->savePicture(path, true, calls),
+             QStringLiteral("Nothing was written to \"%1\": %2.").arg(path, systemText(error)));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("screen.png")});
+}
+
+// Save Picture over an older picture on a disk with no room: the old picture stays whole, and the message
+// gives the system's reason.
+void tst_GamePreview::savePictureOnAFullDisk()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(folder));
+    SmallDisk disk(folder, 64);
+    if (!disk.isMounted())
+        QSKIP("a small disk can only be mounted by root");
+    GamePreview* preview = openPreview();
+    const QString path = folder + QStringLiteral("/shot.png");
+    QCOMPARE(preview->savePicture(path, false), QString());
+    const QByteArray old = readFile(path);
+    // The rest of the disk filled up.
+    QFile filler(folder + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'f')) > 0) {
+    }
+    filler.close();
+
+    QStringList said;
+    auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* fileDialog) {
+        fileDialog->setDirectory(folder);
+        fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("shot.png"));
+        // From the event loop: the question before replacing the file runs a loop of its own.
+        QTimer::singleShot(0, fileDialog, [fileDialog] { static_cast<QDialog*>(fileDialog)->accept(); });
+    });
+    auto boxes = answerEveryBox(said);
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
+    QVERIFY(dialog->answered());
+    QCOMPARE(said.value(said.size() - 1),
+             QStringLiteral("Saving the picture failed.\n\nNothing was written to \"%1\": %2.")
+                 .arg(path, systemText(ENOSPC)));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("shot.png")}));
 }
 
 void tst_GamePreview::everyControlIsNamed()
