@@ -56,7 +56,7 @@ int main(int argc, char** argv)
 
     // Render and paint of the whole preview at 2x, against a full repaint of the canvas.
     const PreviewSource source = PreviewSource::load(CORVANE_SAMPLE_ROM);
-    const PartyScreenRenderer::Table table = source.fileTable();
+    const TableBytes table = source.fileTable();
     std::vector<double> renderPaint, renderOnly, canvasRepaint;
     for (int i = 0; i < steps; ++i) {
         clock.start();

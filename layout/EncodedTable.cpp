@@ -55,9 +55,9 @@ std::string EncodedTable::refusal(const std::filesystem::path& path) const
     return message;
 }
 
-EncodedTable::Span EncodedTable::appliedTo(const Span& current) const
+TableBytes EncodedTable::appliedTo(const TableBytes& current) const
 {
-    Span span = current;
+    TableBytes span = current;
     for (std::size_t i = 0; i < span.size(); ++i)
         if (m_bytes[i])
             span[i] = *m_bytes[i];

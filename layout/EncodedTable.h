@@ -18,8 +18,6 @@ namespace corvane {
 class EncodedTable
 {
 public:
-    using Span = std::array<std::uint8_t, CharacterSelectTable::Size>;
-
     // The one conversion from a layout to bytes: R(v) for pixels, R(R(v) / 8) for tiles, class codes as
     // they are.
     static EncodedTable encode(const ScreenLayout& layout);
@@ -31,7 +29,7 @@ public:
     // anywhere refuses with these words.
     std::string refusal(const std::filesystem::path& path) const;
     // `current`, the 64 bytes as the file holds them, with the layout's bytes put in (none when !ok()).
-    Span appliedTo(const Span& current) const;
+    TableBytes appliedTo(const TableBytes& current) const;
 
 private:
     std::array<std::optional<std::uint8_t>, CharacterSelectTable::Size> m_bytes{};

@@ -29,14 +29,14 @@ LayoutResult RomImage::read(const std::filesystem::path& path, RomImage& image, 
     return LayoutResult::success();
 }
 
-EncodedTable::Span RomImage::table() const
+TableBytes RomImage::table() const
 {
-    EncodedTable::Span table{};
+    TableBytes table{};
     std::copy_n(m_bytes.begin() + CharacterSelectTable::Offset, table.size(), table.begin());
     return table;
 }
 
-void RomImage::setTable(const EncodedTable::Span& table)
+void RomImage::setTable(const TableBytes& table)
 {
     std::copy(table.begin(), table.end(), m_bytes.begin() + CharacterSelectTable::Offset);
 }

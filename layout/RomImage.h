@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CharacterSelectTable.h"
-#include "EncodedTable.h"
 #include "LayoutResult.h"
 #include "SystemCalls.h"
 
@@ -22,7 +21,7 @@ public:
     {
         std::int64_t size = 0;
         std::uint32_t crc = 0;
-        EncodedTable::Span table{};
+        TableBytes table{};
 
         friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
     };
@@ -36,8 +35,8 @@ public:
                              SystemCalls& calls = SystemCalls::real());
 
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
-    EncodedTable::Span table() const;
-    void setTable(const EncodedTable::Span& table);
+    TableBytes table() const;
+    void setTable(const TableBytes& table);
     Fingerprint fingerprint() const;
 
 private:

@@ -20,13 +20,13 @@ public:
 
     bool drawable() const { return m_graphics.has_value(); }
     const RomGraphics& graphics() const { return *m_graphics; }
-    const PreviewTable::Bytes& fileTable() const { return m_fileTable; }
+    const TableBytes& fileTable() const { return m_fileTable; }
     // The refusal for a ROM that cannot be drawn; the note for a modified one; empty for the game itself.
     const std::string& message() const { return m_message; }
 
 private:
     std::optional<RomGraphics> m_graphics;
-    PreviewTable::Bytes m_fileTable{};
+    TableBytes m_fileTable{};
     std::string m_message;
 };
 

@@ -16,7 +16,7 @@ namespace corvane {
 class PreviewTable
 {
 public:
-    using Bytes = std::array<std::uint8_t, CharacterSelectTable::Size>;
+    using Bytes = TableBytes;
 
     static Bytes fromLayout(const ScreenLayout& layout, const Bytes& file,
                             std::vector<std::string>& unplaced);

@@ -204,8 +204,7 @@ void GamePreview::redraw()
     }
     m_stale = false;
     std::vector<std::string> unplaced;
-    const PreviewTable::Bytes table =
-        PreviewTable::fromLayout(m_document.layout(), m_source->fileTable(), unplaced);
+    const TableBytes table = PreviewTable::fromLayout(m_document.layout(), m_source->fileTable(), unplaced);
     // A drag step composes only what the step can have changed, and only that is painted again.
     const bool whole = !m_haveFrame;
     PartyScreenRenderer::Changed changed{0, 0, PreviewFrame::Width - 1, PreviewFrame::Height - 1};
