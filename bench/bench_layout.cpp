@@ -129,11 +129,10 @@ int main(int argc, char** argv)
         fail("ReadLayout");
     const int syncedRepetitions = std::max(3, repetitions / 10);
 
-    bool hasSignature = false;
+    TableSnapshot seen;
     const double read = medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout); });
     const double readFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str()); });
-    const double load =
-        medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout, hasSignature); });
+    const double load = medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout, seen); });
     const double write = medianMicroseconds(syncedRepetitions, [&] {
         if (!WriteLayout(file, layout))
             fail("WriteLayout");
@@ -150,7 +149,7 @@ int main(int argc, char** argv)
         std::printf("%-40s %10.1f %10.1f %8.2f\n", what, measured, floor, measured / floor);
     };
     row("ReadLayout vs open+fstat+2 pread+close", read, readFloor);
-    row("ReadLayout+signature vs the same", load, readFloor);
+    row("ReadLayout+snapshot vs the same", load, readFloor);
     row("WriteLayout vs its calls (see source)", write, writeFloor);
     row("WriteLayout vs same without fsync", write, writeNoSyncFloor);
     row("WriteLayout vs open+44 pwrite+fsync+close", write, byteByByte);

@@ -66,16 +66,6 @@ LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
     return readTable(path, layout, seen, calls);
 }
 
-LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, bool& hasInesSignature,
-                        SystemCalls& calls)
-{
-    TableSnapshot seen;
-    const LayoutResult result = readTable(path, layout, seen, calls);
-    if (result)
-        hasInesSignature = seen.hasInesSignature;
-    return result;
-}
-
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, TableSnapshot& seen,
                         SystemCalls& calls)
 {

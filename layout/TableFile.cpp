@@ -69,11 +69,6 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
     return LayoutResult::success();
 }
 
-LayoutResult TableFile::readByte(std::int64_t offset, std::uint8_t& byte)
-{
-    return read(offset, std::span(&byte, 1));
-}
-
 LayoutResult TableFile::read(std::int64_t offset, std::span<std::uint8_t> bytes)
 {
     std::size_t done = 0;

@@ -29,7 +29,6 @@ public:
     ~TableFile(); // closes without reporting; call close() to learn whether that worked
 
     LayoutResult open(const std::filesystem::path& path, Mode mode);
-    LayoutResult readByte(std::int64_t offset, std::uint8_t& byte);
     // All of `bytes`, or a failure.
     LayoutResult read(std::int64_t offset, std::span<std::uint8_t> bytes);
     // Writes `bytes` at `offset`, going on after a short write. `written` tells how many of them, from the
