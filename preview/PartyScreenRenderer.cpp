@@ -1,9 +1,9 @@
 #include "PartyScreenRenderer.h"
 
+#include "HexDigits.h"
 #include "ScreenObject.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -36,9 +36,7 @@ std::string sentenceStart(std::string text)
 
 std::string hex2(int value)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%02X", value & 0xFF);
-    return text;
+    return "$" + hexDigits(std::uint64_t(value & 0xFF), 2);
 }
 
 // What one object's drawing did that the user should hear of.

@@ -1,9 +1,9 @@
 #include "RomGraphics.h"
 
+#include "HexDigits.h"
 #include "PrgAddress.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace corvane {
 
@@ -54,9 +54,7 @@ private:
 
 std::string cpuText(int cpu)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", cpu & 0xFFFF);
-    return text;
+    return "$" + hexDigits(std::uint64_t(cpu & 0xFFFF), 4);
 }
 
 } // namespace

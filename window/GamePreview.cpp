@@ -1,6 +1,7 @@
 #include "GamePreview.h"
 
 #include "CoreText.h"
+#include "HexDigits.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
@@ -42,8 +43,7 @@ const std::array<QRgb, 66>& colours()
 
 QString hexByte(int value)
 {
-    return QStringLiteral("$") +
-           QString::number(value & 0xFF, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return QStringLiteral("$") + QString::fromStdString(hexDigits(std::uint64_t(value & 0xFF), 2));
 }
 
 } // namespace
