@@ -40,9 +40,8 @@ LayoutResult PatchExport::make(const std::filesystem::path& rom, const RomImage:
         patch = BpsPatch::make(source.bytes(), target.bytes());
         return LayoutResult::success();
     }
-    // The table lies far below the 16 MiB that IPS reaches.
-    patch = *IpsPatch::make(source.bytes(), target.bytes());
-    return LayoutResult::success();
+    // Only the table differs, far below the 16 MiB that IPS reaches.
+    return IpsPatch::make(source.bytes(), target.bytes(), patch);
 }
 
 } // namespace corvane

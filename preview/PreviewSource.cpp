@@ -25,12 +25,12 @@ PreviewSource PreviewSource::fromBytes(std::span<const std::uint8_t> rom)
     source.m_message = recognition.message();
     if (!recognition.drawable())
         return source;
-    std::string refusal;
-    source.m_graphics = RomGraphics::extract(rom, refusal);
-    if (!source.m_graphics) {
-        source.m_message = refusal;
+    RomGraphics graphics;
+    if (const LayoutResult extracted = RomGraphics::extract(rom, graphics); !extracted) {
+        source.m_message = extracted.error();
         return source;
     }
+    source.m_graphics = std::move(graphics);
     std::copy_n(rom.begin() + CharacterSelectTable::Offset, CharacterSelectTable::Size,
                 source.m_fileTable.begin());
     return source;

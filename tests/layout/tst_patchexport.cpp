@@ -466,12 +466,13 @@ void tst_PatchExport::ipsKeepsRecordsOffTheEndMark()
     Bytes target = source;
     target[0x454F46] = 0x22;
     target[0x454F47] = 0x23;
-    const auto patch = IpsPatch::make(source, target);
-    QVERIFY(patch);
-    const auto records = ipsRecords(*patch);
+    Bytes patch;
+    const LayoutResult made = IpsPatch::make(source, target, patch);
+    QVERIFY2(made, made.error().c_str());
+    const auto records = ipsRecords(patch);
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0].first, qint64(0x454F45));
-    const Applied applied = applyIps(*patch, source);
+    const Applied applied = applyIps(patch, source);
     QCOMPARE(applied.refusal, QString());
     QVERIFY(applied.file == target);
 }
@@ -481,9 +482,15 @@ void tst_PatchExport::ipsCannotReachBeyond16MiB()
     Bytes source(0x1000000 + 4, 0);
     Bytes target = source;
     target[0xFFFFFF] = 1;
-    QVERIFY(IpsPatch::make(source, target));
+    Bytes patch;
+    QVERIFY(IpsPatch::make(source, target, patch));
+    const Bytes reaching = patch;
     target[0x1000001] = 1;
-    QVERIFY(!IpsPatch::make(source, target));
+    const LayoutResult beyond = IpsPatch::make(source, target, patch);
+    QVERIFY(!beyond);
+    QCOMPARE(QString::fromStdString(beyond.error()),
+             QStringLiteral("Byte 16777217 differs, beyond the 16777216 bytes that an IPS patch can reach."));
+    QVERIFY(patch == reaching);
 }
 
 QTEST_GUILESS_MAIN(tst_PatchExport)
