@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreviewTable.h"
+#include "CharacterSelectTable.h"
 #include "RomGraphics.h"
 #include "SystemCalls.h"
 

@@ -1,6 +1,7 @@
 #include "GamePreview.h"
 
 #include "CoreText.h"
+#include "EncodedTable.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
@@ -203,8 +204,8 @@ void GamePreview::redraw()
         return;
     }
     m_stale = false;
-    std::vector<std::string> unplaced;
-    const TableBytes table = PreviewTable::fromLayout(m_document.layout(), m_source->fileTable(), unplaced);
+    const EncodedTable encoded = EncodedTable::encode(m_document.layout());
+    const TableBytes table = encoded.placedInto(m_source->fileTable());
     // A drag step composes only what the step can have changed, and only that is painted again.
     const bool whole = !m_haveFrame;
     PartyScreenRenderer::Changed changed{0, 0, PreviewFrame::Width - 1, PreviewFrame::Height - 1};
@@ -228,8 +229,8 @@ void GamePreview::redraw()
                             QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
 
     std::vector<std::string> warnings;
-    for (const std::string& name : unplaced)
-        warnings.push_back("The table cannot hold the place of the " + name +
+    for (const int object : encoded.objectsWithoutByte())
+        warnings.push_back("The table cannot hold the place of the " + ScreenObject(object).userName() +
                            ": Save would refuse it, and the preview shows it where the file has it.");
     // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
     const auto& frameWarnings = m_frame.warnings;
