@@ -22,6 +22,10 @@ LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, TableSnapshot& seen,
                         SystemCalls& calls = SystemCalls::real());
 
+// The table's 44 bytes put into `start`, as ReadLayout puts them: all twenty positions, and each class
+// slot whose byte is a class code.
+ScreenLayout layoutFromTable(const TableBytes& table, ScreenLayout start);
+
 // The game's own table as a layout: where the game draws the twenty objects, and its four classes.
 ScreenLayout gameLayout();
 

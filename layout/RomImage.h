@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -33,6 +35,11 @@ public:
     // On failure `image` is untouched.
     static LayoutResult read(const std::filesystem::path& path, RomImage& image,
                              SystemCalls& calls = SystemCalls::real());
+    // The fingerprint of a whole file's bytes.
+    static Fingerprint fingerprintOf(std::span<const std::uint8_t> bytes);
+    // Why a file of `length` bytes (more than MaxSize) is not taken whole; `quotedPath` as the messages
+    // name it.
+    static std::string tooLargeToTakeWhole(const std::string& quotedPath, std::int64_t length);
 
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
     TableBytes table() const;

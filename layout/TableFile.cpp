@@ -57,6 +57,7 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
     if (m_calls.fstat(m_fd, info) != 0)
         return systemFailure("Cannot examine", errno);
     m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+    m_lengthAtOpen = info.st_size;
     if (S_ISDIR(info.st_mode))
         return LayoutResult::failure(quoted(path) + " is a folder, not a ROM file.");
     if (!S_ISREG(info.st_mode))
@@ -78,8 +79,13 @@ LayoutResult TableFile::read(std::int64_t offset, std::span<std::uint8_t> bytes)
         if (n > 0) {
             done += std::size_t(n);
         } else if (n == 0) {
+            // The file held the whole table when it was opened; a read beyond the table (the rest of the
+            // ROM, taken at Load) meets an end that came later.
+            const bool inTable = offset >= CharacterSelectTable::Offset &&
+                                 offset + std::int64_t(bytes.size()) <= CharacterSelectTable::End;
             return LayoutResult::failure(quoted(m_path) + " ended before byte " + std::to_string(at) +
-                                         " of the character select table.");
+                                         (inTable ? std::string(" of the character select table.")
+                                                  : ": another program shortened it while it was read."));
         } else if (errno != EINTR) {
             return systemFailure("Cannot read byte " + std::to_string(at) + " of", errno);
         }

@@ -1,21 +1,18 @@
 #include "PreviewSource.h"
 
-#include "RomBanks.h"
+#include "PrgAddress.h"
 #include "RomRecognition.h"
 
 #include <algorithm>
 
 namespace corvane {
 
-PreviewSource PreviewSource::load(const std::filesystem::path& path, SystemCalls& calls)
+// The preview reads what Load read and no more: the header and the 16 banks.
+static_assert(LoadedRom::ProgramImageSize == PrgAddress::ImageSize);
+
+PreviewSource PreviewSource::fromRom(const LoadedRom& rom)
 {
-    const RomBanks image = RomBanks::read(path, calls);
-    if (!image.ok()) {
-        PreviewSource source;
-        source.m_message = image.error();
-        return source;
-    }
-    return fromBytes(image.bytes());
+    return fromBytes(rom.program());
 }
 
 PreviewSource PreviewSource::fromBytes(std::span<const std::uint8_t> rom)

@@ -11,6 +11,7 @@
 #include "EmulatorDialog.h"
 #include "FileDrop.h"
 #include "GamePreview.h"
+#include "LoadedRom.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
 #include "PatchExporter.h"
@@ -214,36 +215,27 @@ bool Form1::openFile(const QString& chosen)
     // A Load replaces: it starts from the start state, never from what the previous file left, so that a
     // class byte that is no class leaves its slot empty. Read into a copy: the layout changes only when the
     // whole table was read and the user wants it.
-    ScreenLayout loaded = startLayout();
-    TableSnapshot seen;
-    if (const LayoutResult read = ReadLayout(nativePath(chosen), loaded, seen); !read) {
+    auto rom = std::make_unique<LoadedRom>();
+    if (const LayoutResult read = LoadedRom::read(nativePath(chosen), *rom); !read) {
         message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
         return false;
     }
-    if (!seen.hasInesSignature && !askLoadWithoutHeader(chosen))
+    if (!rom->hasInesSignature() && !askLoadWithoutHeader(chosen))
         return false;
     m_romPath = chosen;
-    m_loadedTable = seen;
-    m_fileTable = seen;
+    m_loadedTable = rom->seen();
+    m_fileTable = rom->seen();
     // What an exported patch applies to. A file that cannot be taken whole (one too large for a patch)
     // still loads; Export then says why it cannot make a patch of it.
-    RomImage image;
-    if (const LayoutResult read = RomImage::read(nativePath(chosen), image); !read) {
-        m_asLoaded.reset();
-        m_asLoadedProblem = fromCore(read.error());
-    } else if (image.table() != seen.table) {
-        m_asLoaded.reset();
-        m_asLoadedProblem =
-            QStringLiteral("\"%1\" changed while it was being loaded: load it again.").arg(chosen);
-    } else {
-        m_asLoaded = image.fingerprint();
-    }
-    m_document->replaceLayout(loaded);
+    m_asLoaded = rom->fingerprint();
+    m_asLoadedProblem = fromCore(rom->fingerprintProblem());
+    m_rom = std::move(rom);
+    m_document->replaceLayout(layoutFromTable(m_rom->table(), startLayout()));
     uncoverEditor();
     m_aboutPanel->backButton()->show();
     m_isLoaded = true;
     if (m_preview)
-        m_preview->setRomPath(chosen);
+        m_preview->showRom(m_rom.get());
     return true;
 }
 
@@ -480,8 +472,7 @@ void Form1::openPreview()
             if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
                 m_preview->addAction(action);
         m_preview->addActions(gameMenu()->actions());
-        if (m_isLoaded)
-            m_preview->setRomPath(m_romPath);
+        m_preview->showRom(m_rom.get());
         // Beside the editor, not over it, as far as the screen has room.
         QRect place(frameGeometry().topRight() + QPoint(8, 0), m_preview->frameGeometry().size());
         if (const QScreen* screen = this->screen()) {

@@ -19,6 +19,7 @@ class ClassSelector;
 class clsDialog;
 class EditorPanel;
 class GamePreview;
+class LoadedRom;
 class ObjectPlacement;
 class PaletteTile;
 class PatchExporter;
@@ -109,6 +110,7 @@ private:
     // when it could not be taken whole.
     std::optional<RomImage::Fingerprint> m_asLoaded;
     QString m_asLoadedProblem;
+    std::unique_ptr<LoadedRom> m_rom;
     Player* m_player = nullptr;
     std::unique_ptr<PatchExporter> m_patchExporter;
 

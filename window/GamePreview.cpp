@@ -130,7 +130,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
             [this](int object) { setCursorCharacter(ScreenObject(object).character()); });
     m_cursorCharacter = ScreenObject(m_document.selectedObject()).character();
 
-    setRomPath(QString());
+    showRom(nullptr);
 }
 
 // Large enough for the whole picture at its zoom where the screen has room; the user may make it smaller
@@ -149,14 +149,14 @@ void GamePreview::fitPicture()
 
 GamePreview::~GamePreview() = default;
 
-void GamePreview::setRomPath(const QString& path)
+void GamePreview::showRom(const LoadedRom* rom)
 {
-    if (path.isEmpty()) {
+    if (!rom) {
         m_source.reset();
         m_status->setText(
             QStringLiteral("Load a ROM to see its character select screen as the game draws it."));
     } else {
-        m_source = std::make_unique<PreviewSource>(PreviewSource::load(nativePath(path)));
+        m_source = std::make_unique<PreviewSource>(PreviewSource::fromRom(*rom));
         m_status->setText(fromCore(m_source->message()));
     }
     m_status->setVisible(!m_status->text().isEmpty());

@@ -330,17 +330,18 @@ void tst_GamePreview::refusalInOneSentence()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.png"))));
 }
 
-// The preview reads the ROM when it is loaded or opened; a file gone since then gives its sentence and
-// leaves the editor as it was.
+// The preview draws what Load read, also when it is opened after the Load: a file gone since then
+// changes nothing that is shown, and the editor goes on as it was.
 void tst_GamePreview::fileGoneSinceTheLoad()
 {
     QVERIFY(QFile::remove(m_rom));
     GamePreview* preview = openPreview();
-    QCOMPARE(
-        preview->statusLabel()->text(),
-        QStringLiteral("Cannot open \"%1\": %2.").arg(m_rom, QString::fromLocal8Bit(std::strerror(ENOENT))));
-    QVERIFY(!preview->hasPicture());
+    QVERIFY(preview->hasPicture());
+    QCOMPARE(preview->statusLabel()->text(),
+             QStringLiteral("modified ROM: drawn from its data, layout checks passed"));
     QVERIFY(m_window->isLoaded());
+    m_window->document()->setPosition(BoxOfCharacter1, {80, 80});
+    QCOMPARE(preview->frame().backgroundOwner(80, 80), BoxOfCharacter1);
     // A file that shrank after the preview read it changes nothing that is shown.
     const QString other = fixture(QStringLiteral("other.nes"), bytesOf(synthetic::makeSyntheticRom()));
     QVERIFY(!load(*m_window, other).shown);
