@@ -432,8 +432,8 @@ void tst_GameMenu::exportPatch()
     const auto rom = std::filesystem::path(QFile::encodeName(m_rom).toStdString());
     RomImage image;
     QVERIFY(RomImage::read(rom, image));
-    QVERIFY(PatchExport::make(rom, image.fingerprint(), m_window->screenLayout(), PatchExport::Format(format),
-                              expected));
+    QVERIFY(PatchExport::make(rom, image.fingerprint(), image.table(), m_window->screenLayout(),
+                              PatchExport::Format(format), expected));
     QCOMPARE(readFile(target),
              QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
