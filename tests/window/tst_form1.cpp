@@ -795,19 +795,17 @@ void tst_Form1::questionsAfterASaveDescribeTheSavedFile_data()
     QTest::addColumn<QString>("putInItsPlace"); // what another program renames over the name after a Save
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QStringList>("says"); // a text each question asked holds, in turn
-    const QString replaced = QStringLiteral("\"%1\" was replaced since it was last saved: ");
+    const QString replaced =
+        QStringLiteral("\"%1\" was replaced since it was last saved: the name now leads to another file "
+                       "(another program put "
+                       "another file in its place, or changed a link).\n\nIts character select table ");
     QTest::newRow("the file as loaded")
         << QStringLiteral("loaded") << QStringList{QStringLiteral("Cancel")}
-        << QStringList{replaced + QStringLiteral("the name now leads to another file (another program put "
-                                                 "another file in its place, or changed a link).\n\nIts "
-                                                 "character select table differs from the one last saved "
-                                                 "in the bytes of character 2.")};
+        << QStringList{replaced +
+                       QStringLiteral("differs from the one last saved in the bytes of character 2.")};
     QTest::newRow("a copy of the file as saved")
         << QStringLiteral("saved") << QStringList{QStringLiteral("Cancel")}
-        << QStringList{replaced + QStringLiteral("the name now leads to another file (another program put "
-                                                 "another file in its place, or changed a link).\n\nIts "
-                                                 "character select table holds the same bytes as the one "
-                                                 "last saved.")};
+        << QStringList{replaced + QStringLiteral("holds the same bytes as the one last saved.")};
     QTest::newRow("a headerless copy of the file as saved")
         << QStringLiteral("bare") << QStringList{QStringLiteral("Save into it"), QStringLiteral("Cancel")}
         << QStringList{replaced,
