@@ -40,6 +40,7 @@ public:
     const TableSnapshot& seen() const { return m_seen; }
     const TableBytes& table() const { return m_seen.table; }
     bool hasInesSignature() const { return m_seen.hasInesSignature; }
+    // Of a ROM that read() filled, which holds at least the whole table.
     std::span<const std::uint8_t, InesHeader::Size> header() const
     {
         return std::span<const std::uint8_t, InesHeader::Size>(m_program.data(), InesHeader::Size);
