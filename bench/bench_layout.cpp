@@ -1,6 +1,9 @@
-// ReadLayout and WriteLayout against the floor of the same system calls made directly, in one run.
+// ReadLayout, Load's read (LoadedRom) and WriteLayout against the floor of the same system calls made
+// directly, in one run.
 // Usage: bench_layout [repetitions] [folder for the scratch file]
 #include "CharacterSelectTable.h"
+#include "Crc32.h"
+#include "LoadedRom.h"
 #include "ReadLayout.h"
 #include "TableFieldOrder.h"
 #include "WriteLayout.h"
@@ -67,6 +70,19 @@ void directRead(const char* path)
     ::close(fd);
 }
 
+// Load's read: open, fstat, one pread of the whole file, close, and the file's CRC-32 for Export.
+std::uint32_t directLoad(const char* path, std::vector<unsigned char>& bytes)
+{
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        fail("open");
+    directStat(fd);
+    if (::pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
+        fail("pread");
+    ::close(fd);
+    return crc32(bytes);
+}
+
 // A save: open, fstat, pread of the 64-byte span and of the signature (the look the window's questions
 // come from), pread of the span again right before the write, fstat, one pwrite of the span, fsync,
 // fstat, pread of the span to check it, close.
@@ -129,11 +145,17 @@ int main(int argc, char** argv)
         fail("ReadLayout");
     const int syncedRepetitions = std::max(3, repetitions / 10);
 
-    bool hasSignature = false;
     const double read = medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout); });
     const double readFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str()); });
-    const double load =
-        medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout, hasSignature); });
+    LoadedRom rom;
+    const double load = medianMicroseconds(repetitions, [&] {
+        if (!LoadedRom::read(file, rom))
+            fail("LoadedRom::read");
+    });
+    std::vector<unsigned char> whole(262160);
+    std::uint32_t sums = 0; // printed, so that the compiler cannot drop the sums
+    const double loadFloor =
+        medianMicroseconds(repetitions, [&] { sums ^= directLoad(file.c_str(), whole); });
     const double write = medianMicroseconds(syncedRepetitions, [&] {
         if (!WriteLayout(file, layout))
             fail("WriteLayout");
@@ -143,14 +165,14 @@ int main(int argc, char** argv)
     const double byteByByte = medianMicroseconds(syncedRepetitions, [&] { byteByByteSave(file.c_str()); });
     std::filesystem::remove(file);
 
-    std::printf("repetitions: %d (writes with sync: %d), file in %s\n", repetitions, syncedRepetitions,
-                folder.c_str());
+    std::printf("repetitions: %d (writes with sync: %d), file in %s (sums %08X)\n", repetitions,
+                syncedRepetitions, folder.c_str(), unsigned(sums));
     std::printf("%-40s %10s %10s %8s\n", "", "median us", "floor us", "ratio");
     const auto row = [](const char* what, double measured, double floor) {
         std::printf("%-40s %10.1f %10.1f %8.2f\n", what, measured, floor, measured / floor);
     };
     row("ReadLayout vs open+fstat+2 pread+close", read, readFloor);
-    row("ReadLayout+signature vs the same", load, readFloor);
+    row("LoadedRom::read vs its calls and CRC-32", load, loadFloor);
     row("WriteLayout vs its calls (see source)", write, writeFloor);
     row("WriteLayout vs same without fsync", write, writeNoSyncFloor);
     row("WriteLayout vs open+44 pwrite+fsync+close", write, byteByByte);

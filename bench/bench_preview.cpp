@@ -55,8 +55,11 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
 
     // Render and paint of the whole preview at 2x, against a full repaint of the canvas.
-    const PreviewSource source = PreviewSource::load(CORVANE_SAMPLE_ROM);
-    const PartyScreenRenderer::Table table = source.fileTable();
+    LoadedRom loaded;
+    if (!LoadedRom::read(CORVANE_SAMPLE_ROM, loaded))
+        return 1;
+    const PreviewSource source = PreviewSource::fromRom(loaded);
+    const TableBytes table = source.fileTable();
     std::vector<double> renderPaint, renderOnly, canvasRepaint;
     for (int i = 0; i < steps; ++i) {
         clock.start();

@@ -31,6 +31,9 @@ struct CharacterSelectTable
     };
 };
 
+// The table's 64 bytes, as a file holds them: the one type wherever the whole table is meant.
+using TableBytes = std::array<std::uint8_t, CharacterSelectTable::Size>;
+
 // Field offsets inside one 16-byte record. Bytes 1 to 5 belong to the game: the writer puts back exactly
 // what it read there.
 struct CharacterRecord

@@ -34,6 +34,7 @@ EncodedTable EncodedTable::encode(const ScreenLayout& layout)
         const float v = isX ? p.x : p.y;
         byte = canvasToByte(v, object.unit());
         if (!byte) {
+            table.m_withoutByte[std::size_t(field.index)] = true;
             const char* range = object.unit() == PositionUnit::Pixel
                                     ? "pixel objects fit from -0.5 to below 255.5"
                                     : "tile objects fit from -4.5 to below 2043.5";
@@ -41,8 +42,13 @@ EncodedTable EncodedTable::encode(const ScreenLayout& layout)
                                                    shortest(v) + " (" + range + ")");
         }
     }
-    if (!table.ok())
-        table.m_bytes = {};
+    // An object goes in with both of its bytes or none.
+    for (int i = 0; i < ScreenObject::Count; ++i)
+        if (table.m_withoutByte[std::size_t(i)]) {
+            const auto at = std::size_t(ScreenObject(i).xOffset() - CharacterSelectTable::Offset);
+            table.m_bytes[at].reset();
+            table.m_bytes[at + 1].reset();
+        }
     return table;
 }
 
@@ -55,13 +61,27 @@ std::string EncodedTable::refusal(const std::filesystem::path& path) const
     return message;
 }
 
-EncodedTable::Span EncodedTable::appliedTo(const Span& current) const
+TableBytes EncodedTable::appliedTo(const TableBytes& current) const
 {
-    Span span = current;
+    return ok() ? placedInto(current) : current;
+}
+
+TableBytes EncodedTable::placedInto(const TableBytes& current) const
+{
+    TableBytes span = current;
     for (std::size_t i = 0; i < span.size(); ++i)
         if (m_bytes[i])
             span[i] = *m_bytes[i];
     return span;
+}
+
+std::vector<int> EncodedTable::objectsWithoutByte() const
+{
+    std::vector<int> objects;
+    for (int i = 0; i < ScreenObject::Count; ++i)
+        if (m_withoutByte[std::size_t(i)])
+            objects.push_back(i);
+    return objects;
 }
 
 } // namespace corvane

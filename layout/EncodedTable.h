@@ -14,12 +14,11 @@ namespace corvane {
 
 // A layout as the table's bytes, converted once: for each of the table's 64 bytes either the layout's
 // value or none (bytes 1 to 5 of every record, and the class byte of an empty slot, stay as the file has
-// them). When some position has no byte, the result is the list of those positions and nothing else.
+// them). When some position has no byte, Save, Play and Export refuse the layout with the list of those
+// positions; the preview draws the rest of it, and those objects where the file has them.
 class EncodedTable
 {
 public:
-    using Span = std::array<std::uint8_t, CharacterSelectTable::Size>;
-
     // The one conversion from a layout to bytes: R(v) for pixels, R(R(v) / 8) for tiles, class codes as
     // they are.
     static EncodedTable encode(const ScreenLayout& layout);
@@ -31,10 +30,16 @@ public:
     // anywhere refuses with these words.
     std::string refusal(const std::filesystem::path& path) const;
     // `current`, the 64 bytes as the file holds them, with the layout's bytes put in (none when !ok()).
-    Span appliedTo(const Span& current) const;
+    TableBytes appliedTo(const TableBytes& current) const;
+    // `current` with every byte the layout has put in, when !ok() too: an object whose position has no
+    // byte keeps both of current's bytes. The table the preview draws.
+    TableBytes placedInto(const TableBytes& current) const;
+    // The objects (0..19, in that order) whose position has no byte on one axis or both.
+    std::vector<int> objectsWithoutByte() const;
 
 private:
     std::array<std::optional<std::uint8_t>, CharacterSelectTable::Size> m_bytes{};
+    std::array<bool, ScreenObject::Count> m_withoutByte{};
     std::vector<std::string> m_positionsWithoutByte;
 };
 

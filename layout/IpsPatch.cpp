@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
 namespace corvane {
 
@@ -20,8 +21,8 @@ void append(std::vector<std::uint8_t>& out, const char* text)
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> IpsPatch::make(std::span<const std::uint8_t> source,
-                                                        std::span<const std::uint8_t> target)
+LayoutResult IpsPatch::make(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target,
+                            std::vector<std::uint8_t>& patch)
 {
     assert(source.size() == target.size());
     std::vector<std::uint8_t> out;
@@ -37,7 +38,8 @@ std::optional<std::vector<std::uint8_t>> IpsPatch::make(std::span<const std::uin
         if (start == EofOffset)
             --start;
         if (start >= OffsetLimit)
-            return std::nullopt;
+            return LayoutResult::failure("Byte " + std::to_string(start) +
+                                         " differs, beyond the 16777216 bytes that an IPS patch can reach.");
         std::size_t end = i + 1;
         while (end < target.size() && end - start < LengthLimit && source[end] != target[end])
             ++end;
@@ -48,7 +50,8 @@ std::optional<std::vector<std::uint8_t>> IpsPatch::make(std::span<const std::uin
         i = end;
     }
     append(out, "EOF");
-    return out;
+    patch = std::move(out);
+    return LayoutResult::success();
 }
 
 } // namespace corvane

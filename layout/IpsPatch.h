@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LayoutResult.h"
+
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,11 +14,11 @@ namespace corvane {
 class IpsPatch
 {
 public:
-    // The records that turn `source` into `target`, one for each run of bytes that differ. Both must have
-    // the same length (IPS can lengthen a file, but a save never does). Empty when a difference lies at
-    // or beyond 16 MiB, where a 3-byte offset cannot reach.
-    static std::optional<std::vector<std::uint8_t>> make(std::span<const std::uint8_t> source,
-                                                         std::span<const std::uint8_t> target);
+    // The records that turn `source` into `target`, one for each run of bytes that differ, into `patch`.
+    // Both must have the same length (IPS can lengthen a file, but a save never does). Refused, with
+    // `patch` untouched, when a difference lies at or beyond 16 MiB, where a 3-byte offset cannot reach.
+    static LayoutResult make(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target,
+                             std::vector<std::uint8_t>& patch);
 };
 
 } // namespace corvane

@@ -5,7 +5,9 @@
 
 namespace corvane {
 
-// The outcome of a read or a write: success, or a message for the user that names the file and the reason.
+// The outcome of every operation of the core that can fail (a read, a write, a patch, taking the preview's
+// graphics out of a ROM): success, or one finished sentence or more for the user, naming the file and the
+// reason where there are such.
 class [[nodiscard]] LayoutResult
 {
 public:

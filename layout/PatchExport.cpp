@@ -7,8 +7,8 @@
 namespace corvane {
 
 LayoutResult PatchExport::make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
-                               const ScreenLayout& layout, Format format, std::vector<std::uint8_t>& patch,
-                               SystemCalls& calls)
+                               const TableBytes& known, const ScreenLayout& layout, Format format,
+                               std::vector<std::uint8_t>& patch, SystemCalls& calls)
 {
     const EncodedTable encoded = EncodedTable::encode(layout);
     if (!encoded.ok())
@@ -19,9 +19,10 @@ LayoutResult PatchExport::make(const std::filesystem::path& rom, const RomImage:
         return read;
     RomImage source = now;
     if (source.fingerprint() != asLoaded) {
-        // A Save since the load changed the table alone; anything else is another file by now.
+        // A Save since the load changed the table alone, into the one it wrote; anything else is another
+        // file by now, or another program's change.
         source.setTable(asLoaded.table);
-        if (source.fingerprint() != asLoaded)
+        if (now.table() != known || source.fingerprint() != asLoaded)
             return LayoutResult::failure(
                 "\"" + rom.string() +
                 "\" has changed since it was loaded, and not only by a Save: a patch made from it would not "
@@ -40,9 +41,8 @@ LayoutResult PatchExport::make(const std::filesystem::path& rom, const RomImage:
         patch = BpsPatch::make(source.bytes(), target.bytes());
         return LayoutResult::success();
     }
-    // The table lies far below the 16 MiB that IPS reaches.
-    patch = *IpsPatch::make(source.bytes(), target.bytes());
-    return LayoutResult::success();
+    // Only the table differs, far below the 16 MiB that IPS reaches.
+    return IpsPatch::make(source.bytes(), target.bytes(), patch);
 }
 
 } // namespace corvane

@@ -22,12 +22,14 @@ public:
     };
 
     // Reads the file at `rom` as it is now. Its source is the file as loaded, recognised by `asLoaded`:
-    // either the file itself, or, after a Save, the file with the table it had at Load put back. A file
-    // changed in any other way since is refused, as are a layout Save would refuse (with Save's words) and a
-    // layout that changes nothing. Only the table's bytes can differ, so the patch holds no other byte.
+    // either the file itself, or, after a Save, the file holding the table that Save wrote (`known`, the
+    // table the file is known to hold) with the table it had at Load put back. A file changed in any
+    // other way since is refused, a byte of the table the editor does not use included, as are a layout
+    // Save would refuse (with Save's words) and a layout that changes nothing. Only the table's bytes can
+    // differ, so the patch holds no other byte.
     static LayoutResult make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
-                             const ScreenLayout& layout, Format format, std::vector<std::uint8_t>& patch,
-                             SystemCalls& calls = SystemCalls::real());
+                             const TableBytes& known, const ScreenLayout& layout, Format format,
+                             std::vector<std::uint8_t>& patch, SystemCalls& calls = SystemCalls::real());
 };
 
 } // namespace corvane

@@ -49,11 +49,8 @@ LayoutResult readTable(const std::filesystem::path& path, ScreenLayout& layout, 
     // Nothing was written, so a failing close of a read-only descriptor cannot have lost anything.
     (void)file.close();
 
-    // Filled in a copy, so that a read that fails half-way leaves the caller's layout as it was.
-    ScreenLayout read = layout;
-    for (const TableField& field : readFieldOrder())
-        storeTableByte(read, field, snapshot.table[std::size_t(field.offset - CharacterSelectTable::Offset)]);
-    layout = read;
+    // Filled in only now, so that a read that fails half-way leaves the caller's layout as it was.
+    layout = layoutFromTable(snapshot.table, layout);
     seen = snapshot;
     return LayoutResult::success();
 }
@@ -66,29 +63,22 @@ LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
     return readTable(path, layout, seen, calls);
 }
 
-LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, bool& hasInesSignature,
-                        SystemCalls& calls)
-{
-    TableSnapshot seen;
-    const LayoutResult result = readTable(path, layout, seen, calls);
-    if (result)
-        hasInesSignature = seen.hasInesSignature;
-    return result;
-}
-
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, TableSnapshot& seen,
                         SystemCalls& calls)
 {
     return readTable(path, layout, seen, calls);
 }
 
+ScreenLayout layoutFromTable(const TableBytes& table, ScreenLayout start)
+{
+    for (const TableField& field : readFieldOrder())
+        storeTableByte(start, field, table[std::size_t(field.offset - CharacterSelectTable::Offset)]);
+    return start;
+}
+
 ScreenLayout gameLayout()
 {
-    ScreenLayout layout;
-    for (const TableField& field : readFieldOrder())
-        storeTableByte(layout, field,
-                       CharacterSelectTable::GameTable[field.offset - CharacterSelectTable::Offset]);
-    return layout;
+    return layoutFromTable(CharacterSelectTable::GameTable, ScreenLayout());
 }
 
 } // namespace corvane

@@ -15,16 +15,16 @@ namespace corvane {
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
                         SystemCalls& calls = SystemCalls::real());
 
-// The same read, which also looks at the file's first four bytes: `hasInesSignature` tells whether they
-// are the iNES signature 4E 45 53 1A. Without it the file is most likely a bare dump, whose table lies 16
-// bytes earlier than the offsets read.
-LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, bool& hasInesSignature,
-                        SystemCalls& calls = SystemCalls::real());
-
-// The same read, which also hands back what it saw of the file (its identity, the table's 64 bytes as
-// read, the signature), for a later Save to compare with. `seen` too is untouched on failure.
+// The same read, which also hands back what it saw of the file: its identity, the table's 64 bytes as
+// read, and whether the file's first four bytes are the iNES signature 4E 45 53 1A (without it the file
+// is most likely a bare dump, whose table lies 16 bytes earlier than the offsets read). `seen` too is
+// untouched on failure.
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, TableSnapshot& seen,
                         SystemCalls& calls = SystemCalls::real());
+
+// The table's 44 bytes put into `start`, as ReadLayout puts them: all twenty positions, and each class
+// slot whose byte is a class code.
+ScreenLayout layoutFromTable(const TableBytes& table, ScreenLayout start);
 
 // The game's own table as a layout: where the game draws the twenty objects, and its four classes.
 ScreenLayout gameLayout();

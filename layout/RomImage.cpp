@@ -17,9 +17,7 @@ LayoutResult RomImage::read(const std::filesystem::path& path, RomImage& image, 
     if (LayoutResult measured = file.length(length); !measured)
         return measured;
     if (length > MaxSize)
-        return LayoutResult::failure(file.quotedPath() + " is " + std::to_string(length) +
-                                     " bytes long: only a ROM image of at most " + std::to_string(MaxSize) +
-                                     " bytes is taken whole, for a patch or a copy to play.");
+        return LayoutResult::failure(tooLargeToTakeWhole(file.quotedPath(), length));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     if (LayoutResult got = file.read(0, bytes); !got)
         return got;
@@ -29,21 +27,35 @@ LayoutResult RomImage::read(const std::filesystem::path& path, RomImage& image, 
     return LayoutResult::success();
 }
 
-EncodedTable::Span RomImage::table() const
+TableBytes RomImage::table() const
 {
-    EncodedTable::Span table{};
+    TableBytes table{};
     std::copy_n(m_bytes.begin() + CharacterSelectTable::Offset, table.size(), table.begin());
     return table;
 }
 
-void RomImage::setTable(const EncodedTable::Span& table)
+void RomImage::setTable(const TableBytes& table)
 {
     std::copy(table.begin(), table.end(), m_bytes.begin() + CharacterSelectTable::Offset);
 }
 
+std::string RomImage::tooLargeToTakeWhole(const std::string& quotedPath, std::int64_t length)
+{
+    return quotedPath + " is " + std::to_string(length) + " bytes long: only a ROM image of at most " +
+           std::to_string(MaxSize) + " bytes is taken whole, for a patch or a copy to play.";
+}
+
+RomImage::Fingerprint RomImage::fingerprintOf(std::span<const std::uint8_t> bytes)
+{
+    Fingerprint fingerprint{std::int64_t(bytes.size()), crc32(bytes), {}};
+    std::copy_n(bytes.begin() + CharacterSelectTable::Offset, fingerprint.table.size(),
+                fingerprint.table.begin());
+    return fingerprint;
+}
+
 RomImage::Fingerprint RomImage::fingerprint() const
 {
-    return {std::int64_t(m_bytes.size()), crc32(m_bytes), table()};
+    return fingerprintOf(m_bytes);
 }
 
 } // namespace corvane

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "CharacterSelectTable.h"
-#include "EncodedTable.h"
 #include "LayoutResult.h"
 #include "SystemCalls.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -22,7 +23,7 @@ public:
     {
         std::int64_t size = 0;
         std::uint32_t crc = 0;
-        EncodedTable::Span table{};
+        TableBytes table{};
 
         friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
     };
@@ -34,10 +35,15 @@ public:
     // On failure `image` is untouched.
     static LayoutResult read(const std::filesystem::path& path, RomImage& image,
                              SystemCalls& calls = SystemCalls::real());
+    // The fingerprint of a whole file's bytes.
+    static Fingerprint fingerprintOf(std::span<const std::uint8_t> bytes);
+    // Why a file of `length` bytes (more than MaxSize) is not taken whole; `quotedPath` as the messages
+    // name it.
+    static std::string tooLargeToTakeWhole(const std::string& quotedPath, std::int64_t length);
 
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
-    EncodedTable::Span table() const;
-    void setTable(const EncodedTable::Span& table);
+    TableBytes table() const;
+    void setTable(const TableBytes& table);
     Fingerprint fingerprint() const;
 
 private:

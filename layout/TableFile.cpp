@@ -57,6 +57,7 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
     if (m_calls.fstat(m_fd, info) != 0)
         return systemFailure("Cannot examine", errno);
     m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+    m_lengthAtOpen = info.st_size;
     if (S_ISDIR(info.st_mode))
         return LayoutResult::failure(quoted(path) + " is a folder, not a ROM file.");
     if (!S_ISREG(info.st_mode))
@@ -67,11 +68,6 @@ LayoutResult TableFile::open(const std::filesystem::path& path, Mode mode)
                                      std::to_string(info.st_size) + " bytes long, the table needs " +
                                      std::to_string(CharacterSelectTable::End) + " bytes.");
     return LayoutResult::success();
-}
-
-LayoutResult TableFile::readByte(std::int64_t offset, std::uint8_t& byte)
-{
-    return read(offset, std::span(&byte, 1));
 }
 
 LayoutResult TableFile::read(std::int64_t offset, std::span<std::uint8_t> bytes)

@@ -29,7 +29,6 @@ public:
     ~TableFile(); // closes without reporting; call close() to learn whether that worked
 
     LayoutResult open(const std::filesystem::path& path, Mode mode);
-    LayoutResult readByte(std::int64_t offset, std::uint8_t& byte);
     // All of `bytes`, or a failure.
     LayoutResult read(std::int64_t offset, std::span<std::uint8_t> bytes);
     // Writes `bytes` at `offset`, going on after a short write. `written` tells how many of them, from the
@@ -37,6 +36,8 @@ public:
     LayoutResult write(std::int64_t offset, std::span<const std::uint8_t> bytes, std::size_t& written);
     // The length of the open file now, whatever its name points to by now.
     LayoutResult length(std::int64_t& length);
+    // The length open() found, from the same fstat as the identity.
+    std::int64_t lengthAtOpen() const { return m_lengthAtOpen; }
     // Pushes what was written to the disk, so that a success means the bytes are there.
     LayoutResult sync();
     LayoutResult close();
@@ -54,6 +55,7 @@ private:
     int m_fd = -1;
     std::filesystem::path m_path;
     FileIdentity m_identity;
+    std::int64_t m_lengthAtOpen = 0;
 };
 
 } // namespace corvane

@@ -6,13 +6,12 @@ namespace corvane {
 
 namespace {
 
-using Span = TableSnapshot::Span;
 using Marks = std::array<bool, CharacterSelectTable::Size>;
 constexpr std::int64_t Start = CharacterSelectTable::Offset;
 
 const char* const NothingWritten = " Nothing was written: the file is as it was.";
 
-Marks differing(const Span& a, const Span& b)
+Marks differing(const TableBytes& a, const TableBytes& b)
 {
     Marks marks{};
     for (std::size_t i = 0; i < marks.size(); ++i)
@@ -57,7 +56,7 @@ std::string mayBeOldOrNew(const Marks& marks)
 
 // After the whole new span was written and synced, when a later check fails: only the bytes where the new
 // table differs from the old one can be other than before.
-std::string mayHoldPartOf(const Span& old, const Span& fresh)
+std::string mayHoldPartOf(const TableBytes& old, const TableBytes& fresh)
 {
     if (old == fresh)
         return " The bytes written equal the old ones: the file is as it was.";
@@ -95,7 +94,7 @@ LayoutResult TableSave::write()
 {
     // Read once more right before the write: the user may have been asked meanwhile, and what was shown
     // to them is what gets overwritten, or nothing.
-    Span old{};
+    TableBytes old{};
     if (LayoutResult read = m_file.read(Start, old); !read)
         return LayoutResult::failure(read.error() + NothingWritten);
     if (old != m_found.table)
@@ -105,7 +104,7 @@ LayoutResult TableSave::write()
                                      ": another program is writing to the file." + NothingWritten);
     // The whole span goes back with one write: a killed save leaves the old table or the new one, never a
     // mix.
-    const Span fresh = m_encoded.appliedTo(old);
+    const TableBytes fresh = m_encoded.appliedTo(old);
 
     // Another program may have shortened the file since it was opened, and a write past its end would
     // lengthen it: the length is checked on the open file right before the write, and again after it.
@@ -133,7 +132,7 @@ LayoutResult TableSave::write()
                                      mayHoldPartOf(old, fresh));
 
     // Only what reads back as written counts as saved.
-    Span back{};
+    TableBytes back{};
     if (LayoutResult reread = m_file.read(Start, back); !reread)
         return LayoutResult::failure(reread.error() + mayHoldPartOf(old, fresh));
     if (back != fresh)
@@ -159,9 +158,9 @@ TableSnapshot TableSave::written() const
 // write may put some bytes and still fail). So the span is read back, the old bytes are put back where
 // it differs, and the message says what the file holds as read, or which bytes may be new where reading
 // or syncing failed.
-std::string TableSave::reportAfterFailure(const Span& old, const Span& fresh)
+std::string TableSave::reportAfterFailure(const TableBytes& old, const TableBytes& fresh)
 {
-    Span seen{};
+    TableBytes seen{};
     if (LayoutResult reread = m_file.read(Start, seen); !reread)
         return " Reading the table back failed too: " + reread.error() + mayBeOldOrNew(differing(old, fresh));
     if (seen == old)
@@ -180,7 +179,7 @@ std::string TableSave::reportAfterFailure(const Span& old, const Span& fresh)
         m_file.write(Start + std::int64_t(first), std::span(old).subspan(first, last - first + 1), restored);
     if (putBack)
         putBack = m_file.sync();
-    Span after{};
+    TableBytes after{};
     const LayoutResult reread = m_file.read(Start, after);
     if (putBack && reread && after == old)
         return " The old bytes were written back and synced: the file is as it was.";

@@ -36,13 +36,13 @@ public:
     TableSnapshot written() const;
 
 private:
-    std::string reportAfterFailure(const TableSnapshot::Span& old, const TableSnapshot::Span& fresh);
+    std::string reportAfterFailure(const TableBytes& old, const TableBytes& fresh);
 
     EncodedTable m_encoded;
     std::filesystem::path m_path;
     TableFile m_file;
     TableSnapshot m_found;
-    TableSnapshot::Span m_written{};
+    TableBytes m_written{};
 };
 
 } // namespace corvane

@@ -14,10 +14,8 @@ namespace corvane {
 // leads to that file and whether another program has changed the table since.
 struct TableSnapshot
 {
-    using Span = std::array<std::uint8_t, CharacterSelectTable::Size>;
-
     FileIdentity identity;
-    Span table{};
+    TableBytes table{};
     bool hasInesSignature = false;
 
     // The characters (0..3) whose 16-byte records differ between this table and `other`'s, in order.

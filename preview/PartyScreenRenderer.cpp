@@ -1,9 +1,9 @@
 #include "PartyScreenRenderer.h"
 
+#include "HexDigits.h"
 #include "ScreenObject.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -36,9 +36,7 @@ std::string sentenceStart(std::string text)
 
 std::string hex2(int value)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%02X", value & 0xFF);
-    return text;
+    return "$" + hexDigits(std::uint64_t(value & 0xFF), 2);
 }
 
 // What one object's drawing did that the user should hear of.
@@ -101,7 +99,7 @@ private:
 class Renderer
 {
 public:
-    Renderer(const RomGraphics& graphics, const PartyScreenRenderer::Table& table, PreviewFrame& frame)
+    Renderer(const RomGraphics& graphics, const TableBytes& table, PreviewFrame& frame)
         : m_g(graphics), m_table(table), m_frame(frame), m_screen(graphics, frame)
     {
         // Each background palette's four colours, every byte of a word the same colour.
@@ -120,7 +118,7 @@ public:
     {
         // The nametable depends on every byte but the sprites' and the cursors' places: a step that
         // moves only those keeps it, and the warnings its drawing gave.
-        PartyScreenRenderer::Table drawnFrom = m_table;
+        TableBytes drawnFrom = m_table;
         for (int c = 0; c < 4; ++c)
             for (const int offset : {CharacterRecord::SpriteX, CharacterRecord::CursorX}) {
                 drawnFrom[std::size_t(c * CharacterSelectTable::RecordSize + offset)] = 0;
@@ -684,7 +682,7 @@ private:
     }
 
     const RomGraphics& m_g;
-    const PartyScreenRenderer::Table& m_table;
+    const TableBytes& m_table;
     PreviewFrame& m_frame;
     Screen m_screen;
     std::array<std::array<std::uint64_t, 4>, 4> m_background{};
@@ -695,14 +693,15 @@ private:
 
 } // namespace
 
-PreviewFrame PartyScreenRenderer::render(const RomGraphics& graphics, const Table& table, int cursorCharacter)
+PreviewFrame PartyScreenRenderer::render(const RomGraphics& graphics, const TableBytes& table,
+                                         int cursorCharacter)
 {
     PreviewFrame frame;
     Renderer(graphics, table, frame).run(cursorCharacter, true);
     return frame;
 }
 
-PartyScreenRenderer::Changed PartyScreenRenderer::update(const RomGraphics& graphics, const Table& table,
+PartyScreenRenderer::Changed PartyScreenRenderer::update(const RomGraphics& graphics, const TableBytes& table,
                                                          int cursorCharacter, PreviewFrame& frame)
 {
     return Renderer(graphics, table, frame).run(cursorCharacter, false);

@@ -16,7 +16,6 @@ namespace corvane {
 class PartyScreenRenderer
 {
 public:
-    using Table = std::array<std::uint8_t, CharacterSelectTable::Size>;
     static constexpr int NoCursor = -1;
 
     // The part of the picture that was composed again, in game pixels (inclusive); empty when
@@ -27,10 +26,10 @@ public:
         bool empty() const { return right < left; }
     };
 
-    static PreviewFrame render(const RomGraphics& graphics, const Table& table, int cursorCharacter);
+    static PreviewFrame render(const RomGraphics& graphics, const TableBytes& table, int cursorCharacter);
     // The same drawing into `frame`, a picture this function or render() made from the same graphics,
     // composing only the pixels that can have changed: what a drag step costs.
-    static Changed update(const RomGraphics& graphics, const Table& table, int cursorCharacter,
+    static Changed update(const RomGraphics& graphics, const TableBytes& table, int cursorCharacter,
                           PreviewFrame& frame);
 };
 

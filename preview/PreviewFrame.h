@@ -38,7 +38,7 @@ struct PreviewFrame
     // What the nametable was last drawn from (the table with its sprite and cursor places left out), and
     // how many of the warnings that drawing gave, first in `warnings`: a step that moves only sprites
     // keeps both.
-    std::array<std::uint8_t, CharacterSelectTable::Size> drawnFrom{};
+    TableBytes drawnFrom{};
     std::size_t nametableWarnings = 0;
     bool nametableDrawn = false;
     // Whether the background shows colours the game leaves unset, or tiles it cannot know.

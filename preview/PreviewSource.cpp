@@ -1,21 +1,18 @@
 #include "PreviewSource.h"
 
-#include "RomBanks.h"
+#include "PrgAddress.h"
 #include "RomRecognition.h"
 
 #include <algorithm>
 
 namespace corvane {
 
-PreviewSource PreviewSource::load(const std::filesystem::path& path, SystemCalls& calls)
+// The preview reads what Load read and no more: the header and the 16 banks.
+static_assert(LoadedRom::ProgramImageSize == PrgAddress::ImageSize);
+
+PreviewSource PreviewSource::fromRom(const LoadedRom& rom)
 {
-    const RomBanks image = RomBanks::read(path, calls);
-    if (!image.ok()) {
-        PreviewSource source;
-        source.m_message = image.error();
-        return source;
-    }
-    return fromBytes(image.bytes());
+    return fromBytes(rom.program());
 }
 
 PreviewSource PreviewSource::fromBytes(std::span<const std::uint8_t> rom)
@@ -25,12 +22,12 @@ PreviewSource PreviewSource::fromBytes(std::span<const std::uint8_t> rom)
     source.m_message = recognition.message();
     if (!recognition.drawable())
         return source;
-    std::string refusal;
-    source.m_graphics = RomGraphics::extract(rom, refusal);
-    if (!source.m_graphics) {
-        source.m_message = refusal;
+    RomGraphics graphics;
+    if (const LayoutResult extracted = RomGraphics::extract(rom, graphics); !extracted) {
+        source.m_message = extracted.error();
         return source;
     }
+    source.m_graphics = std::move(graphics);
     std::copy_n(rom.begin() + CharacterSelectTable::Offset, CharacterSelectTable::Size,
                 source.m_fileTable.begin());
     return source;

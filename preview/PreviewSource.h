@@ -1,32 +1,33 @@
 #pragma once
 
-#include "PreviewTable.h"
+#include "CharacterSelectTable.h"
+#include "LoadedRom.h"
 #include "RomGraphics.h"
-#include "SystemCalls.h"
 
-#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace corvane {
 
-// What the preview draws from: the graphics of one ROM, read once from its file, and the table as the file
-// held it then; or, for a ROM the preview cannot draw, the one sentence saying why.
+// What the preview draws from: the graphics of one ROM and its table as Load read them; or, for a ROM the
+// preview cannot draw, the one sentence saying why.
 class PreviewSource
 {
 public:
-    static PreviewSource load(const std::filesystem::path& path, SystemCalls& calls = SystemCalls::real());
+    static PreviewSource fromRom(const LoadedRom& rom);
+    // The same from the header and the program banks in memory.
     static PreviewSource fromBytes(std::span<const std::uint8_t> rom);
 
     bool drawable() const { return m_graphics.has_value(); }
     const RomGraphics& graphics() const { return *m_graphics; }
-    const PreviewTable::Bytes& fileTable() const { return m_fileTable; }
+    const TableBytes& fileTable() const { return m_fileTable; }
     // The refusal for a ROM that cannot be drawn; the note for a modified one; empty for the game itself.
     const std::string& message() const { return m_message; }
 
 private:
     std::optional<RomGraphics> m_graphics;
-    PreviewTable::Bytes m_fileTable{};
+    TableBytes m_fileTable{};
     std::string m_message;
 };
 

@@ -1,9 +1,9 @@
 #include "RomGraphics.h"
 
+#include "HexDigits.h"
 #include "PrgAddress.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace corvane {
 
@@ -54,25 +54,20 @@ private:
 
 std::string cpuText(int cpu)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", cpu & 0xFFFF);
-    return text;
+    return "$" + hexDigits(std::uint64_t(cpu & 0xFFFF), 4);
 }
 
 } // namespace
 
-std::optional<RomGraphics> RomGraphics::extract(std::span<const std::uint8_t> rom, std::string& refusal)
+LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics& graphics)
 {
-    if (rom.size() < std::size_t(PrgAddress::ImageSize)) {
-        refusal = "The file is too short to hold the game's 16 program banks.";
-        return std::nullopt;
-    }
+    if (rom.size() < std::size_t(PrgAddress::ImageSize))
+        return LayoutResult::failure("The file is too short to hold the game's 16 program banks.");
     const Reader r(rom);
     RomGraphics g;
     auto unreachable = [&](const char* what, int cpu) {
-        refusal = std::string("The game reads ") + what + " from " + cpuText(cpu) +
-                  ", outside the part of the program the preview can follow.";
-        return std::nullopt;
+        return LayoutResult::failure(std::string("The game reads ") + what + " from " + cpuText(cpu) +
+                                     ", outside the part of the program the preview can follow.");
     };
 
     // Pattern tables. The menu font and box pieces and the battle sprites are copied by code whose bank
@@ -186,7 +181,8 @@ std::optional<RomGraphics> RomGraphics::extract(std::span<const std::uint8_t> ro
         return unreachable("the item names' pointers", g.itemPointersHigh);
     const std::int64_t bankStart = PrgAddress::fileOffset(itemBank, 0x8000);
     g.itemBank.assign(rom.begin() + bankStart, rom.begin() + bankStart + PrgAddress::BankSize);
-    return g;
+    graphics = std::move(g);
+    return LayoutResult::success();
 }
 
 } // namespace corvane

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "LayoutResult.h"
+
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,9 +53,9 @@ struct RomGraphics
     // a backdrop the game does not choose on this path.
     bool backdropsDiffer = false;
 
-    // The graphics of a ROM that recognition accepted; empty with a one-sentence reason when a table
-    // address cannot be followed.
-    static std::optional<RomGraphics> extract(std::span<const std::uint8_t> rom, std::string& refusal);
+    // The graphics of a ROM that recognition accepted, into `graphics`; refused in one sentence, with
+    // `graphics` untouched, when a table address cannot be followed.
+    static LayoutResult extract(std::span<const std::uint8_t> rom, RomGraphics& graphics);
 };
 
 } // namespace corvane

@@ -2,11 +2,11 @@
 
 #include "CharacterSelectTable.h"
 #include "Crc32.h"
+#include "HexDigits.h"
 #include "InesHeader.h"
 #include "PrgAddress.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace corvane {
 
@@ -25,19 +25,14 @@ constexpr std::int64_t fixed(int cpu)
 std::string hexBytes(std::span<const std::uint8_t> bytes)
 {
     std::string text;
-    char cell[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(cell, sizeof cell, "%s%02X", text.empty() ? "" : " ", b);
-        text += cell;
-    }
+    for (std::uint8_t b : bytes)
+        text += (text.empty() ? "" : " ") + hexDigits(b, 2);
     return text;
 }
 
 std::string hexOffset(std::int64_t offset)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%05llX", static_cast<long long>(offset));
-    return text;
+    return "0x" + hexDigits(std::uint64_t(offset), 5);
 }
 
 RomRecognition::Verdict refused()
@@ -154,12 +149,10 @@ RomRecognition RomRecognition::recogniseWithCrc(std::span<const std::uint8_t> ro
     const std::int64_t copy = bank0E(0x9C74);
     const int source = rom[std::size_t(copy + 1)] | rom[std::size_t(copy + 2)] << 8;
     const int tableCpu = int(CharacterSelectTable::Offset - PrgAddress::fileOffset(0x0E, 0x8000)) + 0x8000;
-    if (source != tableCpu) {
-        char text[8];
-        std::snprintf(text, sizeof text, "$%04X", source);
-        return refuse(std::string("The game copies the character select table from ") + text +
+    if (source != tableCpu)
+        return refuse("The game copies the character select table from $" +
+                      hexDigits(std::uint64_t(source), 4) +
                       ", not from $A0AE where the editor edits it, so the table has moved.");
-    }
     result.m_verdict = Verdict::Modified;
     result.m_message = "modified ROM: drawn from its data, layout checks passed";
     return result;

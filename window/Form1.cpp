@@ -13,11 +13,7 @@
 #include "GamePreview.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
-#include "PatchExporter.h"
-#include "Player.h"
-#include "ReadLayout.h"
 #include "ScreenCanvas.h"
-#include "TableSave.h"
 #include "clsDialog.h"
 
 #include <QApplication>
@@ -36,13 +32,6 @@ namespace corvane {
 
 namespace {
 
-// Where the objects are before anything is loaded, and where a Load starts from: the game's own places,
-// and no class chosen.
-ScreenLayout startLayout()
-{
-    return ScreenLayout{.positions = gameLayout().positions, .classes = {}};
-}
-
 // "character 2", "characters 1 and 3", "characters 1, 2 and 4".
 QString characterList(const std::vector<int>& characters)
 {
@@ -60,7 +49,9 @@ QString characterList(const std::vector<int>& characters)
 
 // The layout starts where the game itself puts the objects; never seen, since the first load replaces
 // every position. The class slots stay empty: nothing has been chosen yet.
-Form1::Form1(QWidget* parent) : QMainWindow(parent), m_document(new LayoutDocument(startLayout(), this))
+Form1::Form1(QWidget* parent)
+    : QMainWindow(parent), m_document(new LayoutDocument(FileSession::startLayout(), this)),
+      m_session(new FileSession(*m_document, *this, this))
 {
     AccessibleFactory::install();
     setObjectName(QStringLiteral("Form1"));
@@ -105,7 +96,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_document(new LayoutDocume
     QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
     exportPatch->setObjectName(QStringLiteral("ExportPatch"));
     exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_player = new Player(this);
+    connect(m_session, &FileSession::loaded, this, [this](const LoadedRom& rom) {
+        if (m_preview)
+            m_preview->showRom(&rom);
+    });
 
     // The history decides; the title only shows it.
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
@@ -116,7 +110,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_document(new LayoutDocume
 
     // Start-up: nothing is loaded, so the panel covers the editor and has no way back. The editor
     // beneath it is built once the window is on the screen (see showEvent).
-    m_aboutPanel->backButton()->setVisible(m_isLoaded);
+    m_aboutPanel->backButton()->setVisible(isLoaded());
     setAboutShown(true);
 
     // A file dropped on the window is opened as a chosen one is.
@@ -211,40 +205,17 @@ void Form1::Load()
 bool Form1::openFile(const QString& chosen)
 {
     buildEditor();
-    // A Load replaces: it starts from the start state, never from what the previous file left, so that a
-    // class byte that is no class leaves its slot empty. Read into a copy: the layout changes only when the
-    // whole table was read and the user wants it.
-    ScreenLayout loaded = startLayout();
-    TableSnapshot seen;
-    if (const LayoutResult read = ReadLayout(nativePath(chosen), loaded, seen); !read) {
-        message(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
+    if (!m_session->load(chosen))
         return false;
-    }
-    if (!seen.hasInesSignature && !askLoadWithoutHeader(chosen))
-        return false;
-    m_romPath = chosen;
-    m_loadedTable = seen;
-    m_fileTable = seen;
-    // What an exported patch applies to. A file that cannot be taken whole (one too large for a patch)
-    // still loads; Export then says why it cannot make a patch of it.
-    RomImage image;
-    if (const LayoutResult read = RomImage::read(nativePath(chosen), image); !read) {
-        m_asLoaded.reset();
-        m_asLoadedProblem = fromCore(read.error());
-    } else if (image.table() != seen.table) {
-        m_asLoaded.reset();
-        m_asLoadedProblem =
-            QStringLiteral("\"%1\" changed while it was being loaded: load it again.").arg(chosen);
-    } else {
-        m_asLoaded = image.fingerprint();
-    }
-    m_document->replaceLayout(loaded);
     uncoverEditor();
     m_aboutPanel->backButton()->show();
-    m_isLoaded = true;
-    if (m_preview)
-        m_preview->setRomPath(chosen);
     return true;
+}
+
+const TableSnapshot& Form1::loadedTable() const
+{
+    static const TableSnapshot none;
+    return m_session->rom() ? m_session->rom()->seen() : none;
 }
 
 // A name that is not valid UTF-8 has no exact QString: opened under the one Qt makes of it, it would
@@ -281,7 +252,7 @@ bool Form1::ask(const QString& name, const QString& text, const QString& yes)
 
 // A bare dump has every byte 16 bytes earlier: what the editor would show is off, and a save would write
 // into the game's code.
-bool Form1::askLoadWithoutHeader(const QString& path)
+bool Form1::loadWithoutHeader(const QString& path)
 {
     return ask(QStringLiteral("headerQuestion"),
                QStringLiteral("\"%1\" has no iNES header: it does not begin with the bytes 4E 45 53 1A "
@@ -294,87 +265,66 @@ bool Form1::askLoadWithoutHeader(const QString& path)
                QStringLiteral("Load anyway"));
 }
 
-// What Save found in the open file against what the editor knows of it (as loaded, or as last saved):
+// What Save found in the open file against what the session knows of it (as loaded, or as last saved):
 // another file under the name, a file that lost its header, a table another program changed. Each is
 // asked about; any Cancel writes nothing.
-bool Form1::askBeforeSaving(const TableSnapshot& now)
+bool Form1::saveDespite(const QString& path, const SaveFindings& findings, const TableSnapshot& known,
+                        FileSession::Known since)
 {
-    const bool replaced = now.identity != m_fileTable.identity;
-    const std::vector<int> changed = now.charactersDifferingFrom(m_fileTable);
-    if (replaced) {
+    const bool saved = since == FileSession::Known::AsLastSaved;
+    if (findings.replaced) {
+        const QString theKnownOne =
+            saved ? QStringLiteral("the one last saved") : QStringLiteral("the one loaded");
         const QString table =
-            changed.empty()
-                ? QStringLiteral("Its character select table holds the same bytes as the one loaded.")
-                : QStringLiteral("Its character select table differs from the one loaded in the bytes of "
-                                 "%1.")
-                      .arg(characterList(changed));
+            findings.differingCharacters.empty()
+                ? QStringLiteral("Its character select table holds the same bytes as %1.").arg(theKnownOne)
+                : QStringLiteral("Its character select table differs from %1 in the bytes of %2.")
+                      .arg(theKnownOne, characterList(findings.differingCharacters));
         if (!ask(QStringLiteral("replacedQuestion"),
-                 QStringLiteral("\"%1\" was replaced since it was loaded: the name now leads to another "
+                 QStringLiteral("\"%1\" was replaced since it was %2: the name now leads to another "
                                 "file (another program put another file in its place, or changed a link).\n\n"
-                                "%2\n\n"
+                                "%3\n\n"
                                 "Save into this other file?")
-                     .arg(m_romPath, table),
+                     .arg(path, saved ? QStringLiteral("last saved") : QStringLiteral("loaded"), table),
                  QStringLiteral("Save into it")))
             return false;
     }
-    if (!now.hasInesSignature && (replaced || m_fileTable.hasInesSignature)) {
+    if (findings.headerLost) {
+        const QString asBefore = !known.hasInesSignature ? QString()
+                                 : saved ? QStringLiteral(", as it did when it was last saved")
+                                         : QStringLiteral(", as the file loaded did");
         if (!ask(QStringLiteral("saveHeaderQuestion"),
                  QStringLiteral("\"%1\" has no iNES header now: it does not begin with the bytes 4E 45 53 1A "
                                 "(\"NES\" and 1A)%2.\n\n"
                                 "In a ROM image without the header the character select table lies 16 "
                                 "bytes earlier, so saving would write into other data of the game.\n\n"
                                 "Save anyway?")
-                     .arg(m_romPath, m_fileTable.hasInesSignature ? QStringLiteral(", as the file loaded did")
-                                                                  : QString()),
+                     .arg(path, asBefore),
                  QStringLiteral("Save anyway")))
             return false;
     }
-    if (!replaced && !changed.empty()) {
+    if (findings.tableChanged()) {
         if (!ask(QStringLiteral("changedTableQuestion"),
                  QStringLiteral("The character select table in \"%1\" was changed since it was loaded or "
                                 "last saved, most likely by another program: the bytes of %2 are not what "
                                 "Corvane read or wrote.\n\n"
                                 "Saving overwrites them with what the editor shows.\n\n"
                                 "Overwrite them?")
-                     .arg(m_romPath, characterList(changed)),
+                     .arg(path, characterList(findings.differingCharacters)),
                  QStringLiteral("Overwrite")))
             return false;
     }
     return true;
 }
 
-// The checks and the write go through one open file: what was checked, and asked about, is what gets
-// written.
 void Form1::Save()
 {
-    if (!m_isLoaded) {
-        message(QStringLiteral("Click 'Load' first, please :)"));
-        return;
-    }
-    TableSave save(m_document->layout());
-    if (const LayoutResult opened = save.open(nativePath(m_romPath)); !opened) {
-        message(QStringLiteral("Saving failed.\n\n") + fromCore(opened.error()));
-        return;
-    }
-    if (!askBeforeSaving(save.found()))
-        return;
-    if (const LayoutResult written = save.write(); !written) {
-        message(QStringLiteral("Saving failed.\n\n") + fromCore(written.error()));
-        return;
-    }
-    m_fileTable = save.written();
-    m_document->undoStack()->setClean();
-    message(QStringLiteral("File Succesfully Saved :D"));
+    m_session->save();
 }
 
 void Form1::playInEmulator()
 {
-    if (!m_isLoaded) {
-        message(QStringLiteral("Click 'Load' first, please :)"));
-        return;
-    }
-    if (const QString failed = m_player->play(m_romPath, m_document->layout()); !failed.isEmpty())
-        message(QStringLiteral("Playing failed.\n\n") + failed);
+    m_session->play();
 }
 
 void Form1::chooseEmulator()
@@ -396,21 +346,9 @@ void Form1::chooseEmulator()
 
 void Form1::exportPatch()
 {
-    if (!m_isLoaded) {
-        message(QStringLiteral("Click 'Load' first, please :)"));
-        return;
-    }
-    if (!m_asLoaded) {
-        message(QStringLiteral("Exporting the patch failed.\n\n") + m_asLoadedProblem);
-        return;
-    }
-    if (!m_patchExporter)
-        m_patchExporter = std::make_unique<PatchExporter>();
     const QPointer<QWidget> focus = focusWidget();
-    const QString said = m_patchExporter->run(this, m_romPath, *m_asLoaded, m_document->layout());
+    m_session->exportPatch();
     giveFocusBack(focus);
-    if (!said.isEmpty())
-        message(said);
 }
 
 void Form1::About()
@@ -477,8 +415,7 @@ void Form1::openPreview()
             if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
                 m_preview->addAction(action);
         m_preview->addActions(gameMenu()->actions());
-        if (m_isLoaded)
-            m_preview->setRomPath(m_romPath);
+        m_preview->showRom(m_session->rom());
         // Beside the editor, not over it, as far as the screen has room.
         QRect place(frameGeometry().topRight() + QPoint(8, 0), m_preview->frameGeometry().size());
         if (const QScreen* screen = this->screen()) {

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "FileSession.h"
 #include "LayoutDocument.h"
-#include "RomImage.h"
-#include "TableSnapshot.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
-#include <optional>
 
 class QMenu;
 
@@ -21,16 +19,15 @@ class EditorPanel;
 class GamePreview;
 class ObjectPlacement;
 class PaletteTile;
-class PatchExporter;
 class Player;
 class ScreenCanvas;
 
-// The editor's one window. It owns the program's state (the layout document with its selection and
-// history, the loaded file's path, whether a file was loaded, and the file dialog) and the commands Load,
-// Save and About and those of the Game menu, and it takes back and redoes steps with the editor's keys
-// wherever the focus is in the editor. Its title carries the modified mark while the layout differs from
-// the one last loaded or saved.
-class Form1 : public QMainWindow
+// The editor's one window: the menus, the panels, the focus and the messages. It owns the layout document
+// (the layout, its selection and history), the file session (the loaded file and the commands on it) and
+// the file dialog, and wires them to the views; it asks the session's questions in its own words. It
+// takes back and redoes steps with the editor's keys wherever the focus is in the editor. Its title
+// carries the modified mark while the layout differs from the one last loaded or saved.
+class Form1 : public QMainWindow, private FileSession::User
 {
     Q_OBJECT
 
@@ -44,14 +41,15 @@ public:
     // The program-wide state, read by the views and the tests.
     LayoutDocument* document() const { return m_document; }
     const ScreenLayout& screenLayout() const { return m_document->layout(); }
-    const QString& romPath() const { return m_romPath; }
-    bool isLoaded() const { return m_isLoaded; }
+    FileSession* session() const { return m_session; }
+    const QString& romPath() const { return m_session->path(); }
+    bool isLoaded() const { return m_session->isLoaded(); }
     const clsDialog* fileDialog() const { return m_dialog.get(); }
     // What the last Load saw of its file: which file it was, the table's 64 bytes as read, the signature.
     // A Save does not change it.
-    const TableSnapshot& loadedTable() const { return m_loadedTable; }
+    const TableSnapshot& loadedTable() const;
     // The emulators that Play started and that still run.
-    Player* player() const { return m_player; }
+    Player* player() const { return m_session->player(); }
 
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
     // Everything the About panel covers; built once the window is first on the screen, or by the first
@@ -93,24 +91,18 @@ private:
     void uncoverEditor();
     void message(const QString& text);
     bool ask(const QString& name, const QString& text, const QString& yes);
-    bool askLoadWithoutHeader(const QString& path);
-    bool askBeforeSaving(const TableSnapshot& now);
+    // The session's questions and messages.
+    bool loadWithoutHeader(const QString& path) override;
+    bool saveDespite(const QString& path, const SaveFindings& findings, const TableSnapshot& known,
+                     FileSession::Known since) override;
+    void tell(const QString& text) override { message(text); }
+    QWidget* dialogOwner() override { return this; }
     // A command leaves the focus where it found it; dialogs and message boxes take it away meanwhile.
     void giveFocusBack(QWidget* widget);
 
     LayoutDocument* m_document;
-    QString m_romPath;
-    bool m_isLoaded = false;
-    TableSnapshot m_loadedTable;
-    // What the file is known to hold: as loaded, or as the last Save wrote it.
-    TableSnapshot m_fileTable;
+    FileSession* m_session;
     std::unique_ptr<clsDialog> m_dialog;
-    // The loaded file as it was when loaded, which an exported patch applies to; empty, with the reason,
-    // when it could not be taken whole.
-    std::optional<RomImage::Fingerprint> m_asLoaded;
-    QString m_asLoadedProblem;
-    Player* m_player = nullptr;
-    std::unique_ptr<PatchExporter> m_patchExporter;
 
     EditorPanel* m_editor = nullptr;
     AboutPanel* m_aboutPanel = nullptr;

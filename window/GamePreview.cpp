@@ -2,6 +2,8 @@
 
 #include "CoreText.h"
 #include "FileReplacement.h"
+#include "EncodedTable.h"
+#include "HexDigits.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
@@ -43,8 +45,7 @@ const std::array<QRgb, 66>& colours()
 
 QString hexByte(int value)
 {
-    return QStringLiteral("$") +
-           QString::number(value & 0xFF, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return QStringLiteral("$") + QString::fromStdString(hexDigits(std::uint64_t(value & 0xFF), 2));
 }
 
 } // namespace
@@ -130,7 +131,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
             [this](int object) { setCursorCharacter(ScreenObject(object).character()); });
     m_cursorCharacter = ScreenObject(m_document.selectedObject()).character();
 
-    setRomPath(QString());
+    showRom(nullptr);
 }
 
 // Large enough for the whole picture at its zoom where the screen has room; the user may make it smaller
@@ -149,14 +150,14 @@ void GamePreview::fitPicture()
 
 GamePreview::~GamePreview() = default;
 
-void GamePreview::setRomPath(const QString& path)
+void GamePreview::showRom(const LoadedRom* rom)
 {
-    if (path.isEmpty()) {
+    if (!rom) {
         m_source.reset();
         m_status->setText(
             QStringLiteral("Load a ROM to see its character select screen as the game draws it."));
     } else {
-        m_source = std::make_unique<PreviewSource>(PreviewSource::load(nativePath(path)));
+        m_source = std::make_unique<PreviewSource>(PreviewSource::fromRom(*rom));
         m_status->setText(fromCore(m_source->message()));
     }
     m_status->setVisible(!m_status->text().isEmpty());
@@ -204,9 +205,8 @@ void GamePreview::redraw()
         return;
     }
     m_stale = false;
-    std::vector<std::string> unplaced;
-    const PreviewTable::Bytes table =
-        PreviewTable::fromLayout(m_document.layout(), m_source->fileTable(), unplaced);
+    const EncodedTable encoded = EncodedTable::encode(m_document.layout());
+    const TableBytes table = encoded.placedInto(m_source->fileTable());
     // A drag step composes only what the step can have changed, and only that is painted again.
     const bool whole = !m_haveFrame;
     PartyScreenRenderer::Changed changed{0, 0, PreviewFrame::Width - 1, PreviewFrame::Height - 1};
@@ -230,8 +230,8 @@ void GamePreview::redraw()
                             QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
 
     std::vector<std::string> warnings;
-    for (const std::string& name : unplaced)
-        warnings.push_back("The table cannot hold the place of the " + name +
+    for (const int object : encoded.objectsWithoutByte())
+        warnings.push_back("The table cannot hold the place of the " + ScreenObject(object).userName() +
                            ": Save would refuse it, and the preview shows it where the file has it.");
     // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
     const auto& frameWarnings = m_frame.warnings;

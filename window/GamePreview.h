@@ -21,11 +21,12 @@ class QSpinBox;
 namespace corvane {
 
 class LayoutDocument;
+class LoadedRom;
 class PreviewPicture;
 
 // The tool window beside the editor that shows the character select screen as the game draws it, from
-// the loaded ROM's own graphics, palettes and text, and from the layout as it is being edited. It reads the
-// ROM once per Load, follows every change of the document at once, and changes nothing.
+// the loaded ROM's own graphics, palettes and text as Load read them, and from the layout as it is being
+// edited. It reads no file, follows every change of the document at once, and changes nothing.
 class GamePreview : public QWidget
 {
     Q_OBJECT
@@ -34,9 +35,9 @@ public:
     GamePreview(const LayoutDocument& document, QWidget* parent);
     ~GamePreview() override;
 
-    // The ROM just loaded: read once, here; a file that cannot be read or drawn gives a sentence instead
+    // The ROM as Load read it, or none before a Load; a ROM that cannot be drawn gives a sentence instead
     // of a picture, and the editor goes on as it was.
-    void setRomPath(const QString& path);
+    void showRom(const LoadedRom* rom);
     // The character whose cursor the game shows (-1 for none): that of the selected object, which the
     // preview follows by itself.
     void setCursorCharacter(int character);

@@ -19,8 +19,9 @@ public:
         QStringLiteral("IPS patch (*.ips)|*.ips|BPS patch (*.bps)|*.bps|All Files(*.*)|*.*");
 
     // What to tell the user, or empty text when the dialog was cancelled.
+    // `known` is the table the file is known to hold: as loaded, or as the last Save wrote it.
     QString run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
-                const ScreenLayout& layout);
+                const TableBytes& known, const ScreenLayout& layout);
 
     // Writes `patch` in place of `path` once all of it is on the disk (FileReplacement). Empty on success,
     // else the reason.

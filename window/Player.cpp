@@ -48,7 +48,6 @@ QString Player::play(const QString& rom, const ScreenLayout& layout)
     connect(session, &PlaySession::ended, this, [this, session] {
         m_sessions.removeOne(session);
         session->deleteLater();
-        Q_EMIT sessionEnded();
     });
     return QString();
 }

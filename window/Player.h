@@ -26,9 +26,6 @@ public:
 
     const QList<PlaySession*>& sessions() const { return m_sessions; }
 
-Q_SIGNALS:
-    void sessionEnded();
-
 private:
     QList<PlaySession*> m_sessions;
 };

@@ -24,7 +24,6 @@ public:
     // last one shown, and only that is copied, enlarged, and painted again.
     void setImage(const QImage& image, const QRect& changed);
     void clearImage();
-    bool hasImage() const { return !m_scaled.isNull(); }
     void setZoom(int zoom);
     int zoom() const { return m_zoom; }
     void setOverscanShown(bool shown);

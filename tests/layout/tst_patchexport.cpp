@@ -6,9 +6,9 @@
 #include "BpsPatch.h"
 #include "Crc32.h"
 #include "IpsPatch.h"
+#include "LoadedRom.h"
 #include "PatchExport.h"
 #include "ReadLayout.h"
-#include "RomImage.h"
 #include "WriteLayout.h"
 
 #include <QTemporaryDir>
@@ -202,18 +202,26 @@ QByteArray fixtureRom(quint32 seed)
 struct Loaded
 {
     RomImage::Fingerprint fingerprint;
+    // The table the file is known to hold: as loaded, until a Save.
+    TableBytes known{};
     ScreenLayout layout;
 };
 
 // What the editor takes from the file at Load.
 Loaded load(const QString& path)
 {
-    Loaded loaded;
-    RomImage image;
-    if (!RomImage::read(nativePath(path), image) || !ReadLayout(nativePath(path), loaded.layout))
+    LoadedRom rom;
+    if (!LoadedRom::read(nativePath(path), rom) || !rom.fingerprint())
         qFatal("cannot load the fixture");
-    loaded.fingerprint = image.fingerprint();
-    return loaded;
+    return {*rom.fingerprint(), rom.table(), layoutFromTable(rom.table(), ScreenLayout())};
+}
+
+// The table a file holds now, as a Save that wrote it knows it.
+TableBytes tableOf(const QByteArray& rom)
+{
+    TableBytes table{};
+    std::copy_n(rom.constData() + CharacterSelectTable::Offset, table.size(), table.begin());
+    return table;
 }
 
 } // namespace
@@ -305,10 +313,11 @@ void tst_PatchExport::patchesGiveWhatSaveWrites()
     QVERIFY(expected != toBytes(original));
 
     Bytes ips, bps;
-    LayoutResult made =
-        PatchExport::make(nativePath(rom), loaded.fingerprint, layout, PatchExport::Format::Ips, ips);
+    LayoutResult made = PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.known, layout,
+                                          PatchExport::Format::Ips, ips);
     QVERIFY2(made, made.error().c_str());
-    made = PatchExport::make(nativePath(rom), loaded.fingerprint, layout, PatchExport::Format::Bps, bps);
+    made = PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.known, layout,
+                             PatchExport::Format::Bps, bps);
     QVERIFY2(made, made.error().c_str());
     // Making a patch writes nothing into the ROM.
     QCOMPARE(readFile(rom), original);
@@ -351,8 +360,8 @@ void tst_PatchExport::bpsRefusesAnotherSource()
     Loaded loaded = load(rom);
     loaded.layout.positions[0].x += 1.0f;
     Bytes bps;
-    QVERIFY(
-        PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.layout, PatchExport::Format::Bps, bps));
+    QVERIFY(PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.known, loaded.layout,
+                              PatchExport::Format::Bps, bps));
 
     QVERIFY(applyBps(bps, toBytes(original)).refusal.isEmpty());
     QByteArray other = original;
@@ -370,11 +379,12 @@ void tst_PatchExport::afterSaveAgainstTheFileAsLoaded()
     loaded.layout.classes[3] = CharacterClass::WhiteMage;
     QVERIFY(WriteLayout(nativePath(rom), loaded.layout));
     const Bytes saved = toBytes(readFile(rom));
+    loaded.known = tableOf(readFile(rom));
 
     for (const auto format : {PatchExport::Format::Ips, PatchExport::Format::Bps}) {
         Bytes patch;
-        const LayoutResult made =
-            PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.layout, format, patch);
+        const LayoutResult made = PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.known,
+                                                    loaded.layout, format, patch);
         QVERIFY2(made, made.error().c_str());
         const Applied applied = format == PatchExport::Format::Ips ? applyIps(patch, toBytes(original))
                                                                    : applyBps(patch, toBytes(original));
@@ -393,12 +403,17 @@ void tst_PatchExport::refusals_data()
     // Moved and moved back: the bytes are the loaded ones again.
     QTest::newRow("changed and changed back") << QStringLiteral("back") << unchanged;
     QTest::newRow("the class of an emptied slot") << QStringLiteral("empty slot") << unchanged;
-    QTest::newRow("changed since Load outside the table")
-        << QStringLiteral("changed outside")
-        << QStringLiteral(
-               "\"%1\" has changed since it was loaded, and not only by a Save: a patch made from it "
-               "would not fit the file as it was loaded. Load the file again to make a patch "
-               "against it as it is now.");
+    const QString changed = QStringLiteral(
+        "\"%1\" has changed since it was loaded, and not only by a Save: a patch made from it would not "
+        "fit the file as it was loaded. Load the file again to make a patch against it as it is now.");
+    QTest::newRow("changed since Load outside the table") << QStringLiteral("changed outside") << changed;
+    // Bytes 1 to 5 of a record: the editor does not touch them, so no Save changed them.
+    QTest::newRow("a table byte the editor does not use, changed since Load")
+        << QStringLiteral("unused byte") << changed;
+    QTest::newRow("saved, then a table byte the editor does not use changed")
+        << QStringLiteral("saved, then unused byte") << changed;
+    QTest::newRow("saved, then a byte the editor writes changed")
+        << QStringLiteral("saved, then edited byte") << changed;
     QTest::newRow("a position the table cannot hold")
         << QStringLiteral("unsavable")
         << QStringLiteral(
@@ -424,6 +439,20 @@ void tst_PatchExport::refusals()
         QByteArray changed = original;
         putByte(changed, 1000, ~original[1000] & 0xFF);
         writeRom(QStringLiteral("game.nes"), changed);
+    } else if (situation == QStringLiteral("unused byte")) {
+        layout.positions[0].x += 1.0f;
+        QByteArray changed = original;
+        putByte(changed, CharacterSelectTable::recordStart(2) + 3, 0x5A);
+        writeRom(QStringLiteral("game.nes"), changed);
+    } else if (situation.startsWith(QStringLiteral("saved, then"))) {
+        layout.positions[0].x += 1.0f;
+        QVERIFY(WriteLayout(nativePath(rom), layout));
+        QByteArray changed = readFile(rom);
+        loaded.known = tableOf(changed);
+        const bool unused = situation == QStringLiteral("saved, then unused byte");
+        putByte(changed, unused ? CharacterSelectTable::recordStart(1) + 1 : ScreenObject(12).xOffset(),
+                0x5A);
+        writeRom(QStringLiteral("game.nes"), changed);
     } else if (situation == QStringLiteral("unsavable")) {
         layout.positions[9].x = 2100.0f;
     }
@@ -431,7 +460,7 @@ void tst_PatchExport::refusals()
     for (const auto format : {PatchExport::Format::Ips, PatchExport::Format::Bps}) {
         Bytes patch;
         const LayoutResult made =
-            PatchExport::make(nativePath(rom), loaded.fingerprint, layout, format, patch);
+            PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.known, layout, format, patch);
         QVERIFY(!made);
         QCOMPARE(QString::fromStdString(made.error()), message.arg(rom));
         QVERIFY(patch.empty());
@@ -471,12 +500,13 @@ void tst_PatchExport::ipsKeepsRecordsOffTheEndMark()
     Bytes target = source;
     target[0x454F46] = 0x22;
     target[0x454F47] = 0x23;
-    const auto patch = IpsPatch::make(source, target);
-    QVERIFY(patch);
-    const auto records = ipsRecords(*patch);
+    Bytes patch;
+    const LayoutResult made = IpsPatch::make(source, target, patch);
+    QVERIFY2(made, made.error().c_str());
+    const auto records = ipsRecords(patch);
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0].first, qint64(0x454F45));
-    const Applied applied = applyIps(*patch, source);
+    const Applied applied = applyIps(patch, source);
     QCOMPARE(applied.refusal, QString());
     QVERIFY(applied.file == target);
 }
@@ -486,9 +516,15 @@ void tst_PatchExport::ipsCannotReachBeyond16MiB()
     Bytes source(0x1000000 + 4, 0);
     Bytes target = source;
     target[0xFFFFFF] = 1;
-    QVERIFY(IpsPatch::make(source, target));
+    Bytes patch;
+    QVERIFY(IpsPatch::make(source, target, patch));
+    const Bytes reaching = patch;
     target[0x1000001] = 1;
-    QVERIFY(!IpsPatch::make(source, target));
+    const LayoutResult beyond = IpsPatch::make(source, target, patch);
+    QVERIFY(!beyond);
+    QCOMPARE(QString::fromStdString(beyond.error()),
+             QStringLiteral("Byte 16777217 differs, beyond the 16777216 bytes that an IPS patch can reach."));
+    QVERIFY(patch == reaching);
 }
 
 void tst_PatchExport::ipsSplitsLongRuns_data()
@@ -547,11 +583,11 @@ void tst_PatchExport::ipsSplitsLongRuns()
     }
     expected.insert(expected.end(), {'E', 'O', 'F'});
 
-    const auto patch = IpsPatch::make(source, target);
-    QVERIFY(patch);
-    QCOMPARE(patch->size(), expected.size());
-    QVERIFY(*patch == expected);
-    const Applied applied = applyIps(*patch, source);
+    Bytes patch;
+    QVERIFY(IpsPatch::make(source, target, patch));
+    QCOMPARE(patch.size(), expected.size());
+    QVERIFY(patch == expected);
+    const Applied applied = applyIps(patch, source);
     QCOMPARE(applied.refusal, QString());
     QVERIFY(applied.file == target);
 }
@@ -595,8 +631,8 @@ void tst_PatchExport::romUnreadableSinceLoad()
         for (qsizetype i = 0; i + 1 < shortReads.size(); i += 2)
             calls.shortReads[shortReads[i]] = std::size_t(shortReads[i + 1]);
         Bytes patch;
-        const LayoutResult made =
-            PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.layout, format, patch, calls);
+        const LayoutResult made = PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.known,
+                                                    loaded.layout, format, patch, calls);
         QVERIFY(!made);
         QCOMPARE(QString::fromStdString(made.error()),
                  QString(message)

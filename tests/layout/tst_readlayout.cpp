@@ -279,12 +279,12 @@ void tst_ReadLayout::opensForReadingOnly()
 {
     const QString file = path(QStringLiteral("read-only.nes"));
     QVERIFY(writeFile(file, romWithGameTable()));
-    for (bool withSignature : {false, true}) {
+    for (bool withSnapshot : {false, true}) {
         support::FaultyCalls calls;
         ScreenLayout layout;
-        bool hasSignature = true;
-        const LayoutResult result = withSignature ? ReadLayout(nativePath(file), layout, hasSignature, calls)
-                                                  : ReadLayout(nativePath(file), layout, calls);
+        TableSnapshot seen;
+        const LayoutResult result = withSnapshot ? ReadLayout(nativePath(file), layout, seen, calls)
+                                                 : ReadLayout(nativePath(file), layout, calls);
         QVERIFY2(result.ok(), result.error().c_str());
         QCOMPARE(calls.openFlags.size(), size_t(1));
         QCOMPARE(calls.openFlags[0] & O_ACCMODE, O_RDONLY);
@@ -318,10 +318,11 @@ void tst_ReadLayout::inesSignature()
     QVERIFY(writeFile(file, rom));
 
     ScreenLayout plain, withSignature;
-    bool seen = !hasSignature;
+    TableSnapshot seen;
+    seen.hasInesSignature = !hasSignature;
     QVERIFY(ReadLayout(nativePath(file), plain).ok());
     QVERIFY(ReadLayout(nativePath(file), withSignature, seen).ok());
-    QCOMPARE(seen, hasSignature);
+    QCOMPARE(seen.hasInesSignature, hasSignature);
     QVERIFY(withSignature == plain);
     QCOMPARE(withSignature.positions[0], (CanvasPosition{64, 64}));
 }

@@ -2,9 +2,9 @@
 // the data meant: the checksums of the slices (they reveal nothing of the data), the class names, the box
 // tiles and the colours. Skipped without the variable; no ROM is ever part of the project.
 #include "Crc32.h"
+#include "LoadedRom.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
-#include "RomBanks.h"
 #include "RomRecognition.h"
 
 #include <QTest>
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void boxAndColours();
 
 private:
-    RomBanks m_image = RomBanks::fromBytes({});
+    LoadedRom m_rom;
 };
 
 void tst_OwnRom::initTestCase()
@@ -32,9 +32,9 @@ void tst_OwnRom::initTestCase()
     const QByteArray path = qgetenv("CORVANE_FF1_ROM");
     if (path.isEmpty())
         QSKIP("CORVANE_FF1_ROM does not name a ROM of your own");
-    m_image = RomBanks::read(path.toStdString());
-    QVERIFY2(m_image.ok(), m_image.error().c_str());
-    QCOMPARE(m_image.bytes().size(), std::size_t(262160));
+    const LayoutResult read = LoadedRom::read(path.toStdString(), m_rom);
+    QVERIFY2(read, read.error().c_str());
+    QCOMPARE(m_rom.program().size(), std::size_t(262160));
 }
 
 void tst_OwnRom::sliceChecksums_data()
@@ -64,14 +64,14 @@ void tst_OwnRom::sliceChecksums()
     QFETCH(int, begin);
     QFETCH(int, end);
     QFETCH(quint32, crc);
-    QCOMPARE(crc32(m_image.bytes().subspan(std::size_t(begin), std::size_t(end - begin))), crc);
+    QCOMPARE(crc32(m_rom.program().subspan(std::size_t(begin), std::size_t(end - begin))), crc);
 }
 
 void tst_OwnRom::recognisedAsTheGame()
 {
-    QCOMPARE(RomRecognition::recognise(m_image.bytes()).verdict(), RomRecognition::Verdict::Unmodified);
+    QCOMPARE(RomRecognition::recognise(m_rom.program()).verdict(), RomRecognition::Verdict::Unmodified);
     // The anchors hold as well, for the modified ROMs made from it.
-    std::vector<std::uint8_t> modified(m_image.bytes().begin(), m_image.bytes().end());
+    std::vector<std::uint8_t> modified(m_rom.program().begin(), m_rom.program().end());
     modified[0x100] ^= 1;
     QCOMPARE(RomRecognition::recognise(modified).verdict(), RomRecognition::Verdict::Modified);
 }
@@ -80,7 +80,7 @@ void tst_OwnRom::recognisedAsTheGame()
 // $C0 full stop, $FF blank).
 void tst_OwnRom::classNames()
 {
-    const PreviewSource source = PreviewSource::fromBytes(m_image.bytes());
+    const PreviewSource source = PreviewSource::fromBytes(m_rom.program());
     QVERIFY(source.drawable());
     const RomGraphics& g = source.graphics();
     const QStringList expected = {QStringLiteral("FIGHTER"), QStringLiteral("THIEF  "),
@@ -107,7 +107,7 @@ void tst_OwnRom::classNames()
 
 void tst_OwnRom::boxAndColours()
 {
-    const PreviewSource source = PreviewSource::fromBytes(m_image.bytes());
+    const PreviewSource source = PreviewSource::fromBytes(m_rom.program());
     const RomGraphics& g = source.graphics();
     const std::array<std::uint8_t, 9> boxTiles = {0xF7, 0xF8, 0xF9, 0xFA, 0xFF, 0xFB, 0xFC, 0xFD, 0xFE};
     QVERIFY(g.boxTiles == boxTiles);

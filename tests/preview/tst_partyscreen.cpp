@@ -2,6 +2,7 @@
 // palettes and table, never by a second renderer.
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
+#include "ScreenObject.h"
 #include "SyntheticRom.h"
 
 #include <QTest>

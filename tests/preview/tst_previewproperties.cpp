@@ -187,7 +187,7 @@ void tst_PreviewProperties::stepByStepEqualsWhole()
     std::mt19937 random(99);
     const Rom rom = makeSyntheticRom();
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
-    PartyScreenRenderer::Table table = source.fileTable();
+    TableBytes table = source.fileTable();
     PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), table, 0);
     for (int step = 0; step < 600; ++step) {
         // Mostly small moves of one field, as a drag makes them; now and then a jump or a class.
@@ -225,7 +225,7 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
     QFETCH(int, delta);
     const Rom rom = makeSyntheticRom();
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
-    PartyScreenRenderer::Table table = source.fileTable();
+    TableBytes table = source.fileTable();
     for (int c = 0; c < 4; ++c) {
         table[std::size_t(c * 16 + 10)] = std::uint8_t(20 + 40 * c);
         table[std::size_t(c * 16 + 11)] = 100;

@@ -1,8 +1,8 @@
 // Which ROMs the preview draws, and the one sentence for each it refuses; the address arithmetic its
 // offsets are written in; and reading only the part of a file that holds the program.
+#include "LoadedRom.h"
 #include "PreviewSource.h"
 #include "PrgAddress.h"
-#include "RomBanks.h"
 #include "RomRecognition.h"
 #include "SyntheticRom.h"
 
@@ -238,10 +238,11 @@ void tst_RomRecognition::readsOnlyTheProgramOfAHugeSparseFile()
     file.write(reinterpret_cast<const char*>(rom.bytes.data()), qint64(rom.bytes.size()));
     QVERIFY(file.resize(qint64(1) << 40)); // a terabyte, almost all of it a hole
     file.close();
-    const RomBanks image = RomBanks::read(path.toStdString());
-    QVERIFY2(image.ok(), image.error().c_str());
-    QCOMPARE(image.bytes().size(), std::size_t(RomSize));
-    QVERIFY(PreviewSource::load(path.toStdString()).drawable());
+    LoadedRom loaded;
+    const LayoutResult read = LoadedRom::read(path.toStdString(), loaded);
+    QVERIFY2(read, read.error().c_str());
+    QCOMPARE(loaded.program().size(), std::size_t(RomSize));
+    QVERIFY(PreviewSource::fromRom(loaded).drawable());
 }
 
 void tst_RomRecognition::shortFileGivesWhatItHolds()
@@ -252,8 +253,10 @@ void tst_RomRecognition::shortFileGivesWhatItHolds()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(237822, '\0'));
     file.close();
-    QCOMPARE(RomBanks::read(path.toStdString()).bytes().size(), std::size_t(237822));
-    const PreviewSource source = PreviewSource::load(path.toStdString());
+    LoadedRom loaded;
+    QVERIFY(LoadedRom::read(path.toStdString(), loaded));
+    QCOMPARE(loaded.program().size(), std::size_t(237822));
+    const PreviewSource source = PreviewSource::fromRom(loaded);
     QVERIFY(!source.drawable());
     QVERIFY(!source.message().empty());
 }
@@ -262,10 +265,11 @@ void tst_RomRecognition::vanishedFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone.nes"));
-    const RomBanks image = RomBanks::read(path.toStdString());
-    QVERIFY(!image.ok());
+    LoadedRom loaded;
+    const LayoutResult read = LoadedRom::read(path.toStdString(), loaded);
+    QVERIFY(!read);
     QCOMPARE(
-        QString::fromStdString(image.error()),
+        QString::fromStdString(read.error()),
         QStringLiteral("Cannot open \"%1\": %2.").arg(path, QString::fromLocal8Bit(std::strerror(ENOENT))));
 }
 

@@ -1,5 +1,6 @@
 // The sample ROM the build makes is drawn by the preview: recognised by its anchors, with the project's
 // own class names, figures and hand on the screen and nothing the game would do differently.
+#include "LoadedRom.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
 
@@ -17,7 +18,10 @@ private Q_SLOTS:
 
 void tst_SampleRom::drawnWithoutWarnings()
 {
-    const PreviewSource source = PreviewSource::load(CORVANE_SAMPLE_ROM);
+    LoadedRom loaded;
+    const LayoutResult read = LoadedRom::read(CORVANE_SAMPLE_ROM, loaded);
+    QVERIFY2(read, read.error().c_str());
+    const PreviewSource source = PreviewSource::fromRom(loaded);
     QVERIFY2(source.drawable(), source.message().c_str());
     QCOMPARE(QString::fromStdString(source.message()),
              QStringLiteral("modified ROM: drawn from its data, layout checks passed"));

@@ -177,6 +177,8 @@ private Q_SLOTS:
     void fileWithoutHeaderAsksFirst();
     void saveLooksAtTheFileFirst_data();
     void saveLooksAtTheFileFirst();
+    void questionsAfterASaveDescribeTheSavedFile_data();
+    void questionsAfterASaveDescribeTheSavedFile();
     void loadedTableIsWhatLoadRead();
     void editsOnAnEarlierFileAreDropped();
     void cancelledSecondLoadKeepsTheFirstFile();
@@ -854,6 +856,64 @@ void tst_Form1::saveLooksAtTheFileFirst()
         QCOMPARE(again.names(), QStringList{QStringLiteral("message")});
         QCOMPARE(readFile(name), expected);
     }
+}
+
+void tst_Form1::questionsAfterASaveDescribeTheSavedFile_data()
+{
+    QTest::addColumn<QString>("putInItsPlace"); // what another program renames over the name after a Save
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("says"); // a text each question asked holds, in turn
+    const QString replaced =
+        QStringLiteral("\"%1\" was replaced since it was last saved: the name now leads to another file "
+                       "(another program put "
+                       "another file in its place, or changed a link).\n\nIts character select table ");
+    QTest::newRow("the file as loaded")
+        << QStringLiteral("loaded") << QStringList{QStringLiteral("Cancel")}
+        << QStringList{replaced +
+                       QStringLiteral("differs from the one last saved in the bytes of character 2.")};
+    QTest::newRow("a copy of the file as saved")
+        << QStringLiteral("saved") << QStringList{QStringLiteral("Cancel")}
+        << QStringList{replaced + QStringLiteral("holds the same bytes as the one last saved.")};
+    QTest::newRow("a headerless copy of the file as saved")
+        << QStringLiteral("bare") << QStringList{QStringLiteral("Save into it"), QStringLiteral("Cancel")}
+        << QStringList{replaced,
+                       QStringLiteral("\"%1\" has no iNES header now: it does not begin with the bytes 4E 45 "
+                                      "53 1A (\"NES\" and 1A), as it did when it was last saved.")};
+}
+
+// After a Save the editor knows the file as that Save wrote it: the questions of the next Save compare
+// with that table, and say so, never "the one loaded".
+void tst_Form1::questionsAfterASaveDescribeTheSavedFile()
+{
+    QFETCH(QString, putInItsPlace);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, says);
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray loaded = gameRom(14);
+    const QString name = writeFixture(dir, QStringLiteral("game.nes"), loaded);
+    QVERIFY(!load(*m_window, name).shown);
+    m_window->document()->setPosition(9, {104, 64}); // box of character 2
+    QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+    const QByteArray saved = readFile(name);
+    QVERIFY(saved != loaded);
+
+    QByteArray other = putInItsPlace == QStringLiteral("loaded") ? loaded : saved;
+    if (putInItsPlace == QStringLiteral("bare"))
+        other.replace(0, 4, QByteArray(4, '\0'));
+    const QString otherPath = writeFixture(dir, QStringLiteral("other.nes"), other);
+    QCOMPARE(std::rename(QFile::encodeName(otherPath).constData(), QFile::encodeName(name).constData()), 0);
+
+    BoxAnswers answered(answers);
+    m_window->Save();
+    QApplication::setActiveWindow(m_window.get());
+    QCOMPARE(answered.seen.size(), says.size());
+    for (qsizetype i = 0; i < says.size(); ++i) {
+        const QString text = answered.seen[i].text;
+        QVERIFY2(text.contains(says[i].arg(name)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("loaded")), qPrintable(text));
+    }
+    QCOMPARE(readFile(name), other);
 }
 
 // What Load read, whatever is done afterwards: the table's 64 bytes and the file's identity.

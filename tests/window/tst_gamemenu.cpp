@@ -145,6 +145,8 @@ private Q_SLOTS:
     void exportRefusals();
     void exportWriteFaults_data();
     void exportWriteFaults();
+    void exportRefusesAnotherProgramsChange_data();
+    void exportRefusesAnotherProgramsChange();
     void hugeFileLoadsButIsNotTakenWhole();
     void exportAtTheSizeLimit_data();
     void exportAtTheSizeLimit();
@@ -1005,8 +1007,8 @@ void tst_GameMenu::exportPatch()
     const auto rom = std::filesystem::path(QFile::encodeName(m_rom).toStdString());
     RomImage image;
     QVERIFY(RomImage::read(rom, image));
-    QVERIFY(PatchExport::make(rom, image.fingerprint(), m_window->screenLayout(), PatchExport::Format(format),
-                              expected));
+    QVERIFY(PatchExport::make(rom, image.fingerprint(), image.table(), m_window->screenLayout(),
+                              PatchExport::Format(format), expected));
     QCOMPARE(readFile(target),
              QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -1125,6 +1127,48 @@ void tst_GameMenu::exportWriteFaults()
     QCOMPARE(readFile(target), old);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("old.ips")});
+}
+
+void tst_GameMenu::exportRefusesAnotherProgramsChange_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("changed"); // a table byte the editor does not use, by another program
+    QTest::newRow("saved since Load") << true << false;
+    QTest::newRow("changed since Load") << false << true;
+    QTest::newRow("saved, then changed") << true << true;
+}
+
+// A Save may have changed the file since Load; nobody else may, not even in the table's bytes the editor
+// does not use: the patch would carry their change.
+void tst_GameMenu::exportRefusesAnotherProgramsChange()
+{
+    QFETCH(bool, saved);
+    QFETCH(bool, changed);
+    m_window->document()->setPosition(4, {40, 48});
+    if (saved)
+        QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+    if (changed) {
+        QByteArray now = readFile(m_rom);
+        putByte(now, CharacterSelectTable::recordStart(2) + 3, 0x5A);
+        QVERIFY(writeFile(m_rom, now));
+    }
+    const QString target = m_dir->filePath(QStringLiteral("hack.ips"));
+    QStringList said;
+    exportTo(0, target, said);
+    if (changed) {
+        QCOMPARE(said,
+                 QStringList{QStringLiteral("Exporting the patch failed.\n\n\"%1\" has changed since it "
+                                            "was loaded, and not only by a Save: a patch made from it "
+                                            "would not fit the file as it was loaded. Load the file "
+                                            "again to make a patch against it as it is now.")
+                                 .arg(m_rom)});
+        QVERIFY(!QFile::exists(target));
+    } else {
+        QCOMPARE(said, QStringList{QStringLiteral("IPS patch written to \"%1\". It applies to \"%2\" as it "
+                                                  "was loaded.")
+                                       .arg(target, m_rom)});
+        QVERIFY(QFile::exists(target));
+    }
 }
 
 QString tst_GameMenu::exportTo(int type, const QString& path, QStringList& said)

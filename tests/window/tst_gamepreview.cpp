@@ -24,6 +24,9 @@
 #include <QScrollArea>
 #include <QSpinBox>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace corvane;
 using namespace support;
 
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void refusalInOneSentence_data();
     void refusalInOneSentence();
     void fileGoneSinceTheLoad();
+    void oneOpenOfTheFilePerLoad();
     void pointerReadout_data();
     void pointerReadout();
     void savePicture_data();
@@ -336,17 +340,18 @@ void tst_GamePreview::refusalInOneSentence()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.png"))));
 }
 
-// The preview reads the ROM when it is loaded or opened; a file gone since then gives its sentence and
-// leaves the editor as it was.
+// The preview draws what Load read, also when it is opened after the Load: a file gone since then
+// changes nothing that is shown, and the editor goes on as it was.
 void tst_GamePreview::fileGoneSinceTheLoad()
 {
     QVERIFY(QFile::remove(m_rom));
     GamePreview* preview = openPreview();
-    QCOMPARE(
-        preview->statusLabel()->text(),
-        QStringLiteral("Cannot open \"%1\": %2.").arg(m_rom, QString::fromLocal8Bit(std::strerror(ENOENT))));
-    QVERIFY(!preview->hasPicture());
+    QVERIFY(preview->hasPicture());
+    QCOMPARE(preview->statusLabel()->text(),
+             QStringLiteral("modified ROM: drawn from its data, layout checks passed"));
     QVERIFY(m_window->isLoaded());
+    m_window->document()->setPosition(BoxOfCharacter1, {80, 80});
+    QCOMPARE(preview->frame().backgroundOwner(80, 80), BoxOfCharacter1);
     // A file that shrank after the preview read it changes nothing that is shown.
     const QString other = fixture(QStringLiteral("other.nes"), bytesOf(synthetic::makeSyntheticRom()));
     QVERIFY(!load(*m_window, other).shown);
@@ -354,6 +359,41 @@ void tst_GamePreview::fileGoneSinceTheLoad()
     QVERIFY(QFile::resize(other, 1000));
     m_window->document()->setPosition(BoxOfCharacter1, {72, 80});
     QCOMPARE(preview->frame().backgroundOwner(72, 80), BoxOfCharacter1);
+}
+
+// Load opens the file once and reads it once, with the preview shown; opening the preview again reads
+// nothing. Counted by the system, which reports every open of the file to a watch on it.
+void tst_GamePreview::oneOpenOfTheFilePerLoad()
+{
+    GamePreview* preview = openPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QString rom = fixture(QStringLiteral("watched.nes"), bytesOf(synthetic::makeSyntheticRom()));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(rom).constData(), IN_OPEN | IN_CLOSE) >= 0);
+    const auto events = [watch] {
+        QList<quint32> seen;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                seen << (event->mask & (IN_OPEN | IN_CLOSE));
+                at += sizeof(inotify_event) + event->len;
+            }
+        return seen;
+    };
+
+    QVERIFY(m_window->openFile(rom));
+    QCoreApplication::processEvents();
+    QVERIFY(preview->hasPicture());
+    QCOMPARE(events(), (QList<quint32>{IN_OPEN, IN_CLOSE_NOWRITE}));
+    preview->close();
+    QVERIFY(openPreview() == preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    m_window->document()->setPosition(BoxOfCharacter1, {80, 80});
+    QCOMPARE(preview->frame().backgroundOwner(80, 80), BoxOfCharacter1);
+    QCOMPARE(events(), QList<quint32>());
+    ::close(watch);
 }
 
 void tst_GamePreview::pointerReadout_data()

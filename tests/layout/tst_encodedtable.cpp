@@ -1,0 +1,83 @@
+// The one conversion from a layout to the table's bytes, as Save writes them and as the preview draws
+// them when some position has no byte.
+#include "EncodedTable.h"
+#include "ReadLayout.h"
+
+#include <QTest>
+
+using namespace corvane;
+
+namespace {
+
+// A file's table with a distinct value in every byte, so that a byte taken from the wrong side shows.
+TableBytes fileTable()
+{
+    TableBytes table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = std::uint8_t(0x80 + i);
+    return table;
+}
+
+std::size_t at(std::int64_t offset)
+{
+    return std::size_t(offset - CharacterSelectTable::Offset);
+}
+
+} // namespace
+
+class tst_EncodedTable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void placedInto_data();
+    void placedInto();
+};
+
+void tst_EncodedTable::placedInto_data()
+{
+    // Objects put out of reach on one axis or both: (object, x, y), in turn.
+    QTest::addColumn<QList<float>>("outOfReach");
+    QTest::addColumn<QList<int>>("withoutByte");
+    QTest::newRow("every position has a byte") << QList<float>{} << QList<int>{};
+    QTest::newRow("a sprite's X only") << QList<float>{1, 300, 40} << QList<int>{1};
+    QTest::newRow("a box's Y only") << QList<float>{10, 16, -40} << QList<int>{10};
+    QTest::newRow("a name field, both axes") << QList<float>{19, 2100, 2100} << QList<int>{19};
+    QTest::newRow("two, listed by index") << QList<float>{15, -8, 8, 2, 8, 256} << QList<int>{2, 15};
+}
+
+// Every object whose position has a byte goes in with both, each class chosen with its code; an object
+// without a byte on either axis keeps both of the file's bytes, as do bytes 1 to 5 and an empty slot's
+// class byte. Save's own bytes are the same whenever every position has one, and none otherwise.
+void tst_EncodedTable::placedInto()
+{
+    QFETCH(QList<float>, outOfReach);
+    QFETCH(QList<int>, withoutByte);
+    ScreenLayout layout = gameLayout();
+    layout.classes = {CharacterClass::RedMage, std::nullopt, CharacterClass::Thief, CharacterClass::Fighter};
+    for (qsizetype i = 0; i + 2 < outOfReach.size(); i += 3)
+        layout.positions[std::size_t(outOfReach[i])] = {outOfReach[i + 1], outOfReach[i + 2]};
+
+    const EncodedTable encoded = EncodedTable::encode(layout);
+    const TableBytes file = fileTable();
+    const TableBytes placed = encoded.placedInto(file);
+    QCOMPARE(encoded.objectsWithoutByte(), std::vector<int>(withoutByte.begin(), withoutByte.end()));
+    QCOMPARE(encoded.ok(), withoutByte.isEmpty());
+
+    TableBytes expected = file;
+    for (int i = 0; i < ScreenObject::Count; ++i) {
+        if (withoutByte.contains(i))
+            continue;
+        const ScreenObject object(i);
+        expected[at(object.xOffset())] = CharacterSelectTable::GameTable[at(object.xOffset())];
+        expected[at(object.yOffset())] = CharacterSelectTable::GameTable[at(object.yOffset())];
+    }
+    expected[at(CharacterSelectTable::recordStart(0))] = 3;
+    expected[at(CharacterSelectTable::recordStart(2))] = 1;
+    expected[at(CharacterSelectTable::recordStart(3))] = 0;
+    QVERIFY(placed == expected);
+    QVERIFY(encoded.appliedTo(file) == (encoded.ok() ? expected : file));
+}
+
+QTEST_APPLESS_MAIN(tst_EncodedTable)
+#include "tst_encodedtable.moc"
