@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace corvane {
 
@@ -20,15 +19,6 @@ public:
         Refused,
     };
 
-    // Opcode bytes, with the operands the preview cannot follow, at the places the screen's code reads
-    // its data from.
-    struct Anchor
-    {
-        std::int64_t offset;
-        std::vector<std::uint8_t> bytes;
-        const char* what;
-    };
-
     static constexpr std::uint32_t UnmodifiedCrc = 0xCEBD2A31;
     static constexpr std::uint32_t JapaneseCrcs[] = {0x466EFDC2, 0xF71E7EDD};
 
@@ -36,8 +26,6 @@ public:
     // The same with the program banks' CRC-32 given, so that the checks after it can be reached without
     // the game.
     static RomRecognition recogniseWithCrc(std::span<const std::uint8_t> rom, std::uint32_t prgCrc);
-
-    static const std::vector<Anchor>& anchors();
 
     Verdict verdict() const { return m_verdict; }
     bool drawable() const { return m_verdict != Verdict::Refused; }
