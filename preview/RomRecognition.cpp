@@ -72,12 +72,9 @@ RomRecognition RomRecognition::recogniseWithCrc(std::span<const std::uint8_t> ro
         return refuse("The file holds " + std::to_string(rom.size()) +
                       " bytes, fewer than the 262,160 bytes of the header and the game's 16 program "
                       "banks.");
-    if (prgCrc == UnmodifiedCrc) {
-        result.m_verdict = Verdict::Unmodified;
-        return result;
-    }
     if (std::find(std::begin(JapaneseCrcs), std::end(JapaneseCrcs), prgCrc) != std::end(JapaneseCrcs))
         return refuse("Japanese version: the game preview and the table offsets are made for the US ROM.");
+    // A checksum is four bytes anyone can set: the code the screen runs is looked at in every ROM.
     for (const CodeSite& site : GameCode::sites()) {
         const auto found = rom.subspan(std::size_t(site.offset()), std::size_t(site.checkedLength()));
         const std::uint8_t expected[2] = {site.opcode, std::uint8_t(site.operand)};
@@ -98,6 +95,10 @@ RomRecognition RomRecognition::recogniseWithCrc(std::span<const std::uint8_t> ro
         std::snprintf(text, sizeof text, "$%04X", source);
         return refuse(std::string("The game copies the character select table from ") + text +
                       ", not from $A0AE where the editor edits it, so the table has moved.");
+    }
+    if (prgCrc == UnmodifiedCrc) {
+        result.m_verdict = Verdict::Unmodified;
+        return result;
     }
     result.m_verdict = Verdict::Modified;
     result.m_message = "modified ROM: drawn from its data, layout checks passed";
