@@ -57,10 +57,11 @@ int main(int argc, char** argv)
     // Render and paint of the whole preview at 2x, against a full repaint of the canvas.
     const PreviewSource source = PreviewSource::load(CORVANE_SAMPLE_ROM);
     const PartyScreenRenderer::Table table = source.fileTable();
+    PartyScreenRenderer renderer(source.graphics());
     std::vector<double> renderPaint, renderOnly, canvasRepaint;
     for (int i = 0; i < steps; ++i) {
         clock.start();
-        const PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), table, i % 4);
+        renderer.render(table, i % 4);
         renderOnly.push_back(double(clock.nsecsElapsed()));
         preview->picture()->update();
         flush();
