@@ -37,10 +37,9 @@ void store(std::uint8_t* at, std::uint64_t word)
     std::memcpy(at, &word, 8);
 }
 
-// Of four words, the one each byte's 2-bit value picks, byte by byte.
-std::uint64_t pick(const std::array<std::uint64_t, 4>& words, std::uint64_t values)
+// Of four words, the one each byte's 2-bit value picks, byte by byte; the value's two bits as byte masks.
+std::uint64_t pick(const std::array<std::uint64_t, 4>& words, std::uint64_t bit0, std::uint64_t bit1)
 {
-    const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
     const std::uint64_t low = (words[0] & ~bit0) | (words[1] & bit0);
     const std::uint64_t high = (words[2] & ~bit0) | (words[3] & bit0);
     return (low & ~bit1) | (high & bit1);
@@ -56,7 +55,6 @@ Compositor::Compositor(const RomGraphics& graphics) : m_graphics(graphics)
             const bool unknown = graphics.paletteUnknown[entry];
             const std::uint8_t c = unknown ? PreviewFrame::Undefined : graphics.palette[entry];
             m_background[p][v] = c * Ones;
-            m_owned[p][v] = v != 0 && !unknown ? ~std::uint64_t(0) : 0;
         }
 }
 
@@ -69,9 +67,7 @@ std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteLis
     alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> out;
     alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> bg; // background value, 4 where unknown
     alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> sprite;
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> owner;
     const std::uint8_t* nametableRow = frame.nametable.data() + (y / 8) * 32;
-    const std::int8_t* ownerRow = frame.nametableOwner.data() + (y / 8) * 32;
     const std::uint8_t* attributeRow = frame.nametable.data() + 0x3C0 + (y / 32) * 8;
     const int attributeShift = ((y / 16) & 1) * 4;
     const int tileLine = y & 7;
@@ -79,11 +75,9 @@ std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteLis
         const int tile = nametableRow[col];
         std::uint8_t* o = out.data() + col * 8;
         std::uint8_t* b = bg.data() + col * 8;
-        std::uint8_t* w = owner.data() + col * 8;
         if (m_graphics.bgTileUnknown[std::size_t(tile)]) {
             std::memset(o, PreviewFrame::Undefined, 8);
             std::memset(b, 4, 8);
-            std::memset(w, std::uint8_t(PreviewFrame::NoObject), 8);
             continue;
         }
         // Eight pixels at once: each byte picks its colour from its two bits.
@@ -91,10 +85,9 @@ std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteLis
             std::size_t((attributeRow[col / 4] >> (attributeShift + ((col / 2) & 1) * 2)) & 3);
         const std::uint8_t* planes = chr + tile * 16 + tileLine;
         const std::uint64_t values = rowValues(planes[0], planes[8]);
-        const std::uint64_t owned = pick(m_owned[palette], values);
+        const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
         store(b, values);
-        store(o, pick(m_background[palette], values));
-        store(w, (std::uint8_t(ownerRow[col]) * Ones & owned) | ~owned);
+        store(o, pick(m_background[palette], bit0, bit1));
     }
     std::memset(sprite.data() + x0, PreviewFrame::NoSprite, std::size_t(x1 - x0 + 1));
     const std::span<const std::uint8_t> shown = sprites.shownOn(y);
@@ -139,8 +132,6 @@ std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteLis
             o = (o & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
             store(out.data() + x, o);
             store(sprite.data() + x, (load(sprite.data() + x) & ~visible) | (s * Ones & visible));
-            const std::uint64_t who = std::uint8_t(frame.spriteOwner[s]) * Ones;
-            store(owner.data() + x, (load(owner.data() + x) & ~visible) | (who & visible));
         }
     }
     const std::size_t at = std::size_t(y * PreviewFrame::Width);
@@ -155,7 +146,6 @@ std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteLis
     const std::size_t length = std::size_t(x1 - x0 + 1);
     std::memcpy(pixels + x0, out.data() + x0, length);
     std::memcpy(frame.spriteAt.data() + at + std::size_t(x0), sprite.data() + x0, length);
-    std::memcpy(frame.pixelOwner.data() + at + std::size_t(x0), owner.data() + x0, length);
     return {first, last};
 }
 

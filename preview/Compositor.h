@@ -12,8 +12,8 @@ namespace corvane {
 
 // The console's picture, composed line by line as the PPU makes it: the background from the nametable,
 // then over it the first opaque pixel of the sprites the line keeps, shown unless that sprite is behind
-// the background and the background's pixel there is not colour 0. Gives each pixel its colour, its
-// sprite and the screen object that shows there.
+// the background and the background's pixel there is not colour 0. Gives each pixel its colour and the
+// sprite that shows there.
 class Compositor
 {
 public:
@@ -27,10 +27,8 @@ public:
 
 private:
     const RomGraphics& m_graphics;
-    // Each background palette's four colours, every byte of a word the same colour; and a word of 0xFF
-    // bytes for the values whose pixel belongs to its cell's object (not colour 0, not unknown).
+    // Each background palette's four colours, every byte of a word the same colour.
     std::array<std::array<std::uint64_t, 4>, 4> m_background{};
-    std::array<std::array<std::uint64_t, 4>, 4> m_owned{};
 };
 
 } // namespace corvane

@@ -17,6 +17,11 @@ constexpr int AttributeCells = 0x3C0; // its cells of tiles
 PartyScreenRenderer::PartyScreenRenderer(const RomGraphics& graphics)
     : m_graphics(graphics), m_compositor(graphics)
 {
+    // Which pixels of each background tile are not colour 0: what objectAt() needs of the graphics.
+    for (std::size_t tile = 0; tile < 256; ++tile)
+        for (std::size_t row = 0; row < 8; ++row)
+            m_frame.backgroundInk[tile * 8 + row] =
+                std::uint8_t(graphics.chr[tile * 16 + row] | graphics.chr[tile * 16 + 8 + row]);
 }
 
 const PreviewFrame& PartyScreenRenderer::render(TableView table, int cursorCharacter)
@@ -42,17 +47,14 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
         }
     const bool redrawNametable = whole || drawnFrom != m_drawnFrom;
     std::array<std::uint8_t, ShownCells> oldNametable;
-    std::array<std::int8_t, ShownCells> oldOwners;
     if (redrawNametable) {
         std::copy_n(m_frame.nametable.begin(), ShownCells, oldNametable.begin());
-        std::copy_n(m_frame.nametableOwner.begin(), ShownCells, oldOwners.begin());
         PreviewWarnings warnings;
         NametableDrawing(m_graphics, table, m_frame, warnings).draw();
         m_nametableWarnings = warnings.lines();
         m_drawnFrom = drawnFrom;
     }
     const SpriteList::Sprites oldSprites = m_frame.sprites;
-    const SpriteList::Owners oldSpriteOwners = m_frame.spriteOwner;
     PreviewWarnings spriteWarnings;
     m_sprites.build(m_graphics, table, cursorCharacter, spriteWarnings);
     m_frame.sprites = m_sprites.sprites();
@@ -78,13 +80,13 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
     if (whole) {
         mark(0, 0, PreviewFrame::Width - 1, PreviewFrame::Height - 1);
     } else {
-        // A cell whose tile or whose owner changed; a colour byte: four 16 x 16 areas.
-        for (int i = 0; redrawNametable && i < ShownCells; ++i) {
-            const bool tile = m_frame.nametable[std::size_t(i)] != oldNametable[std::size_t(i)];
+        // A cell whose tile changed; a colour byte: four 16 x 16 areas.
+        for (int i = 0; tilesChanged && i < ShownCells; ++i) {
+            if (m_frame.nametable[std::size_t(i)] == oldNametable[std::size_t(i)])
+                continue;
             if (i < AttributeCells) {
-                if (tile || m_frame.nametableOwner[std::size_t(i)] != oldOwners[std::size_t(i)])
-                    mark((i % 32) * 8, (i / 32) * 8, (i % 32) * 8 + 7, (i / 32) * 8 + 7);
-            } else if (tile) {
+                mark((i % 32) * 8, (i / 32) * 8, (i % 32) * 8 + 7, (i / 32) * 8 + 7);
+            } else {
                 const int a = i - AttributeCells;
                 mark((a % 8) * 32, (a / 8) * 32, (a % 8) * 32 + 31, (a / 8) * 32 + 31);
             }
@@ -117,7 +119,7 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
             }
         };
         for (std::size_t k = 0; k < oldSprites.size(); ++k) {
-            if (oldSprites[k] == m_frame.sprites[k] && oldSpriteOwners[k] == m_frame.spriteOwner[k])
+            if (oldSprites[k] == m_frame.sprites[k])
                 continue;
             markSprite(oldSprites[k]);
             markSprite(m_frame.sprites[k]);

@@ -29,9 +29,6 @@ struct PreviewFrame
     std::array<std::uint8_t, Width * Height> pixels{};
     // For each pixel, the sprite (the index into `sprites`) whose pixel shows there, or NoSprite.
     std::array<std::uint8_t, Width * Height> spriteAt{};
-    // For each pixel, the screen object (0-19, as the editor numbers them) that shows there, or NoObject:
-    // see objectAt().
-    std::array<std::int8_t, Width * Height> pixelOwner{};
     // The 64 sprites as the game writes them: six for each character's class sprite, then the cursor's
     // four, then the unused ones; and the screen object each belongs to, or NoObject.
     std::array<Sprite, SpriteCount> sprites{};
@@ -40,6 +37,9 @@ struct PreviewFrame
     // editor numbers them) that wrote it last, or NoObject.
     std::array<std::uint8_t, 0x800> nametable{};
     std::array<std::int8_t, 0x800> nametableOwner{};
+    // For each background tile, its pixels of each row that are not colour 0 (bit 7 the leftmost): where
+    // a tile's object shows and where the backdrop shows through it.
+    std::array<std::uint8_t, 256 * 8> backgroundInk{};
     std::vector<std::string> warnings;
     // Whether the background shows colours the game leaves unset, or tiles it cannot know.
     bool usesUndefinedColours = false;
@@ -47,19 +47,12 @@ struct PreviewFrame
 
     std::uint8_t pixel(int x, int y) const { return pixels[std::size_t(y * Width + x)]; }
     // The screen object whose pixel the game shows at (x, y), by the console's own priority: an opaque
-    // pixel of a sprite or the cursor that the hardware shows there (the first of at most eight on the
-    // line, and one behind the background only over its colour 0); else the object whose tile the game
-    // wrote into that cell last (so a title over its box), where that tile's pixel is not colour 0. None
-    // where only the backdrop shows, where the colours are hatched as unknown, and outside the screen.
-    std::optional<int> objectAt(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= Width || y >= Height)
-            return std::nullopt;
-        const int owner = pixelOwner[std::size_t(y * Width + x)];
-        if (owner == NoObject)
-            return std::nullopt;
-        return owner;
-    }
+    // pixel of a sprite or the cursor that the hardware shows there (of the first eight on the line, the
+    // first opaque one, and one behind the background only over its colour 0); else the object whose tile
+    // the game wrote into that cell last (so a title over its box), where that tile's pixel is not colour
+    // 0. None where only the backdrop shows, where the colours are hatched as unknown, and outside the
+    // screen.
+    std::optional<int> objectAt(int x, int y) const;
     // The background palette (0-3) of the pixel at (x, y), from the colour table.
     int backgroundPalette(int x, int y) const
     {

@@ -97,13 +97,14 @@ std::string pageStart(int page)
 void PreviewWarnings::add(Kind kind, int object, int value, int page, int pointer)
 {
     const int group = object == Screen ? Screen : int(ScreenObject(object).group());
-    auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-        return e.kind == kind && e.group == group && e.page == page;
-    });
-    if (entry == m_entries.end()) {
-        m_entries.push_back({kind, group, page, {}, {}, pointer});
-        entry = m_entries.end() - 1;
+    auto same = [&](const Entry& e) { return e.kind == kind && e.group == group && e.page == page; };
+    // A text that meets a thing once mostly meets it again at once: the last kind is looked at first.
+    if (m_last >= m_entries.size() || !same(m_entries[m_last])) {
+        m_last = std::size_t(std::find_if(m_entries.begin(), m_entries.end(), same) - m_entries.begin());
+        if (m_last == m_entries.size())
+            m_entries.push_back({kind, group, page, {}, {}, pointer});
     }
+    Entry* entry = &m_entries[m_last];
     if (object != Screen)
         entry->characters.set(std::size_t(ScreenObject(object).character()));
     entry->values.set(std::size_t(value & 0xFF));

@@ -47,7 +47,11 @@ public:
     // Notes that `kind` happened to screen object `object` (0-19, or Screen), with `value` where the kind
     // has one, and on `page` where it depends on one.
     void add(Kind kind, int object, int value = 0, int page = 0, int pointer = 0);
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_last = 0;
+    }
     bool empty() const { return m_entries.empty(); }
     // One sentence a kind, in the order each kind first happened.
     std::vector<std::string> lines() const;
@@ -66,6 +70,7 @@ private:
     std::string line(const Entry& entry) const;
 
     std::vector<Entry> m_entries;
+    std::size_t m_last = 0; // the entry added to last
 };
 
 } // namespace corvane

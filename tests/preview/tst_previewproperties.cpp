@@ -204,7 +204,8 @@ void tst_PreviewProperties::stepByStepEqualsWhole()
         const PreviewFrame& whole = fresh.render(table, cursor);
         QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
         QVERIFY(frame.spriteAt == whole.spriteAt);
-        QVERIFY(frame.pixelOwner == whole.pixelOwner);
+        QVERIFY(frame.nametableOwner == whole.nametableOwner);
+        QVERIFY(frame.spriteOwner == whole.spriteOwner);
         QVERIFY(frame.warnings == whole.warnings);
     }
 }
@@ -249,7 +250,8 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
         const PreviewFrame& whole = fresh.render(table, cursor);
         QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
         QVERIFY(frame.spriteAt == whole.spriteAt);
-        QVERIFY(frame.pixelOwner == whole.pixelOwner);
+        QVERIFY(frame.nametableOwner == whole.nametableOwner);
+        QVERIFY(frame.spriteOwner == whole.spriteOwner);
         QVERIFY(frame.warnings == whole.warnings);
     }
 }
