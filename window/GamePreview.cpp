@@ -7,6 +7,7 @@
 #include "PreviewPicture.h"
 #include "ScreenObject.h"
 #include "ScreenObjectName.h"
+#include "WarningsLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -90,13 +91,10 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     m_hover->setAccessibleName(QStringLiteral("Under the pointer"));
     m_hover->setMinimumHeight(m_hover->fontMetrics().height());
 
-    m_warnings = new QLabel(this);
+    m_warnings = new WarningsLabel(this);
     m_warnings->setObjectName(QStringLiteral("previewWarnings"));
     m_warnings->setAccessibleName(QStringLiteral("Warnings"));
-    m_warnings->setWordWrap(true);
-    m_warnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Reachable with the keyboard, so that a screen reader reads the warnings where the focus goes.
-    m_warnings->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_warnings->setFocusPolicy(Qt::StrongFocus);
     // However many warnings a ROM gives (one line a kind), they scroll in a few lines of their own, and
     // the window keeps its room for the picture.

@@ -298,7 +298,7 @@ void tst_GamePreview::floodOfWarningsKeepsTheWindow()
         warnings->text().startsWith(QStringLiteral("Class titles of characters 1, 2, 3 and 4 hold the pair "
                                                    "code $6A, past the end of the game's pair tables")),
         qPrintable(warnings->text().left(300)));
-    QCOMPARE(preview->warningsArea()->widget(), warnings);
+    QVERIFY(preview->warningsArea()->isAncestorOf(warnings));
     QVERIFY(preview->warningsArea()->height() <= preview->warningsArea()->maximumHeight());
     QVERIFY(preview->warningsArea()->maximumHeight() < 10 * warnings->fontMetrics().lineSpacing());
     const QRect room = preview->screen()->availableGeometry();
