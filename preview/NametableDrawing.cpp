@@ -1,5 +1,6 @@
 #include "NametableDrawing.h"
 
+#include "CharacterClass.h"
 #include "ScreenObject.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void NametableDrawing::drawTitle(int c)
 {
     const int object = ScreenObject::of(ObjectGroup::ClassTitle, c).index();
     const std::uint8_t cls = field(c, CharacterRecord::ClassCode);
-    if (cls >= 6)
+    if (cls >= CharacterClassCount)
         m_warnings.add(Kind::ClassByte, object, cls);
     const std::array<std::uint8_t, 3> text = {m_graphics.titleControlCode,
                                               std::uint8_t((cls + m_graphics.titleItemBase) & 0xFF), 0};
