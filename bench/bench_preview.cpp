@@ -3,9 +3,13 @@
 //                          and what one move costs the preview (a move with it open less the same move
 //                          with it closed) against the same repaint; then a drag step's whole frame (event,
 //                          the layout, the canvas's and the preview's paint, the flush) with the preview open
-//                          against the same with it closed, in alternating rounds.
-// Runs on the sample ROM the build makes. Without a DISPLAY the offscreen platform is used.
+//                          against the same with it closed, in alternating rounds; and a Load with the
+//                          preview open, of a hostile ROM whose text gives warnings tens of thousands of
+//                          times, against the Load of the sample ROM, in alternating rounds.
+// Runs on the sample ROM the build makes, and on the hostile ROM made from it here. Without a DISPLAY the
+// offscreen platform is used.
 #include "Form1.h"
+#include "GameCode.h"
 #include "GamePreview.h"
 #include "LayoutDocument.h"
 #include "PartyScreenRenderer.h"
@@ -15,7 +19,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +37,31 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The sample ROM with every class name an item name of 8000 pair codes past the game's pair tables, drawn
+// by every title and, twice, by every name: the drawing meets the same faults tens of thousands of times.
+QByteArray floodOf(const QByteArray& sample)
+{
+    std::vector<std::uint8_t> rom(sample.begin(), sample.end());
+    const PreviewSource source = PreviewSource::fromBytes(rom);
+    const RomGraphics& g = source.graphics();
+    const int bank = rom[std::size_t(GameCode::site("itemBank").operandOffset())];
+    const std::int64_t text = PrgAddress::fileOffset(bank, 0x8000);
+    std::fill_n(rom.begin() + text, 8000, std::uint8_t(0x6A));
+    for (int c = 0; c < 6; ++c) {
+        const int id = (g.titleItemBase + c) & 0xFF;
+        const int entry = id < 0x80 ? g.itemPointersLow + 2 * id : g.itemPointersHigh + 2 * (id - 0x80);
+        const std::int64_t at = PrgAddress::fileOffset(bank, entry);
+        rom[std::size_t(at)] = 0x00; // $8000
+        rom[std::size_t(at + 1)] = 0x80;
+    }
+    for (int c = 0; c < CharacterSelectTable::RecordCount; ++c) {
+        const std::int64_t record = CharacterSelectTable::recordStart(c);
+        const std::uint8_t name[4] = {0x02, g.titleItemBase, 0x02, g.titleItemBase};
+        std::copy(std::begin(name), std::end(name), rom.begin() + record + 2);
+    }
+    return QByteArray(reinterpret_cast<const char*>(rom.data()), qsizetype(rom.size()));
 }
 
 } // namespace
@@ -60,10 +91,11 @@ int main(int argc, char** argv)
         return 1;
     const PreviewSource source = PreviewSource::fromRom(loaded);
     const TableBytes table = source.fileTable();
+    PartyScreenRenderer renderer(source.graphics());
     std::vector<double> renderPaint, renderOnly, canvasRepaint;
     for (int i = 0; i < steps; ++i) {
         clock.start();
-        const PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), table, i % 4);
+        renderer.render(table, i % 4);
         renderOnly.push_back(double(clock.nsecsElapsed()));
         preview->picture()->update();
         flush();
@@ -121,6 +153,35 @@ int main(int argc, char** argv)
         }
     }
 
+    // A Load with the preview open, until its picture and warnings are painted: the hostile ROM against
+    // the sample, in turn.
+    QTemporaryDir dir;
+    const QString floodPath = dir.filePath(QStringLiteral("flood.nes"));
+    {
+        QFile sample(QStringLiteral(CORVANE_SAMPLE_ROM));
+        QFile flood(floodPath);
+        if (!sample.open(QIODevice::ReadOnly) || !flood.open(QIODevice::WriteOnly) ||
+            flood.write(floodOf(sample.readAll())) < 0) {
+            std::fprintf(stderr, "cannot make %s\n", qPrintable(floodPath));
+            return 1;
+        }
+    }
+    showPreview(true);
+    std::vector<double> loadFlood, loadSample;
+    const int loads = std::max(10, steps / 10);
+    for (int i = 0; i < 2 * loads; ++i) {
+        const bool flood = i % 2 == 0;
+        clock.start();
+        window.openFile(flood ? floodPath : QStringLiteral(CORVANE_SAMPLE_ROM));
+        QApplication::processEvents();
+        flush();
+        (flood ? loadFlood : loadSample).push_back(double(clock.nsecsElapsed()));
+        if (flood && preview->frame().warnings.empty()) {
+            std::fprintf(stderr, "the hostile ROM gave no warnings\n");
+            return 1;
+        }
+    }
+
     const double rp = median(renderPaint) / 1000.0, r = median(renderOnly) / 1000.0,
                  c = median(canvasRepaint) / 1000.0;
     const double mo = median(moveOpen) / 1000.0, mc = median(moveClosed) / 1000.0;
@@ -136,5 +197,11 @@ int main(int argc, char** argv)
                 qPrintable(QGuiApplication::platformName()));
     std::printf("%-44s %10s %10s %8s %6s\n", "", "open us", "closed us", "ratio", "goal");
     std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "whole frame: event, paint, flush", w, wo, w / wo, "1.30");
+    const double lf = median(loadFlood) / 1000.0, ls = median(loadSample) / 1000.0;
+    std::printf("load with the preview open, %d each, platform %s\n", loads,
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("%-44s %10s %10s %8s %6s\n", "", "hostile us", "sample us", "ratio", "goal");
+    std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "Load until the preview is painted", lf, ls, lf / ls,
+                "2.00");
     return 0;
 }

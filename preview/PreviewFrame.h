@@ -1,9 +1,8 @@
 #pragma once
 
-#include "CharacterSelectTable.h"
-
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,34 +17,42 @@ struct PreviewFrame
     static constexpr std::uint8_t Undefined = 64;
     static constexpr std::uint8_t NoSprite = 0xFF;
     static constexpr std::int8_t NoObject = -1;
+    // The console's sprite memory holds 64 sprites.
+    static constexpr int SpriteCount = 64;
 
     struct Sprite
     {
         std::uint8_t y = 0xF8, tile = 0xF8, attribute = 0xF8, x = 0xF8;
+        friend bool operator==(const Sprite&, const Sprite&) = default;
     };
 
     std::array<std::uint8_t, Width * Height> pixels{};
     // For each pixel, the sprite (the index into `sprites`) whose pixel shows there, or NoSprite.
     std::array<std::uint8_t, Width * Height> spriteAt{};
     // The 64 sprites as the game writes them: six for each character's class sprite, then the cursor's
-    // four, then the unused ones.
-    std::array<Sprite, 64> sprites{};
+    // four, then the unused ones; and the screen object each belongs to, or NoObject.
+    std::array<Sprite, SpriteCount> sprites{};
+    std::array<std::int8_t, SpriteCount> spriteOwner{};
     // Both nametables (the second is never shown), and for each cell the screen object (0-19, as the
     // editor numbers them) that wrote it last, or NoObject.
     std::array<std::uint8_t, 0x800> nametable{};
     std::array<std::int8_t, 0x800> nametableOwner{};
+    // For each background tile, its pixels of each row that are not colour 0 (bit 7 the leftmost): where
+    // a tile's object shows and where the backdrop shows through it.
+    std::array<std::uint8_t, 256 * 8> backgroundInk{};
     std::vector<std::string> warnings;
-    // What the nametable was last drawn from (the table with its sprite and cursor places left out), and
-    // how many of the warnings that drawing gave, first in `warnings`: a step that moves only sprites
-    // keeps both.
-    TableBytes drawnFrom{};
-    std::size_t nametableWarnings = 0;
-    bool nametableDrawn = false;
     // Whether the background shows colours the game leaves unset, or tiles it cannot know.
     bool usesUndefinedColours = false;
     bool usesUnknownTiles = false;
 
     std::uint8_t pixel(int x, int y) const { return pixels[std::size_t(y * Width + x)]; }
+    // The screen object whose pixel the game shows at (x, y), by the console's own priority: an opaque
+    // pixel of a sprite or the cursor that the hardware shows there (of the first eight on the line, the
+    // first opaque one, and one behind the background only over its colour 0); else the object whose tile
+    // the game wrote into that cell last (so a title over its box), where that tile's pixel is not colour
+    // 0. None where only the backdrop shows, where the colours are hatched as unknown, and outside the
+    // screen.
+    std::optional<int> objectAt(int x, int y) const;
     // The background palette (0-3) of the pixel at (x, y), from the colour table.
     int backgroundPalette(int x, int y) const
     {

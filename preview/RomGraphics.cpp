@@ -1,6 +1,7 @@
 #include "RomGraphics.h"
 
 #include "HexDigits.h"
+#include "GameCode.h"
 #include "PrgAddress.h"
 
 #include <algorithm>
@@ -9,18 +10,6 @@ namespace corvane {
 
 namespace {
 
-constexpr int BankOfScreen = 0x0E; // the bank switched in while the screen's own code runs
-
-std::int64_t bank0E(int cpu)
-{
-    return PrgAddress::fileOffset(BankOfScreen, cpu);
-}
-
-std::int64_t fixed(int cpu)
-{
-    return PrgAddress::fixed(cpu);
-}
-
 class Reader
 {
 public:
@@ -28,6 +17,9 @@ public:
 
     std::uint8_t at(std::int64_t offset) const { return m_rom[std::size_t(offset)]; }
     int word(std::int64_t offset) const { return at(offset) | at(offset + 1) << 8; }
+    // The operand of a site of the game's code: an immediate, or the address an absolute one names.
+    std::uint8_t operand(const CodeSite& site) const { return at(site.operandOffset()); }
+    int address(const CodeSite& site) const { return word(site.operandOffset()); }
 
     // The file offset of `length` bytes at `cpu`, seen through bank `bank` (or the fixed bank), when they
     // all lie in that window; -1 otherwise.
@@ -72,16 +64,17 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
 
     // Pattern tables. The menu font and box pieces and the battle sprites are copied by code whose bank
     // and page operands say where from; 256-byte pages are copied whole.
-    const int menuBank = r.at(fixed(0xE98F));
-    const int menuCpu = r.at(fixed(0xE994)) << 8;
-    const std::int64_t menu = Reader::resolve(menuCpu, 0x800, menuBank <= 0x0E ? menuBank : -2);
-    if (menuBank > 0x0E || menu < 0 || menuCpu < 0x8000 || menuCpu >= 0xC000)
+    const int menuBank = r.operand(GameCode::site("menuGraphicsBank"));
+    const int menuCpu = r.operand(GameCode::site("menuGraphicsPage")) << 8;
+    const std::int64_t menu =
+        Reader::resolve(menuCpu, 0x800, menuBank < PrgAddress::FixedBank ? menuBank : -2);
+    if (menuBank >= PrgAddress::FixedBank || menu < 0 || menuCpu < 0x8000 || menuCpu >= 0xC000)
         return unreachable("the menu graphics", menuCpu);
     r.copy(menu, g.chr, 0x0800, 0x800);
-    const int spriteBank = r.at(fixed(0xEABA));
-    const int classCpu = r.at(fixed(0xEACC)) << 8;
-    const int objectCpu = r.at(fixed(0xEAD9)) << 8;
-    const bool spriteBankOk = spriteBank <= 0x0E;
+    const int spriteBank = r.operand(GameCode::site("spriteGraphicsBank"));
+    const int classCpu = r.operand(GameCode::site("classSpritesPage")) << 8;
+    const int objectCpu = r.operand(GameCode::site("battleObjectsPage")) << 8;
+    const bool spriteBankOk = spriteBank < PrgAddress::FixedBank;
     const std::int64_t classes = Reader::resolve(classCpu, 0xC00, spriteBankOk ? spriteBank : -2);
     const std::int64_t objects = Reader::resolve(objectCpu, 0x400, spriteBankOk ? spriteBank : -2);
     if (!spriteBankOk || classes < 0 || classCpu >= 0xC000)
@@ -91,14 +84,14 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
     r.copy(classes, g.chr, 0x1000, 0xC00);
     r.copy(objects, g.chr, 0x1C00, 0x400);
     // The orb graphics, reachable only through stray text bytes.
-    r.copy(PrgAddress::fileOffset(0x0D, 0xB600), g.chr, 0x0600, 0x200);
+    r.copy(PrgAddress::fileOffset(PrgAddress::OrbsBank, 0xB600), g.chr, 0x0600, 0x200);
     // Tiles $00-$11 are the battle backdrop of a map tile the game has not set yet on this path; backdrop
     // 0's is the one the screen shows in every unmodified game, where all sixteen begin alike.
     auto backdrop = [](int n) {
-        return n < 8 ? PrgAddress::fileOffset(0x07, 0x8000 + n * 0x800)
-                     : PrgAddress::fileOffset(0x08, 0x8000 + (n - 8) * 0x800);
+        return PrgAddress::fileOffset(PrgAddress::BackdropsBank + n / 8, 0x8000 + (n % 8) * 0x800);
     };
-    const std::int64_t shown = backdrop(r.at(PrgAddress::fileOffset(0x00, 0xB300)) & 15);
+    const std::int64_t shown =
+        backdrop(r.at(PrgAddress::fileOffset(PrgAddress::BattleDataBank, 0xB300)) & 15);
     r.copy(shown, g.chr, 0x0000, 0x120);
     for (int n = 0; n < 16 && !g.backdropsDiffer; ++n)
         g.backdropsDiffer =
@@ -113,18 +106,18 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
     // Palette RAM: the battle sprite palettes (their first colour is written last to the backdrop's
     // entry, as palette RAM mirrors it), the blue border palette as background palette 3, and palette 0
     // made from it with a colour of its own. Palettes 1 and 2 are whatever earlier screens left.
-    const int spritePalettes = r.word(fixed(0xEB9C));
+    const int spritePalettes = r.address(GameCode::site("spritePalettes"));
     const std::int64_t sprites = Reader::resolve(spritePalettes, 16, -1);
     if (sprites < 0)
         return unreachable("the sprite palettes", spritePalettes);
     std::array<std::uint8_t, 32> cur{};
     std::array<bool, 32> curUnknown{};
     r.copy(sprites, cur, 0x10, 16);
-    cur[0x0D] = r.at(fixed(0xEB38));
-    cur[0x0E] = r.at(fixed(0xEB2A));
-    cur[0x0F] = r.at(fixed(0xEB3D));
+    cur[0x0D] = r.operand(GameCode::site("boxGrey"));
+    cur[0x0E] = r.operand(GameCode::site("boxFillColour"));
+    cur[0x0F] = r.operand(GameCode::site("boxWhite"));
     cur[0x01] = cur[0x0D];
-    cur[0x02] = r.at(bank0E(0x9C6E));
+    cur[0x02] = r.operand(GameCode::site("palette0Colour2"));
     cur[0x03] = cur[0x0F];
     for (int i = 4; i < 12; ++i)
         curUnknown[std::size_t(i)] = true;
@@ -134,32 +127,34 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
         g.paletteUnknown[std::size_t(to)] = curUnknown[std::size_t(i)];
     }
 
-    g.fillTile = r.at(bank0E(0x9C10));
-    g.attributeFill = r.at(bank0E(0x9C26));
-    g.boxSize = r.at(bank0E(0x9EB0));
-    const std::array<int, 9> boxOperands = {0xE10F, 0xE114, 0xE11C, 0xE0B8, 0xE0BD,
-                                            0xE0C5, 0xE0EA, 0xE0EF, 0xE0F7};
-    for (std::size_t i = 0; i < boxOperands.size(); ++i)
-        g.boxTiles[i] = r.at(fixed(boxOperands[i]));
-    g.titleItemBase = r.at(bank0E(0x9EDB));
-    g.titleControlCode = r.at(bank0E(0x9EDF));
+    g.fillTile = r.operand(GameCode::site("fillTile"));
+    g.attributeFill = r.operand(GameCode::site("attributeFill"));
+    g.boxSize = r.operand(GameCode::site("boxSize"));
+    g.boxTiles = {r.operand(GameCode::site("boxTopLeft")),    r.operand(GameCode::site("boxTop")),
+                  r.operand(GameCode::site("boxTopRight")),   r.operand(GameCode::site("boxLeft")),
+                  r.operand(GameCode::site("boxFill")),       r.operand(GameCode::site("boxRight")),
+                  r.operand(GameCode::site("boxBottomLeft")), r.operand(GameCode::site("boxBottom")),
+                  r.operand(GameCode::site("boxBottomRight"))};
+    g.titleItemBase = r.operand(GameCode::site("titleItemBase"));
+    g.titleControlCode = r.operand(GameCode::site("titleControlCode"));
 
     // The cursor table's address is built from two immediates; the table is read while the screen's
     // bank is switched in.
-    g.cursorBase = r.at(fixed(0xEC9E));
-    const int cursorCpu = r.at(fixed(0xEC96)) | r.at(fixed(0xEC9A)) << 8;
-    const std::int64_t cursor = Reader::resolve(cursorCpu, 8, BankOfScreen);
+    g.cursorBase = r.operand(GameCode::site("cursorBase"));
+    const int cursorCpu =
+        r.operand(GameCode::site("cursorTableLow")) | r.operand(GameCode::site("cursorTableHigh")) << 8;
+    const std::int64_t cursor = Reader::resolve(cursorCpu, 8, PrgAddress::ScreenBank);
     if (cursor < 0)
         return unreachable("the cursor table", cursorCpu);
     r.copy(cursor, g.cursorTable);
-    const int attributesCpu = r.word(bank0E(0x9F6E));
-    const std::int64_t attributes = Reader::resolve(attributesCpu, 256, BankOfScreen);
+    const int attributesCpu = r.address(GameCode::site("classPalettes"));
+    const std::int64_t attributes = Reader::resolve(attributesCpu, 256, PrgAddress::ScreenBank);
     if (attributes < 0)
         return unreachable("the classes' sprite palettes", attributesCpu);
     r.copy(attributes, g.classAttribute);
 
-    const int firstCpu = r.word(fixed(0xDE6B));
-    const int secondCpu = r.word(fixed(0xDE71));
+    const int firstCpu = r.address(GameCode::site("pairFirst"));
+    const int secondCpu = r.address(GameCode::site("pairSecond"));
     const std::int64_t first = Reader::resolve(firstCpu, 96, -1);
     const std::int64_t second = Reader::resolve(secondCpu, 96, -1);
     if (first < 0)
@@ -171,10 +166,10 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
 
     // Item names: a bank switched in for them, and two pointer tables in it, for items below $80 and the
     // page after it for the others (the code names the latter).
-    const int itemBank = r.at(fixed(0xDFFD));
-    g.itemPointersHigh = r.word(fixed(0xE014));
+    const int itemBank = r.operand(GameCode::site("itemBank"));
+    g.itemPointersHigh = r.address(GameCode::site("itemPointers"));
     g.itemPointersLow = g.itemPointersHigh - 0x100;
-    if (itemBank > 0x0E)
+    if (itemBank >= PrgAddress::FixedBank)
         return unreachable("the item names", 0x8000);
     if (!PrgAddress::inWindow(itemBank, g.itemPointersLow) ||
         !PrgAddress::inWindow(itemBank, g.itemPointersHigh + 0xFF))

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace corvane {
 
 // Whether the preview can draw a ROM: the unmodified US game, a modified US ROM whose code still reads
-// the screen's data where the preview looks, or neither. Every refusal is one sentence that names what
-// did not match.
+// the screen's data where the preview looks, or neither. Every ROM's code is checked, whatever its
+// checksum: the checksum only tells the game itself from a modified one. Every refusal is one sentence
+// that names what did not match.
 class RomRecognition
 {
 public:
@@ -20,24 +20,13 @@ public:
         Refused,
     };
 
-    // Opcode bytes, with the operands the preview cannot follow, at the places the screen's code reads
-    // its data from.
-    struct Anchor
-    {
-        std::int64_t offset;
-        std::vector<std::uint8_t> bytes;
-        const char* what;
-    };
-
     static constexpr std::uint32_t UnmodifiedCrc = 0xCEBD2A31;
     static constexpr std::uint32_t JapaneseCrcs[] = {0x466EFDC2, 0xF71E7EDD};
 
     static RomRecognition recognise(std::span<const std::uint8_t> rom);
-    // The same with the program banks' CRC-32 given, so that the checks after it can be reached without
-    // the game.
+    // The same with the program banks' CRC-32 given, so that the verdicts of the game's own checksums
+    // can be reached without the game.
     static RomRecognition recogniseWithCrc(std::span<const std::uint8_t> rom, std::uint32_t prgCrc);
-
-    static const std::vector<Anchor>& anchors();
 
     Verdict verdict() const { return m_verdict; }
     bool drawable() const { return m_verdict != Verdict::Refused; }

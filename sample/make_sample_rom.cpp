@@ -5,6 +5,7 @@
 // the preview checks. Nothing in it comes from the game.
 // Usage: make_sample_rom OUTPUT
 #include "CharacterSelectTable.h"
+#include "GameCode.h"
 #include "PictureSet.h"
 #include "PrgAddress.h"
 
@@ -25,6 +26,12 @@ void put(Rom& rom, std::int64_t offset, std::initializer_list<unsigned char> byt
         rom[std::size_t(offset++)] = b;
 }
 
+// A CPU address as the 6502 keeps it, low byte first.
+void putAddress(Rom& rom, std::int64_t offset, int cpu)
+{
+    put(rom, offset, {static_cast<unsigned char>(cpu & 0xFF), static_cast<unsigned char>(cpu >> 8)});
+}
+
 // One 8 x 8 tile from 2-bit pixel values, in the console's two bit planes.
 void putTile(Rom& rom, std::int64_t offset, const std::array<std::array<int, 8>, 8>& pixels)
 {
@@ -39,15 +46,20 @@ void putTile(Rom& rom, std::int64_t offset, const std::array<std::array<int, 8>,
     }
 }
 
+// Where the sample keeps what the screen's code reads: the game's places, for the pictures and tables.
+constexpr int MenuGraphicsCpu = 0x8800, ClassSpritesCpu = 0x9000, BattleObjectsCpu = 0xAC00; // bank 0x09
+constexpr int ItemPointersCpu = 0xB800; // bank 0x0A, the pointers of items $80-$FF
+constexpr int SpritePalettesCpu = 0xEBA5, ClassPalettesCpu = 0xECA4, CursorTableCpu = 0xECB0;
+
 std::int64_t menuTile(int t)
 {
-    return PrgAddress::fileOffset(0x09, 0x8800 + (t - 0x80) * 16);
+    return PrgAddress::fileOffset(PrgAddress::GraphicsBank, MenuGraphicsCpu + (t - 0x80) * 16);
 }
 
 std::int64_t spriteTile(int t)
 {
-    return t < 0xC0 ? PrgAddress::fileOffset(0x09, 0x9000 + t * 16)
-                    : PrgAddress::fileOffset(0x09, 0xAC00 + (t - 0xC0) * 16);
+    return t < 0xC0 ? PrgAddress::fileOffset(PrgAddress::GraphicsBank, ClassSpritesCpu + t * 16)
+                    : PrgAddress::fileOffset(PrgAddress::GraphicsBank, BattleObjectsCpu + (t - 0xC0) * 16);
 }
 
 // A picture of the editor cut into tiles: palette entry e of the picture is value e + 1, its
@@ -113,7 +125,7 @@ constexpr int Blank = 0xFF;      // the names' blank (the table's names are four
 constexpr int BoxFirst = 0xE0;   // top left, top, top right, left, right, bottom left, bottom, bottom right
 constexpr int ItemBase = 0xC8;   // the class names are items $C8-$CD
 constexpr int CursorTile = 0xD0; // the hand's four tiles
-constexpr std::int64_t NamesAt = 0x2BE10; // bank 0x0A, $BE00
+constexpr std::int64_t NamesAt = PrgAddress::fileOffset(PrgAddress::ItemNamesBank, 0xBE00);
 
 int letterTile(char c)
 {
@@ -169,69 +181,74 @@ void putClassNames(Rom& rom)
     std::int64_t at = NamesAt;
     for (std::size_t c = 0; c < names.size(); ++c) {
         const int id = ItemBase + int(c);
-        const std::int64_t pointer = PrgAddress::fileOffset(0x0A, 0xB800 + 2 * (id - 0x80));
-        const int cpu = int(at - PrgAddress::fileOffset(0x0A, 0x8000)) + 0x8000;
-        put(rom, pointer, {static_cast<unsigned char>(cpu & 0xFF), static_cast<unsigned char>(cpu >> 8)});
+        const std::int64_t pointer =
+            PrgAddress::fileOffset(PrgAddress::ItemNamesBank, ItemPointersCpu + 2 * (id - 0x80));
+        putAddress(rom, pointer, PrgAddress::cpu(PrgAddress::ItemNamesBank, at));
         for (char ch : names[c])
             rom[std::size_t(at++)] = static_cast<unsigned char>(letterTile(ch));
         rom[std::size_t(at++)] = 0x00;
     }
 }
 
-// The opcodes of the screen's code at their places, with the operands that say where its data is, and
-// the sample's own immediates.
+// The screen's code as the preview looks for it: every site's opcode (and fixed operand) as the table of
+// them has it, with the sample's own operands.
 void putCode(Rom& rom)
 {
-    constexpr unsigned char Lda = 0xA9, Ldx = 0xA2, Ldy = 0xA0, Adc = 0x69, LdaX = 0xBD;
-    auto b0E = [](int cpu) { return PrgAddress::fileOffset(0x0E, cpu); };
-    auto fixed = [](int cpu) { return PrgAddress::fixed(cpu); };
-    put(rom, b0E(0x9C74), {LdaX, 0xAE, 0xA0}); // the table copy, from $A0AE
-    put(rom, b0E(0x9C0F), {Ldy, 0x00});        // the screen's fill tile
-    put(rom, b0E(0x9C25), {Lda, 0xFF});        // every area in background palette 3
-    put(rom, b0E(0x9C6D), {Lda, 0x27});
-    put(rom, b0E(0x9EAF), {Lda, 10}); // 10 x 10 tiles, as the editor's box picture
-    put(rom, b0E(0x9EDA), {Adc, ItemBase});
-    put(rom, b0E(0x9EDE), {Lda, 0x02}); // "draw the name of an item"
-    put(rom, b0E(0x9F6D), {LdaX, 0xA4, 0xEC});
-    put(rom, b0E(0xB78E), {Lda, 0x08});
-    put(rom, b0E(0xB795), {Lda, 0x1E});
-    put(rom, fixed(0xDE62), {0xC9, 0x7A});
-    put(rom, fixed(0xDE6A), {LdaX, 0xA0, 0xF0});
-    put(rom, fixed(0xDE70), {LdaX, 0x50, 0xF0});
-    put(rom, fixed(0xDFFC), {Lda, 0x0A});
-    put(rom, fixed(0xE013), {LdaX, 0x00, 0xB8});
-    const std::array<int, 9> boxOperands = {0xE10E, 0xE113, 0xE11B, 0xE0B7, 0xE0BC,
-                                            0xE0C4, 0xE0E9, 0xE0EE, 0xE0F6};
-    const std::array<int, 9> boxTiles = {BoxFirst,     BoxFirst + 1, BoxFirst + 2, BoxFirst + 3, Blank,
-                                         BoxFirst + 4, BoxFirst + 5, BoxFirst + 6, BoxFirst + 7};
-    for (std::size_t i = 0; i < boxOperands.size(); ++i)
-        put(rom, fixed(boxOperands[i]), {Lda, static_cast<unsigned char>(boxTiles[i])});
-    put(rom, fixed(0xE98E), {Lda, 0x09});
-    put(rom, fixed(0xE993), {Lda, 0x88});
-    put(rom, fixed(0xEAB9), {Lda, 0x09});
-    put(rom, fixed(0xEACB), {Lda, 0x90});
-    put(rom, fixed(0xEAD3), {Ldx, 0x0C});
-    put(rom, fixed(0xEAD8), {Lda, 0xAC});
-    put(rom, fixed(0xEADC), {Ldx, 0x04});
-    put(rom, fixed(0xEB29), {Lda, 0x02}); // box fill: blue
-    put(rom, fixed(0xEB37), {Lda, 0x2D}); // grey
-    put(rom, fixed(0xEB3C), {Lda, 0x20}); // white
-    put(rom, fixed(0xEB9B), {LdaX, 0xA5, 0xEB});
-    put(rom, fixed(0xEC95), {Lda, 0xB0});
-    put(rom, fixed(0xEC99), {Lda, 0xEC});
-    put(rom, fixed(0xEC9D), {Lda, CursorTile});
+    for (const CodeSite& site : GameCode::sites()) {
+        rom[std::size_t(site.offset())] = site.opcode;
+        if (site.operand != CodeSite::AnyOperand)
+            rom[std::size_t(site.operandOffset())] = static_cast<unsigned char>(site.operand);
+    }
+    auto operand = [&rom](const CodeSite& site, std::initializer_list<unsigned char> bytes) {
+        put(rom, site.operandOffset(), bytes);
+    };
+    auto address = [&rom](const CodeSite& site, int cpu) { putAddress(rom, site.operandOffset(), cpu); };
+    address(GameCode::site("tableCopy"),
+            PrgAddress::cpu(PrgAddress::ScreenBank, CharacterSelectTable::Offset));
+    operand(GameCode::site("fillTile"), {0x00});
+    operand(GameCode::site("attributeFill"), {0xFF}); // every area in background palette 3
+    operand(GameCode::site("palette0Colour2"), {0x27});
+    operand(GameCode::site("boxSize"), {10}); // 10 x 10 tiles, as the editor's box picture
+    operand(GameCode::site("titleItemBase"), {ItemBase});
+    operand(GameCode::site("titleControlCode"), {0x02}); // "draw the name of an item"
+    address(GameCode::site("classPalettes"), ClassPalettesCpu);
+    address(GameCode::site("pairFirst"), 0xF0A0);
+    address(GameCode::site("pairSecond"), 0xF050);
+    operand(GameCode::site("itemBank"), {PrgAddress::ItemNamesBank});
+    address(GameCode::site("itemPointers"), ItemPointersCpu);
+    operand(GameCode::site("boxTopLeft"), {BoxFirst});
+    operand(GameCode::site("boxTop"), {BoxFirst + 1});
+    operand(GameCode::site("boxTopRight"), {BoxFirst + 2});
+    operand(GameCode::site("boxLeft"), {BoxFirst + 3});
+    operand(GameCode::site("boxFill"), {Blank});
+    operand(GameCode::site("boxRight"), {BoxFirst + 4});
+    operand(GameCode::site("boxBottomLeft"), {BoxFirst + 5});
+    operand(GameCode::site("boxBottom"), {BoxFirst + 6});
+    operand(GameCode::site("boxBottomRight"), {BoxFirst + 7});
+    operand(GameCode::site("menuGraphicsBank"), {PrgAddress::GraphicsBank});
+    operand(GameCode::site("menuGraphicsPage"), {MenuGraphicsCpu >> 8});
+    operand(GameCode::site("spriteGraphicsBank"), {PrgAddress::GraphicsBank});
+    operand(GameCode::site("classSpritesPage"), {ClassSpritesCpu >> 8});
+    operand(GameCode::site("battleObjectsPage"), {BattleObjectsCpu >> 8});
+    operand(GameCode::site("boxFillColour"), {0x02}); // blue
+    operand(GameCode::site("boxGrey"), {0x2D});
+    operand(GameCode::site("boxWhite"), {0x20});
+    address(GameCode::site("spritePalettes"), SpritePalettesCpu);
+    operand(GameCode::site("cursorTableLow"), {CursorTableCpu & 0xFF});
+    operand(GameCode::site("cursorTableHigh"), {CursorTableCpu >> 8});
+    operand(GameCode::site("cursorBase"), {CursorTile});
 }
 
 // The sample's colours, close to the editor's own pictures: sprite palette 0 for the figures in skin,
 // white and red, 1 for olive, gold and light blue, 2 for gold, light blue and olive, 3 for the hand.
 void putPalettes(Rom& rom)
 {
-    put(rom, PrgAddress::fixed(0xEBA5),
+    put(rom, PrgAddress::fixed(SpritePalettesCpu),
         {0x1D, 0x36, 0x20, 0x16, 0x1D, 0x18, 0x28, 0x21, 0x1D, 0x28, 0x21, 0x18, 0x1D, 0x3D, 0x20, 0x00});
     // Class to sprite palette: the figures' own, and the mirrored ones for classes 4 and 5.
-    put(rom, PrgAddress::fixed(0xECA4), {0, 1, 2, 0, 1, 2});
+    put(rom, PrgAddress::fixed(ClassPalettesCpu), {0, 1, 2, 0, 1, 2});
     // The hand's four tiles in the order written: upper left, lower left, upper right, lower right.
-    put(rom, PrgAddress::fixed(0xECB0), {0x00, 0x03, 0x01, 0x03, 0x02, 0x03, 0x03, 0x03});
+    put(rom, PrgAddress::fixed(CursorTableCpu), {0x00, 0x03, 0x01, 0x03, 0x02, 0x03, 0x03, 0x03});
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "GamePreview.h"
 
 #include "CoreText.h"
-#include "FileReplacement.h"
 #include "EncodedTable.h"
+#include "FileReplacement.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
@@ -10,6 +10,7 @@
 #include "PreviewPicture.h"
 #include "ScreenObject.h"
 #include "ScreenObjectName.h"
+#include "WarningsLabel.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -29,6 +30,9 @@ namespace corvane {
 
 namespace {
 
+// The lines of warnings shown at once; more scroll.
+constexpr int WarningLinesShown = 6;
+
 // Undefined colours are hatched in two greys, in diagonal stripes two pixels wide.
 const std::array<QRgb, 66>& colours()
 {
@@ -46,6 +50,19 @@ const std::array<QRgb, 66>& colours()
 QString hexByte(int value)
 {
     return QStringLiteral("$") + QString::fromStdString(hexDigits(std::uint64_t(value & 0xFF), 2));
+}
+
+// One line for every place the table cannot hold, however many.
+std::string unplacedWarning(const std::vector<std::string>& names)
+{
+    if (names.size() == 1)
+        return "The table cannot hold the place of the " + names.front() +
+               ": Save would refuse it, and the preview shows it where the file has it.";
+    std::string listed;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        listed += (i == 0 ? "" : i + 1 == names.size() ? " and the " : ", the ") + names[i];
+    return "The table cannot hold the places of the " + listed +
+           ": Save would refuse them, and the preview shows them where the file has them.";
 }
 
 } // namespace
@@ -76,14 +93,22 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     m_hover->setAccessibleName(QStringLiteral("Under the pointer"));
     m_hover->setMinimumHeight(m_hover->fontMetrics().height());
 
-    m_warnings = new QLabel(this);
+    m_warnings = new WarningsLabel(this);
     m_warnings->setObjectName(QStringLiteral("previewWarnings"));
     m_warnings->setAccessibleName(QStringLiteral("Warnings"));
-    m_warnings->setWordWrap(true);
-    m_warnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Reachable with the keyboard, so that a screen reader reads the warnings where the focus goes.
-    m_warnings->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_warnings->setFocusPolicy(Qt::StrongFocus);
+    // However many warnings a ROM gives (one line a kind), they scroll in a few lines of their own, and
+    // the window keeps its room for the picture.
+    m_warningsArea = new QScrollArea(this);
+    m_warningsArea->setObjectName(QStringLiteral("previewWarningsArea"));
+    m_warningsArea->setWidget(m_warnings);
+    m_warningsArea->setWidgetResizable(true);
+    m_warningsArea->setFrameShape(QFrame::NoFrame);
+    m_warningsArea->setFocusPolicy(Qt::NoFocus); // the label itself takes the focus
+    m_warningsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_warningsArea->setMaximumHeight(WarningLinesShown * m_warnings->fontMetrics().lineSpacing() +
+                                     2 * m_warnings->margin());
 
     auto* zoomLabel = new QLabel(QStringLiteral("&Zoom:"), this);
     m_zoom = new QSpinBox(this);
@@ -118,7 +143,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     layout->addWidget(m_status);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_hover);
-    layout->addWidget(m_warnings);
+    layout->addWidget(m_warningsArea);
 
     connect(m_picture, &PreviewPicture::hovered, this, &GamePreview::showHover);
     // Every change of the layout redraws at once: the whole screen costs well under a millisecond, and
@@ -152,6 +177,7 @@ GamePreview::~GamePreview() = default;
 
 void GamePreview::showRom(const LoadedRom* rom)
 {
+    m_renderer.reset();
     if (!rom) {
         m_source.reset();
         m_status->setText(
@@ -164,8 +190,10 @@ void GamePreview::showRom(const LoadedRom* rom)
     // No picture made up for a ROM the preview cannot draw.
     m_scroll->setVisible(hasPicture());
     m_hover->setVisible(hasPicture());
-    m_warnings->setVisible(hasPicture());
+    m_warningsArea->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
+    if (hasPicture())
+        m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
     m_picture->clearImage();
     m_haveFrame = false;
     redraw();
@@ -207,19 +235,16 @@ void GamePreview::redraw()
     m_stale = false;
     const EncodedTable encoded = EncodedTable::encode(m_document.layout());
     const TableBytes table = encoded.placedInto(m_source->fileTable());
-    // A drag step composes only what the step can have changed, and only that is painted again.
+    // A drag step composes only what the step can have changed, and only that is painted again; the
+    // first drawing after a Load composes and paints everything.
     const bool whole = !m_haveFrame;
-    PartyScreenRenderer::Changed changed{0, 0, PreviewFrame::Width - 1, PreviewFrame::Height - 1};
-    if (whole) {
-        m_frame = PartyScreenRenderer::render(m_source->graphics(), table, m_cursorCharacter);
-        m_haveFrame = true;
-    } else {
-        changed = PartyScreenRenderer::update(m_source->graphics(), table, m_cursorCharacter, m_frame);
-    }
+    const PartyScreenRenderer::Changed changed = m_renderer->update(table, m_cursorCharacter);
+    m_haveFrame = true;
+    const PreviewFrame& frame = m_renderer->frame();
     const QRgb* colour = colours().data();
     for (int y = changed.top; y <= changed.bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
-        const std::uint8_t* pixels = m_frame.pixels.data() + y * PreviewFrame::Width;
+        const std::uint8_t* pixels = frame.pixels.data() + y * PreviewFrame::Width;
         for (int x = changed.left; x <= changed.right; ++x) {
             const std::uint8_t value = pixels[x];
             line[x] = value == PreviewFrame::Undefined ? colour[((x + y) >> 1) & 1 ? 65 : 64] : colour[value];
@@ -230,11 +255,14 @@ void GamePreview::redraw()
                             QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
 
     std::vector<std::string> warnings;
-    for (const int object : encoded.objectsWithoutByte())
-        warnings.push_back("The table cannot hold the place of the " + ScreenObject(object).userName() +
-                           ": Save would refuse it, and the preview shows it where the file has it.");
+    if (!encoded.objectsWithoutByte().empty()) {
+        std::vector<std::string> unplaced;
+        for (const int object : encoded.objectsWithoutByte())
+            unplaced.push_back(ScreenObject(object).userName());
+        warnings.push_back(unplacedWarning(unplaced));
+    }
     // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
-    const auto& frameWarnings = m_frame.warnings;
+    const auto& frameWarnings = frame.warnings;
     const bool same = m_shownWarnings.size() == warnings.size() + frameWarnings.size() &&
                       std::equal(warnings.begin(), warnings.end(), m_shownWarnings.begin()) &&
                       std::equal(frameWarnings.begin(), frameWarnings.end(),
@@ -269,26 +297,31 @@ QImage GamePreview::screenImage() const
     return m_image.copy();
 }
 
+const PreviewFrame& GamePreview::frame() const
+{
+    static const PreviewFrame none;
+    return m_renderer ? m_renderer->frame() : none;
+}
+
 QString GamePreview::describePixel(int x, int y) const
 {
     if (!hasPicture() || x < 0 || y < 0 || x >= PreviewFrame::Width || y >= PreviewFrame::Height)
         return QString();
-    const std::uint8_t sprite = m_frame.spriteAt[std::size_t(y * PreviewFrame::Width + x)];
+    const PreviewFrame& frame = this->frame();
+    const std::uint8_t sprite = frame.spriteAt[std::size_t(y * PreviewFrame::Width + x)];
     if (sprite != PreviewFrame::NoSprite) {
-        const PreviewFrame::Sprite& s = m_frame.sprites[sprite];
-        const int object = sprite < 24 ? ScreenObject::of(ObjectGroup::Sprite, sprite / 6).index()
-                                       : ScreenObject::of(ObjectGroup::Cursor, m_cursorCharacter).index();
+        const PreviewFrame::Sprite& s = frame.sprites[sprite];
         return QStringLiteral("%1 \u00B7 tile %2 \u00B7 sprite palette %3")
-            .arg(screenObjectName(object), hexByte(s.tile))
+            .arg(screenObjectName(frame.spriteOwner[sprite]), hexByte(s.tile))
             .arg(s.attribute & 3);
     }
-    const int owner = m_frame.backgroundOwner(x, y);
+    const int owner = frame.backgroundOwner(x, y);
     const QString what =
         owner == PreviewFrame::NoObject ? QStringLiteral("Background") : screenObjectName(owner);
     QString text = QStringLiteral("%1 \u00B7 tile %2 \u00B7 background palette %3")
-                       .arg(what, hexByte(m_frame.backgroundTile(x, y)))
-                       .arg(m_frame.backgroundPalette(x, y));
-    if (m_frame.pixel(x, y) == PreviewFrame::Undefined)
+                       .arg(what, hexByte(frame.backgroundTile(x, y)))
+                       .arg(frame.backgroundPalette(x, y));
+    if (frame.pixel(x, y) == PreviewFrame::Undefined)
         text += QStringLiteral(" \u00B7 colour undefined");
     return text;
 }

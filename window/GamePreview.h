@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PartyScreenRenderer.h"
 #include "PreviewFrame.h"
 #include "PreviewSource.h"
 #include "SystemCalls.h"
@@ -53,12 +54,16 @@ public:
     QString describePixel(int x, int y) const;
 
     bool hasPicture() const { return m_source && m_source->drawable(); }
-    const PreviewFrame& frame() const { return m_frame; }
+    // The screen as last drawn; an empty one without a picture.
+    const PreviewFrame& frame() const;
     // The picture in colours, 256 x 240, undefined colours hatched.
     QImage screenImage() const;
     PreviewPicture* picture() const { return m_picture; }
     QLabel* statusLabel() const { return m_status; }
     QLabel* warningsLabel() const { return m_warnings; }
+    // The warnings' own scroll area, at most a few lines high, so that no number of them makes the
+    // window taller.
+    QScrollArea* warningsArea() const { return m_warningsArea; }
     QLabel* hoverLabel() const { return m_hover; }
 
 protected:
@@ -73,7 +78,8 @@ private:
 
     const LayoutDocument& m_document;
     std::unique_ptr<PreviewSource> m_source;
-    PreviewFrame m_frame;
+    std::unique_ptr<PartyScreenRenderer> m_renderer; // drawing from m_source's graphics
+
     QImage m_image;
     int m_cursorCharacter = 0;
     bool m_stale = false;
@@ -87,6 +93,7 @@ private:
     PreviewPicture* m_picture;
     QLabel* m_hover;
     QLabel* m_warnings;
+    QScrollArea* m_warningsArea;
     QSpinBox* m_zoom;
     QCheckBox* m_saveAtZoom;
     QPushButton* m_save;

@@ -5,6 +5,7 @@
 // screen reads them. None of the planted values is the game's, so that a renderer that knows the game's
 // values instead of reading them fails.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -189,6 +190,22 @@ inline Rom makeSyntheticRom(std::vector<std::uint8_t> body = {})
         rom.plantItem(planted::ItemBase + c, 0x2BE10 + std::size_t(8 * c),
                       {std::uint8_t(0x90 + c), std::uint8_t(0xA0 + c), 0x00});
     return rom;
+}
+
+// A hostile ROM's text: every class name an item name of 8000 pair codes past the game's pair tables
+// ($6A), drawn by every title and, twice, by every name.
+inline void plantPairCodeFlood(Rom& rom)
+{
+    const std::size_t text = 0x28010; // bank 0x0A, $8000
+    std::fill_n(rom.bytes.begin() + std::ptrdiff_t(text), 8000, std::uint8_t(0x6A));
+    for (int c = 0; c < 6; ++c)
+        rom.plantItem(planted::ItemBase + c, text, {});
+    for (int c = 0; c < 4; ++c) {
+        rom.field(c, 2) = 0x02;
+        rom.field(c, 3) = planted::ItemBase;
+        rom.field(c, 4) = 0x02;
+        rom.field(c, 5) = planted::ItemBase;
+    }
 }
 
 } // namespace synthetic

@@ -118,7 +118,7 @@ void tst_OwnRom::boxAndColours()
         QCOMPARE(int(g.chr[std::size_t(0xFF * 16 + 8 + row)]), 0xFF);
     }
     QCOMPARE(int(g.palette[0]), 0x0F);
-    const PreviewFrame frame = PartyScreenRenderer::render(g, source.fileTable(), 0);
+    const PreviewFrame frame = PartyScreenRenderer(g).render(source.fileTable(), 0);
     QCOMPARE(int(frame.pixel(0, 0)), 0x0F);
     QCOMPARE(int(frame.pixel(100, 90)), 0x01); // the first box's fill, beside the sprite
     QVERIFY(frame.warnings.empty());

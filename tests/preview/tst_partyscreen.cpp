@@ -19,7 +19,7 @@ PreviewFrame draw(const Rom& rom, int cursor = 0)
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
     if (!source.drawable())
         qFatal("the synthetic ROM was refused: %s", source.message().c_str());
-    return PartyScreenRenderer::render(source.graphics(), source.fileTable(), cursor);
+    return PartyScreenRenderer(source.graphics()).render(source.fileTable(), cursor);
 }
 
 // The colour of background value v in palette 3 and in palette 0, and of sprite value v in palette p.
@@ -76,6 +76,16 @@ void plantSolidCursor(Rom& rom)
         rom.plantTile(Rom::spriteTile(planted::CursorBase + k), 0, [](int, int, int) { return 3; });
 }
 
+// Whether the cell at (col, row) shows only the backdrop.
+bool cellBlank(const PreviewFrame& frame, int col, int row)
+{
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (frame.pixel(col * 8 + x, row * 8 + y) != bg3(0))
+                return false;
+    return true;
+}
+
 bool hasWarning(const PreviewFrame& frame, const std::string& part)
 {
     for (const std::string& w : frame.warnings)
@@ -120,6 +130,11 @@ private Q_SLOTS:
     void objectBelowRow31Skipped();
     void classesBeyondSix_data();
     void classesBeyondSix();
+    void textPastColumn31_data();
+    void textPastColumn31();
+    void floodOfWarningsMerged();
+    void objectAtPixel_data();
+    void objectAtPixel();
 };
 
 void tst_PartyScreen::backdrop()
@@ -374,6 +389,9 @@ void tst_PartyScreen::eightSpritesPerLine()
         QCOMPARE(frame.pixel(203, y), y <= 124 ? bg3(0) : sprite(3, 3));
     QVERIFY2(hasWarning(frame, "more than 8 sprites on lines 111\u2013124: the cursor is not drawn there"),
              qPrintable(warningsText(frame)));
+    // Where the hardware drops the cursor, a press finds what shows instead.
+    QCOMPARE(frame.objectAt(203, 115), std::nullopt);
+    QCOMPARE(frame.objectAt(203, 125), std::optional<int>(ScreenObject::of(ObjectGroup::Cursor, 0).index()));
 }
 
 void tst_PartyScreen::spriteWrapsAtRightEdge()
@@ -479,6 +497,172 @@ void tst_PartyScreen::classesBeyondSix()
         }
     QVERIFY(cellShows(frame, 20, 20, 0xB7));
     QVERIFY(hasWarning(frame, "class byte " + std::to_string(characterClass)));
+}
+
+// The game steps a text's address in its low byte only: past column 31 the text goes on one row lower
+// inside its 256-byte page of 8 rows, and at the page's first row past its last; a pair code's second tile
+// goes through the PPU's own step and reaches the next row, and the text after it goes on at the page's
+// first row, one column in.
+void tst_PartyScreen::textPastColumn31_data()
+{
+    QTest::addColumn<bool>("title");      // character 1's class title, or its name
+    QTest::addColumn<QPoint>("place");    // in tiles
+    QTest::addColumn<QByteArray>("name"); // the name's four bytes
+    QTest::addColumn<QList<QPoint>>("cells");
+    QTest::addColumn<QList<int>>("tiles");
+    QTest::addColumn<QList<QPoint>>("blank"); // where a plain step of the address would have drawn
+    QTest::addColumn<QString>("warning");
+    // Class 0's title is the tiles $90 and $A0.
+    QTest::newRow("title past column 31 of row 3")
+        << true << QPoint(31, 3) << QByteArray() << QList<QPoint>{{31, 3}, {0, 4}} << QList<int>{0x90, 0xA0}
+        << QList<QPoint>{{0, 3}}
+        << QStringLiteral(
+               "Class title of character 1 runs past the right edge: the game draws the rest at the left "
+               "edge, one row lower.");
+    QTest::newRow("title past column 31 of row 7")
+        << true << QPoint(31, 7) << QByteArray() << QList<QPoint>{{31, 7}, {0, 0}} << QList<int>{0x90, 0xA0}
+        << QList<QPoint>{{0, 8}}
+        << QStringLiteral(
+               "Class title of character 1 runs past the right edge of tile row 7: the text goes on at "
+               "the top left of the screen.");
+    QTest::newRow("name past column 31 of row 15")
+        << false << QPoint(30, 15) << QByteArray("\x91\x92\x93\x94", 4)
+        << QList<QPoint>{{30, 15}, {31, 15}, {0, 8}, {1, 8}} << QList<int>{0x91, 0x92, 0x93, 0x94}
+        << QList<QPoint>{{0, 16}, {1, 16}}
+        << QStringLiteral(
+               "Name field of character 1 runs past the right edge of tile row 15: the text goes on at "
+               "the left edge of tile row 8.");
+    // Pair $1D is planted as $B1 and $C2.
+    QTest::newRow("pair code at column 31 of row 7")
+        << false << QPoint(31, 7) << QByteArray("\x1D\x95\x00\x00", 4)
+        << QList<QPoint>{{31, 7}, {0, 8}, {1, 0}} << QList<int>{0xB1, 0xC2, 0x95} << QList<QPoint>{{1, 8}}
+        << QStringLiteral(
+               "Name field of character 1 ends tile row 7 in the middle of a pair code: the game draws "
+               "the pair's second tile at the start of the next row, and the text after it goes on at "
+               "the top left of the screen, one column in.");
+}
+
+void tst_PartyScreen::textPastColumn31()
+{
+    QFETCH(bool, title);
+    QFETCH(QPoint, place);
+    QFETCH(QByteArray, name);
+    QFETCH(QList<QPoint>, cells);
+    QFETCH(QList<int>, tiles);
+    QFETCH(QList<QPoint>, blank);
+    QFETCH(QString, warning);
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    rom[at::PairFirst + 3] = 0xB1;
+    rom[at::PairSecond + 3] = 0xC2;
+    for (int c = 0; c < 4; ++c) // the titles side by side in row 29, where they run past no edge
+        rom.field(c, TitleX) = std::uint8_t(8 + 4 * c);
+    const int field = title ? TitleX : NameX;
+    rom.field(0, field) = std::uint8_t(place.x());
+    rom.field(0, field + 1) = std::uint8_t(place.y());
+    for (qsizetype k = 0; k < name.size(); ++k)
+        rom.field(0, 2 + int(k)) = std::uint8_t(name[k]);
+    const PreviewFrame frame = draw(rom, -1);
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        QVERIFY2(cellShows(frame, cells[i].x(), cells[i].y(), tiles[i]), qPrintable(QString::number(i)));
+    for (const QPoint& cell : blank)
+        QVERIFY2(cellBlank(frame, cell.x(), cell.y()),
+                 qPrintable(QStringLiteral("%1,%2").arg(cell.x()).arg(cell.y())));
+    QVERIFY2(hasWarning(frame, warning.toStdString()), qPrintable(warningsText(frame)));
+}
+
+// Item names of 8000 pair codes past the game's tables, drawn by every title and, twice, by every name: the
+// drawing meets the same things tens of thousands of times, and says each once, with its places.
+void tst_PartyScreen::floodOfWarningsMerged()
+{
+    Rom rom = makeSyntheticRom();
+    plantPairCodeFlood(rom);
+    const PreviewFrame frame = draw(rom);
+    // The titles start at even columns (2 and 18), so their pairs never straddle a row's end; the names
+    // start at odd ones (3 and 19), so theirs do. Titles and names of characters 1 and 2 lie in rows
+    // 0-7 and 8-15, those of characters 3 and 4 in rows 16-23.
+    const std::vector<std::string> expected = {
+        "Class titles of characters 1, 2, 3 and 4 hold the pair code $6A, past the end of the game's pair "
+        "tables: the game draws two tiles of the bytes that follow them.",
+        "Class titles of characters 1, 2, 3 and 4 run on for more than 4096 bytes without an end: the "
+        "preview "
+        "stops them there.",
+        "Class titles of characters 1, 2, 3 and 4 run past the right edge: the game draws the rest at the "
+        "left "
+        "edge, one row lower.",
+        "Class titles of characters 1 and 2 run past the right edge of tile row 7: the text goes on at the "
+        "top "
+        "left of the screen.",
+        "Name fields of characters 1, 2, 3 and 4 hold the pair code $6A, past the end of the game's pair "
+        "tables: the game draws two tiles of the bytes that follow them.",
+        "Name fields of characters 1, 2, 3 and 4 run on for more than 4096 bytes without an end: the preview "
+        "stops them there.",
+        "Name fields of characters 1, 2, 3 and 4 run past the right edge: the game draws the rest at the "
+        "left "
+        "edge, one row lower.",
+        "Name fields of characters 1 and 2 end tile row 15 in the middle of a pair code: the game draws the "
+        "pair's second tile at the start of the next row, and the text after it goes on at the left edge of "
+        "tile row 8, one column in.",
+        "Class titles of characters 3 and 4 run past the right edge of tile row 23: the text goes on at the "
+        "left edge of tile row 16.",
+        "Name fields of characters 3 and 4 end tile row 23 in the middle of a pair code: the game draws the "
+        "pair's second tile at the start of the next row, and the text after it goes on at the left edge of "
+        "tile row 16, one column in.",
+    };
+    QVERIFY2(frame.warnings == expected, qPrintable(warningsText(frame).left(4000)));
+}
+
+// Which object a press on the picture would take: the one whose pixel the game shows there.
+void tst_PartyScreen::objectAtPixel_data()
+{
+    QTest::addColumn<int>("attribute"); // of class 0's sprite
+    QTest::addColumn<int>("pairTile");  // the first tile of pair $1D, drawn by character 1's name
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("object"); // -1 for none
+    const int sprite = ScreenObject::of(ObjectGroup::Sprite, 0).index();
+    const int cursor = ScreenObject::of(ObjectGroup::Cursor, 0).index();
+    const int box = ScreenObject::of(ObjectGroup::Box, 0).index();
+    const int title = ScreenObject::of(ObjectGroup::ClassTitle, 0).index();
+    // Character 1 (the synthetic table): box at tiles 1-8 x 2-9, title at (2, 3), name at (3, 8), sprite
+    // at (40, 40) and cursor at (24, 40), both one line lower on the screen. Sprite tile 0 has pixel value
+    // ((x + 3y) >> 1) & 3; the box's fill, tile $E5, ((1603 + x + 3y) >> 1) & 3.
+    QTest::newRow("sprite's opaque pixel over the box") << 0x01 << 0 << QPoint(44, 41) << sprite;
+    QTest::newRow("sprite's transparent pixel: the box's fill under it")
+        << 0x01 << 0 << QPoint(40, 41) << box;
+    QTest::newRow("sprite behind the box's fill where the fill has colour")
+        << 0x21 << 0 << QPoint(44, 41) << box;
+    QTest::newRow("sprite behind the box's fill where the fill is colour 0")
+        << 0x21 << 0 << QPoint(42, 41) << sprite;
+    // Cursor tile $E0: (1568 + x + 3y) >> 1.
+    QTest::newRow("cursor") << 0x01 << 0 << QPoint(26, 41) << cursor;
+    QTest::newRow("cursor's transparent pixel: the box's fill under it")
+        << 0x01 << 0 << QPoint(24, 41) << box;
+    // Tile $90 at (2, 3): (1008 + x + 3y) >> 1.
+    QTest::newRow("title over its box") << 0x01 << 0 << QPoint(18, 24) << title;
+    QTest::newRow("title's colour 0: the backdrop shows") << 0x01 << 0 << QPoint(16, 24) << -1;
+    // Tile $E1 at (1, 2): (1575 + x + 3y) >> 1.
+    QTest::newRow("box's corner") << 0x01 << 0 << QPoint(8, 16) << box;
+    QTest::newRow("box's margin, colour 0") << 0x01 << 0 << QPoint(9, 16) << -1;
+    QTest::newRow("backdrop") << 0x01 << 0 << QPoint(125, 120) << -1;
+    QTest::newRow("a tile the game cannot know, hatched") << 0x01 << 0x20 << QPoint(25, 65) << -1;
+    QTest::newRow("outside the screen") << 0x01 << 0 << QPoint(256, 10) << -1;
+}
+
+void tst_PartyScreen::objectAtPixel()
+{
+    QFETCH(int, attribute);
+    QFETCH(int, pairTile);
+    QFETCH(QPoint, pixel);
+    QFETCH(int, object);
+    Rom rom = makeSyntheticRom();
+    rom[at::ClassPalettes] = std::uint8_t(attribute);
+    if (pairTile != 0) {
+        rom[at::PairFirst + 3] = std::uint8_t(pairTile);
+        rom.field(0, 2) = 0x1D;
+    }
+    const PreviewFrame frame = draw(rom, 0);
+    const std::optional<int> found = frame.objectAt(pixel.x(), pixel.y());
+    QCOMPARE(found.value_or(-1), object);
 }
 
 QTEST_APPLESS_MAIN(tst_PartyScreen)

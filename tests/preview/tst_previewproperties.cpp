@@ -78,7 +78,7 @@ PreviewFrame draw(const Rom& rom)
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
     if (!source.drawable())
         qFatal("refused: %s", source.message().c_str());
-    return PartyScreenRenderer::render(source.graphics(), source.fileTable(), 0);
+    return PartyScreenRenderer(source.graphics()).render(source.fileTable(), 0);
 }
 
 } // namespace
@@ -173,7 +173,7 @@ void tst_PreviewProperties::randomTablesAndRoms()
             continue;
         }
         const PreviewFrame frame =
-            PartyScreenRenderer::render(source.graphics(), source.fileTable(), int(random() % 5) - 1);
+            PartyScreenRenderer(source.graphics()).render(source.fileTable(), int(random() % 5) - 1);
         for (std::uint8_t p : frame.pixels)
             QVERIFY(p <= PreviewFrame::Undefined);
         ++drawn;
@@ -188,7 +188,9 @@ void tst_PreviewProperties::stepByStepEqualsWhole()
     const Rom rom = makeSyntheticRom();
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
     TableBytes table = source.fileTable();
-    PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), table, 0);
+    PartyScreenRenderer stepped(source.graphics());
+    stepped.render(table, 0);
+    const PreviewFrame& frame = stepped.frame();
     for (int step = 0; step < 600; ++step) {
         // Mostly small moves of one field, as a drag makes them; now and then a jump or a class.
         const std::size_t field = std::size_t(random() % 64);
@@ -197,10 +199,13 @@ void tst_PreviewProperties::stepByStepEqualsWhole()
         else
             table[field] = std::uint8_t(table[field] + int(random() % 5) - 2);
         const int cursor = int(random() % 5) - 1;
-        PartyScreenRenderer::update(source.graphics(), table, cursor, frame);
-        const PreviewFrame whole = PartyScreenRenderer::render(source.graphics(), table, cursor);
+        stepped.update(table, cursor);
+        PartyScreenRenderer fresh(source.graphics());
+        const PreviewFrame& whole = fresh.render(table, cursor);
         QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
         QVERIFY(frame.spriteAt == whole.spriteAt);
+        QVERIFY(frame.nametableOwner == whole.nametableOwner);
+        QVERIFY(frame.spriteOwner == whole.spriteOwner);
         QVERIFY(frame.warnings == whole.warnings);
     }
 }
@@ -233,16 +238,20 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
         table[std::size_t(c * 16 + 15)] = 104;
     }
     const int cursor = 1;
-    PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), table, cursor);
+    PartyScreenRenderer stepped(source.graphics());
+    const PreviewFrame& frame = stepped.render(table, cursor);
     QVERIFY(std::any_of(frame.warnings.begin(), frame.warnings.end(),
                         [](const std::string& w) { return w.rfind("more than 8 sprites", 0) == 0; }));
     for (int step = 0; step < 40; ++step) {
         std::uint8_t& field = table[std::size_t(character * 16 + offset)];
         field = std::uint8_t(field + delta);
-        PartyScreenRenderer::update(source.graphics(), table, cursor, frame);
-        const PreviewFrame whole = PartyScreenRenderer::render(source.graphics(), table, cursor);
+        stepped.update(table, cursor);
+        PartyScreenRenderer fresh(source.graphics());
+        const PreviewFrame& whole = fresh.render(table, cursor);
         QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
         QVERIFY(frame.spriteAt == whole.spriteAt);
+        QVERIFY(frame.nametableOwner == whole.nametableOwner);
+        QVERIFY(frame.spriteOwner == whole.spriteOwner);
         QVERIFY(frame.warnings == whole.warnings);
     }
 }

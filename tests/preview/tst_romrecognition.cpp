@@ -1,5 +1,6 @@
 // Which ROMs the preview draws, and the one sentence for each it refuses; the address arithmetic its
 // offsets are written in; and reading only the part of a file that holds the program.
+#include "Crc32.h"
 #include "LoadedRom.h"
 #include "PreviewSource.h"
 #include "PrgAddress.h"
@@ -17,6 +18,48 @@ using namespace synthetic;
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 
+namespace {
+
+std::span<const std::uint8_t> programBanks(const std::vector<std::uint8_t>& rom)
+{
+    return std::span<const std::uint8_t>(rom).subspan(16, 16 * 0x4000);
+}
+
+// Sets the four bytes at file offset `at` so that the program banks' CRC-32 becomes `crc`, the textbook
+// way: the CRC register is run forward up to those bytes and backward from the wanted end, and the four
+// bytes are what joins the two.
+void forceCrc(std::vector<std::uint8_t>& rom, std::size_t at, std::uint32_t crc)
+{
+    std::array<std::uint32_t, 256> table{};
+    std::array<std::uint8_t, 256> byTopByte{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+        byTopByte[c >> 24] = std::uint8_t(n); // the top bytes of the table are all different
+    }
+    const std::size_t begin = 16, end = 16 + 16 * 0x4000;
+    std::uint32_t forward = 0xFFFFFFFF;
+    for (std::size_t i = begin; i < at; ++i)
+        forward = (forward >> 8) ^ table[(forward ^ rom[i]) & 0xFF];
+    std::uint32_t backward = crc ^ 0xFFFFFFFF;
+    auto stepBack = [&](std::uint8_t byte) {
+        const std::uint8_t k = byTopByte[backward >> 24];
+        backward = ((backward ^ table[k]) << 8) | std::uint8_t(k ^ byte);
+    };
+    for (std::size_t i = end; i-- > at + 4;)
+        stepBack(rom[i]);
+    for (int i = 0; i < 4; ++i)
+        stepBack(0);
+    // Four bytes from a register are four zero bytes from the register with them XORed in.
+    const std::uint32_t patch = backward ^ forward;
+    for (std::size_t i = 0; i < 4; ++i)
+        rom[at + i] = std::uint8_t(patch >> (8 * i));
+}
+
+} // namespace
+
 class tst_RomRecognition : public QObject
 {
     Q_OBJECT
@@ -31,6 +74,8 @@ private Q_SLOTS:
     void everyAnchorCounts_data();
     void everyAnchorCounts();
     void movedTableRefused();
+    void gameChecksumChecksTheCodeToo_data();
+    void gameChecksumChecksTheCodeToo();
     void unfollowablePointersRefused_data();
     void unfollowablePointersRefused();
     void movedTablesFollowed();
@@ -104,8 +149,8 @@ void tst_RomRecognition::headerRefusals()
     QVERIFY(!PreviewSource::fromBytes(rom.bytes).drawable());
 }
 
-// The CRC of the program banks, given through the seam: the game itself needs no anchor check, the
-// Japanese dumps are refused whatever their bytes, anything else is judged by its anchors.
+// The CRC of the program banks, given through the seam: it tells the game itself from a modified ROM
+// whose anchors hold, and the Japanese dumps are refused whatever their bytes.
 void tst_RomRecognition::crcVerdicts_data()
 {
     QTest::addColumn<quint32>("crc");
@@ -115,7 +160,7 @@ void tst_RomRecognition::crcVerdicts_data()
     const QString japanese =
         QStringLiteral("Japanese version: the game preview and the table offsets are made for the US ROM.");
     const QString modified = QStringLiteral("modified ROM: drawn from its data, layout checks passed");
-    QTest::newRow("the US game") << quint32(0xCEBD2A31) << false << int(RomRecognition::Verdict::Unmodified)
+    QTest::newRow("the US game") << quint32(0xCEBD2A31) << true << int(RomRecognition::Verdict::Unmodified)
                                  << QString();
     QTest::newRow("Japanese 0A") << quint32(0x466EFDC2) << true << int(RomRecognition::Verdict::Refused)
                                  << japanese;
@@ -184,6 +229,45 @@ void tst_RomRecognition::movedTableRefused()
     QCOMPARE(QString::fromStdString(result.message()),
              QStringLiteral("The game copies the character select table from $84AA, not from $A0AE where "
                             "the editor edits it, so the table has moved."));
+}
+
+// The checksum is four bytes anyone can set: a ROM whose code does not match is refused even when four
+// unused bytes make its CRC the US game's, and only one whose code matches is taken for the game.
+void tst_RomRecognition::gameChecksumChecksTheCodeToo_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the table copied from elsewhere")
+        << 0x39C85 << QByteArray("\xAA\x84", 2) << int(RomRecognition::Verdict::Refused)
+        << QStringLiteral("The game copies the character select table from $84AA, not from $A0AE where the "
+                          "editor edits it, so the table has moved.");
+    QTest::newRow("an anchor changed")
+        << 0x3EBAB << QByteArray("\xAD", 1) << int(RomRecognition::Verdict::Refused)
+        << QStringLiteral("The code at 0x3EBAB (the sprite palettes) holds AD "
+                          "where the US game has BD, so the preview cannot "
+                          "tell what this ROM draws.");
+    QTest::newRow("the code as the game has it")
+        << 0x39C84 << QByteArray("\xBD", 1) << int(RomRecognition::Verdict::Unmodified) << QString();
+}
+
+void tst_RomRecognition::gameChecksumChecksTheCodeToo()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, verdict);
+    QFETCH(QString, message);
+    Rom rom = makeSyntheticRom();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        rom[std::size_t(offset + i)] = std::uint8_t(bytes[i]);
+    forceCrc(rom.bytes, 0x2C010, RomRecognition::UnmodifiedCrc); // bank 0x0B, which the screen never reads
+    QCOMPARE(crc32(programBanks(rom.bytes)), RomRecognition::UnmodifiedCrc);
+    const RomRecognition result = RomRecognition::recognise(rom.bytes);
+    QCOMPARE(int(result.verdict()), verdict);
+    QCOMPARE(QString::fromStdString(result.message()), message);
+    QCOMPARE(PreviewSource::fromBytes(rom.bytes).drawable(),
+             verdict != int(RomRecognition::Verdict::Refused));
 }
 
 void tst_RomRecognition::unfollowablePointersRefused_data()

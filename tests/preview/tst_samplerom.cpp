@@ -25,7 +25,7 @@ void tst_SampleRom::drawnWithoutWarnings()
     QVERIFY2(source.drawable(), source.message().c_str());
     QCOMPARE(QString::fromStdString(source.message()),
              QStringLiteral("modified ROM: drawn from its data, layout checks passed"));
-    const PreviewFrame frame = PartyScreenRenderer::render(source.graphics(), source.fileTable(), 0);
+    const PreviewFrame frame = PartyScreenRenderer(source.graphics()).render(source.fileTable(), 0);
     QVERIFY2(frame.warnings.empty(), frame.warnings.empty() ? "" : frame.warnings.front().c_str());
     // Each character's title holds tiles other than the box fill; each sprite and the cursor have pixels.
     const std::uint8_t fill = source.graphics().boxTiles[4];

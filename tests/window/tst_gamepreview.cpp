@@ -62,6 +62,7 @@ private Q_SLOTS:
     void zoom_data();
     void zoom();
     void warningsUnderThePicture();
+    void floodOfWarningsKeepsTheWindow();
     void refusalInOneSentence_data();
     void refusalInOneSentence();
     void fileGoneSinceTheLoad();
@@ -289,6 +290,32 @@ void tst_GamePreview::warningsUnderThePicture()
              qPrintable(warnings->text()));
     QCOMPARE(int(preview->frame().sprites[0].x), 40);
     QCOMPARE(int(preview->frame().sprites[0].y), 40);
+}
+
+// A ROM whose text meets the same faults tens of thousands of times: its warnings, one line a kind,
+// scroll in a few lines of their own, and the window stays within the screen with its picture.
+void tst_GamePreview::floodOfWarningsKeepsTheWindow()
+{
+    GamePreview* preview = openPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    synthetic::Rom flood = synthetic::makeSyntheticRom();
+    synthetic::plantPairCodeFlood(flood);
+    QVERIFY(!load(*m_window, fixture(QStringLiteral("flood.nes"), bytesOf(flood))).shown);
+    QCoreApplication::processEvents();
+    QLabel* warnings = preview->warningsLabel();
+    QCOMPARE(warnings->text().split(QLatin1Char('\n')).size(), qsizetype(preview->frame().warnings.size()));
+    QVERIFY2(
+        warnings->text().startsWith(QStringLiteral("Class titles of characters 1, 2, 3 and 4 hold the pair "
+                                                   "code $6A, past the end of the game's pair tables")),
+        qPrintable(warnings->text().left(300)));
+    QVERIFY(preview->warningsArea()->isAncestorOf(warnings));
+    QVERIFY(preview->warningsArea()->height() <= preview->warningsArea()->maximumHeight());
+    QVERIFY(preview->warningsArea()->maximumHeight() < 10 * warnings->fontMetrics().lineSpacing());
+    const QRect room = preview->screen()->availableGeometry();
+    QVERIFY2(preview->frameGeometry().height() <= room.height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(preview->frameGeometry().height()).arg(room.height())));
+    auto* picture = preview->findChild<QScrollArea*>(QStringLiteral("previewScroll"));
+    QVERIFY(picture->height() >= PreviewFrame::Height);
 }
 
 void tst_GamePreview::refusalInOneSentence_data()

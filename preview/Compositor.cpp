@@ -1,0 +1,152 @@
+#include "Compositor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+
+namespace {
+
+constexpr std::uint64_t Ones = 0x0101010101010101;
+
+// Spread[b] puts bit 7 - i of b into byte i: one bit plane of a tile row, a pixel a byte.
+constexpr std::array<std::uint64_t, 256> Spread = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i))
+                t[std::size_t(b)] |= std::uint64_t(1) << (8 * i);
+    return t;
+}();
+
+// The eight 2-bit values of a tile row, one byte each, from its two bit planes.
+std::uint64_t rowValues(int low, int high)
+{
+    return Spread[std::size_t(low)] | Spread[std::size_t(high)] << 1;
+}
+
+std::uint64_t load(const std::uint8_t* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+void store(std::uint8_t* at, std::uint64_t word)
+{
+    std::memcpy(at, &word, 8);
+}
+
+// Of four words, the one each byte's 2-bit value picks, byte by byte; the value's two bits as byte masks.
+std::uint64_t pick(const std::array<std::uint64_t, 4>& words, std::uint64_t bit0, std::uint64_t bit1)
+{
+    const std::uint64_t low = (words[0] & ~bit0) | (words[1] & bit0);
+    const std::uint64_t high = (words[2] & ~bit0) | (words[3] & bit0);
+    return (low & ~bit1) | (high & bit1);
+}
+
+} // namespace
+
+Compositor::Compositor(const RomGraphics& graphics) : m_graphics(graphics)
+{
+    for (std::size_t p = 0; p < 4; ++p)
+        for (std::size_t v = 0; v < 4; ++v) {
+            const std::size_t entry = v == 0 ? 0 : 4 * p + v;
+            const bool unknown = graphics.paletteUnknown[entry];
+            const std::uint8_t c = unknown ? PreviewFrame::Undefined : graphics.palette[entry];
+            m_background[p][v] = c * Ones;
+        }
+}
+
+std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteList& sprites, int y, int x0,
+                                            int x1, bool compare) const
+{
+    const auto& pal = m_graphics.palette;
+    const std::uint8_t* chr = m_graphics.chr.data();
+    // Built in local arrays, which nothing else can alias, then copied into the frame.
+    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> out;
+    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> bg; // background value, 4 where unknown
+    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> sprite;
+    const std::uint8_t* nametableRow = frame.nametable.data() + (y / 8) * 32;
+    const std::uint8_t* attributeRow = frame.nametable.data() + 0x3C0 + (y / 32) * 8;
+    const int attributeShift = ((y / 16) & 1) * 4;
+    const int tileLine = y & 7;
+    for (int col = x0 / 8; col <= x1 / 8; ++col) {
+        const int tile = nametableRow[col];
+        std::uint8_t* o = out.data() + col * 8;
+        std::uint8_t* b = bg.data() + col * 8;
+        if (m_graphics.bgTileUnknown[std::size_t(tile)]) {
+            std::memset(o, PreviewFrame::Undefined, 8);
+            std::memset(b, 4, 8);
+            continue;
+        }
+        // Eight pixels at once: each byte picks its colour from its two bits.
+        const std::size_t palette =
+            std::size_t((attributeRow[col / 4] >> (attributeShift + ((col / 2) & 1) * 2)) & 3);
+        const std::uint8_t* planes = chr + tile * 16 + tileLine;
+        const std::uint64_t values = rowValues(planes[0], planes[8]);
+        const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
+        store(b, values);
+        store(o, pick(m_background[palette], bit0, bit1));
+    }
+    std::memset(sprite.data() + x0, PreviewFrame::NoSprite, std::size_t(x1 - x0 + 1));
+    const std::span<const std::uint8_t> shown = sprites.shownOn(y);
+    if (!shown.empty()) {
+        // Eight pixels of a sprite at once, as byte masks: its opaque pixels that no sprite in front has
+        // taken (`decided`) win, shown unless behind a background pixel.
+        alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> decided;
+        std::memset(decided.data() + x0, 0, std::size_t(x1 - x0 + 1));
+        for (const std::uint8_t s : shown) {
+            const PreviewFrame::Sprite& entry = frame.sprites[s];
+            if (entry.x > x1 || entry.x + 7 < x0)
+                continue;
+            const int row = y - 1 - entry.y;
+            const int r = (entry.attribute & 0x80) ? 7 - row : row;
+            const std::size_t at = std::size_t(0x1000 + entry.tile * 16 + r);
+            std::uint64_t values = rowValues(chr[at], chr[at + 8]);
+            if (entry.attribute & 0x40)
+                values = __builtin_bswap64(values);
+            const bool behind = entry.attribute & 0x20;
+            const int from = std::max(0, x0 - entry.x), to = std::min(7, x1 - entry.x);
+            const std::uint64_t inRange =
+                (~std::uint64_t(0) << (8 * from)) & (~std::uint64_t(0) >> (8 * (7 - to)));
+            const std::size_t x = entry.x;
+            const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
+            const std::uint64_t taken = load(decided.data() + x);
+            const std::uint64_t wins = (bit0 | bit1) & inRange & ~taken;
+            if (wins == 0)
+                continue;
+            store(decided.data() + x, taken | wins);
+            std::uint64_t visible = wins, unknown = 0;
+            if (behind) {
+                const std::uint64_t b = load(bg.data() + x);
+                const std::uint64_t blank = ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
+                visible = wins & blank;
+                unknown = wins & ((b >> 2) & Ones) * 0xFF;
+            }
+            const std::uint8_t* colours = pal.data() + 0x10 + 4 * (entry.attribute & 3);
+            const std::uint64_t c1 = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
+            const std::uint64_t colour = (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1 & ~bit1);
+            std::uint64_t o = load(out.data() + x);
+            o = (o & ~visible) | (colour & visible);
+            o = (o & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
+            store(out.data() + x, o);
+            store(sprite.data() + x, (load(sprite.data() + x) & ~visible) | (s * Ones & visible));
+        }
+    }
+    const std::size_t at = std::size_t(y * PreviewFrame::Width);
+    std::uint8_t* pixels = frame.pixels.data() + at;
+    int first = x0, last = x1;
+    if (compare) {
+        while (first <= x1 && pixels[first] == out[std::size_t(first)])
+            ++first;
+        while (last >= first && pixels[last] == out[std::size_t(last)])
+            --last;
+    }
+    const std::size_t length = std::size_t(x1 - x0 + 1);
+    std::memcpy(pixels + x0, out.data() + x0, length);
+    std::memcpy(frame.spriteAt.data() + at + std::size_t(x0), sprite.data() + x0, length);
+    return {first, last};
+}
+
+} // namespace corvane

@@ -1,0 +1,153 @@
+#include "SpriteList.h"
+
+#include "ScreenObject.h"
+
+#include <algorithm>
+#include <set>
+
+namespace corvane {
+
+namespace {
+
+using Kind = PreviewWarnings::Kind;
+
+// The lines a sprite with stored Y `y` covers: one lower than stored, eight of them.
+constexpr int topLine(const PreviewFrame::Sprite& sprite)
+{
+    return sprite.y + 1;
+}
+
+} // namespace
+
+void SpriteList::build(const RomGraphics& graphics,
+                       std::span<const std::uint8_t, CharacterSelectTable::Size> table, int cursorCharacter,
+                       PreviewWarnings& warnings)
+{
+    auto field = [&table](int character, int offset) {
+        return table[std::size_t(character * CharacterSelectTable::RecordSize + offset)];
+    };
+    m_sprites = {};
+    m_owners.fill(PreviewFrame::NoObject);
+    std::size_t next = 0;
+    for (int c = 0; c < CharacterSelectTable::RecordCount; ++c) {
+        const std::uint8_t cls = field(c, CharacterRecord::ClassCode);
+        // Each class owns two rows of 16 tiles; the code shifts without a carry.
+        const int base = (cls << 5) & 0xFF;
+        const std::uint8_t attribute = graphics.classAttribute[cls];
+        const int x = field(c, CharacterRecord::SpriteX);
+        const int y = field(c, CharacterRecord::SpriteX + 1);
+        const int object = ScreenObject::of(ObjectGroup::Sprite, c).index();
+        // Two across, three down.
+        for (int k = 0; k < SpritesPerCharacter; ++k) {
+            m_owners[next] = std::int8_t(object);
+            m_sprites[next++] = {std::uint8_t((y + 8 * (k / 2)) & 0xFF), std::uint8_t(base + k), attribute,
+                                 std::uint8_t((x + 8 * (k % 2)) & 0xFF)};
+        }
+        place(object, x, y, 16, 8 * SpritesPerCharacter / 2, warnings);
+    }
+    if (cursorCharacter >= 0 && cursorCharacter < CharacterSelectTable::RecordCount) {
+        const int x = field(cursorCharacter, CharacterRecord::CursorX);
+        const int y = field(cursorCharacter, CharacterRecord::CursorX + 1);
+        const int object = ScreenObject::of(ObjectGroup::Cursor, cursorCharacter).index();
+        // Upper left, lower left, upper right, lower right.
+        constexpr int dx[CursorSprites] = {0, 0, 8, 8};
+        constexpr int dy[CursorSprites] = {0, 8, 0, 8};
+        for (int k = 0; k < CursorSprites; ++k) {
+            m_owners[next] = std::int8_t(object);
+            m_sprites[next++] = {
+                std::uint8_t((y + dy[k]) & 0xFF),
+                std::uint8_t((graphics.cursorBase + graphics.cursorTable[std::size_t(2 * k)]) & 0xFF),
+                graphics.cursorTable[std::size_t(2 * k + 1)], std::uint8_t((x + dx[k]) & 0xFF)};
+        }
+        place(object, x, y, 16, 16, warnings);
+    }
+
+    m_count.fill(0);
+    m_shownCount.fill(0);
+    for (std::size_t s = 0; s < m_sprites.size(); ++s) {
+        const int top = topLine(m_sprites[s]);
+        for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y) {
+            const std::size_t line = std::size_t(y);
+            if (m_shownCount[line] < SpritesPerLine)
+                m_shown[line][m_shownCount[line]++] = std::uint8_t(s);
+            ++m_count[line];
+        }
+    }
+}
+
+// The sums of a sprite's place are 8-bit: past the right edge or line 255 a part shows at the other side.
+void SpriteList::place(int object, int x, int y, int width, int height, PreviewWarnings& warnings)
+{
+    if (x + width - 8 > 255)
+        warnings.add(Kind::SpritePastRightEdge, object);
+    if (y + height - 8 > 255)
+        warnings.add(Kind::SpritePastLine255, object);
+    bool below = false;
+    for (int row = 0; row < height; row += 8)
+        below = below || ((y + row) & 0xFF) >= 0xEF;
+    if (below)
+        warnings.add(Kind::SpriteBelowLine239, object);
+}
+
+int SpriteList::shownOn(const Sprites& sprites, int y, Shown& shown)
+{
+    int count = 0;
+    for (std::size_t k = 0; k < sprites.size() && count < SpritesPerLine; ++k) {
+        const int row = y - topLine(sprites[k]);
+        if (row >= 0 && row < 8)
+            shown[std::size_t(count++)] = std::uint8_t(k);
+    }
+    return count;
+}
+
+std::string SpriteList::droppedWarning() const
+{
+    auto objectOf = [this](std::size_t sprite) {
+        const ScreenObject object(m_owners[sprite]);
+        if (object.group() == ObjectGroup::Cursor)
+            return std::string("the cursor");
+        return "the sprite of character " + std::to_string(object.character() + 1);
+    };
+    // Runs of lines that drop the same objects, each told once, in one line.
+    std::string text, lastDropped;
+    int runStart = -1;
+    auto endRun = [&](int endLine) {
+        if (runStart >= 0) {
+            const std::string lines = runStart == endLine ? "line " + std::to_string(runStart)
+                                                          : "lines " + std::to_string(runStart) + "\u2013" +
+                                                                std::to_string(endLine);
+            text += (text.empty() ? "more than 8 sprites on " : "; on ") + lines + ": " + lastDropped +
+                    " not drawn there";
+        }
+        runStart = -1;
+        lastDropped.clear();
+    };
+    for (int y = 0; y < PreviewFrame::Height; ++y) {
+        if (m_count[std::size_t(y)] <= SpritesPerLine && lastDropped.empty())
+            continue; // nothing dropped here, and no run of drops to end
+        std::string droppedText;
+        if (m_count[std::size_t(y)] > SpritesPerLine) {
+            std::set<std::string> dropped;
+            int seen = 0;
+            for (std::size_t s = 0; s < m_sprites.size(); ++s) {
+                const int row = y - topLine(m_sprites[s]);
+                if (row >= 0 && row < 8 && ++seen > SpritesPerLine)
+                    dropped.insert(objectOf(s));
+            }
+            for (auto it = dropped.begin(); it != dropped.end(); ++it)
+                droppedText += (it == dropped.begin() ? "" : " and ") + *it;
+            droppedText += dropped.size() > 1 ? " are" : " is";
+        }
+        if (droppedText != lastDropped) {
+            endRun(y - 1);
+            if (!droppedText.empty()) {
+                runStart = y;
+                lastDropped = droppedText;
+            }
+        }
+    }
+    endRun(PreviewFrame::Height - 1);
+    return text;
+}
+
+} // namespace corvane
