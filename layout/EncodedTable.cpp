@@ -41,6 +41,12 @@ EncodedTable EncodedTable::encode(const ScreenLayout& layout)
                                                    shortest(v) + " (" + range + ")");
         }
     }
+    // A name the user gave goes in whole; any other stays as the file has it.
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        if (const auto& name = layout.names[std::size_t(k)])
+            for (std::size_t i = 0; i < name->size(); ++i)
+                table.m_bytes[std::size_t(k * CharacterSelectTable::RecordSize + CharacterRecord::Name) + i] =
+                    (*name)[i];
     if (!table.ok())
         table.m_bytes = {};
     return table;

@@ -13,8 +13,9 @@
 namespace corvane {
 
 // A layout as the table's bytes, converted once: for each of the table's 64 bytes either the layout's
-// value or none (bytes 1 to 5 of every record, and the class byte of an empty slot, stay as the file has
-// them). When some position has no byte, the result is the list of those positions and nothing else.
+// value or none (byte 1 of every record, the name of a character the user gave none, and the class byte
+// of an empty slot stay as the file has them). When some position has no byte, the result is the list of
+// those positions and nothing else.
 class EncodedTable
 {
 public:

@@ -24,6 +24,9 @@ PreviewTable::Bytes PreviewTable::fromLayout(const ScreenLayout& layout, const B
         if (const auto& chosen = layout.classes[std::size_t(c)])
             table[std::size_t(c * CharacterSelectTable::RecordSize + CharacterRecord::ClassCode)] =
                 static_cast<std::uint8_t>(*chosen);
+    for (int c = 0; c < CharacterSelectTable::RecordCount; ++c)
+        if (const auto& name = layout.names[std::size_t(c)])
+            putNameInTable(table, c, *name);
     return table;
 }
 

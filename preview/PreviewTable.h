@@ -11,8 +11,8 @@
 namespace corvane {
 
 // The 64-byte table as the game would read it after a Save of the layout being edited: the file's bytes
-// with the layout's positions and classes put in. An object whose position the table cannot hold keeps the
-// file's bytes and is named in `unplaced`.
+// with the layout's positions, classes and given names put in. An object whose position the table cannot hold
+// keeps the file's bytes and is named in `unplaced`.
 class PreviewTable
 {
 public:
