@@ -113,12 +113,7 @@ void tst_NameAlphabet::everyCodeSiteCounts()
     QVERIFY(!alphabet.ok());
     QVERIFY(!alphabet.holds(ownAlphabet()[0]));
     const QString message = QString::fromStdString(alphabet.refusal());
-    QVERIFY2(
-        message.startsWith(QStringLiteral("The code at 0x%1 (")
-                               .arg(siteStart, 5, 16, QLatin1Char('0'))
-                               .toUpper()
-                               .replace(QStringLiteral("THE CODE AT 0X"), QStringLiteral("The code at 0x"))),
-        qPrintable(message));
+    QVERIFY2(message.startsWith(QString::asprintf("The code at 0x%05X (", siteStart)), qPrintable(message));
     QVERIFY2(message.endsWith(
                  QStringLiteral(", so Corvane cannot tell which letters this ROM's names are made of.")),
              qPrintable(message));
