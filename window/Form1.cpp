@@ -238,7 +238,10 @@ bool Form1::openFile(const QString& chosen)
     } else {
         m_asLoaded = image.fingerprint();
     }
-    m_document->replaceLayout(loaded);
+    LayoutDocument::FileNames names;
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        names[std::size_t(k)] = nameInTable(seen.table, k);
+    m_document->replaceLayout(loaded, names);
     uncoverEditor();
     m_aboutPanel->backButton()->show();
     m_isLoaded = true;
