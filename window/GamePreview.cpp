@@ -2,6 +2,7 @@
 
 #include "CoreText.h"
 #include "LayoutDocument.h"
+#include "NamePanel.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
@@ -111,11 +112,14 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     controls->addWidget(m_saveAtZoom);
     controls->addWidget(m_save);
 
+    m_names = new NamePanel(m_document, this);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(m_status);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_hover);
+    layout->addWidget(m_names);
     layout->addWidget(m_warnings);
 
     connect(m_picture, &PreviewPicture::hovered, this, &GamePreview::showHover);
@@ -124,6 +128,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     connect(&m_document, &LayoutDocument::positionChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::classChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &GamePreview::redraw);
+    connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this,
             [this](int object) { setCursorCharacter(ScreenObject(object).character()); });
@@ -164,6 +169,7 @@ void GamePreview::setRomPath(const QString& path)
     m_hover->setVisible(hasPicture());
     m_warnings->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
+    m_names->setRomPath(path, hasPicture() ? &m_source->graphics() : nullptr);
     m_picture->clearImage();
     m_haveFrame = false;
     redraw();

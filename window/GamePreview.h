@@ -20,6 +20,7 @@ class QSpinBox;
 namespace corvane {
 
 class LayoutDocument;
+class NamePanel;
 class PreviewPicture;
 
 // The tool window beside the editor that shows the character select screen as the game draws it, from
@@ -57,6 +58,8 @@ public:
     QLabel* statusLabel() const { return m_status; }
     QLabel* warningsLabel() const { return m_warnings; }
     QLabel* hoverLabel() const { return m_hover; }
+    // The names the screen starts with, under the picture.
+    NamePanel* namePanel() const { return m_names; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +90,7 @@ private:
     QSpinBox* m_zoom;
     QCheckBox* m_saveAtZoom;
     QPushButton* m_save;
+    NamePanel* m_names;
 };
 
 } // namespace corvane

@@ -1,7 +1,10 @@
 // The sample ROM the build makes is drawn by the preview: recognised by its anchors, with the project's
 // own class names, figures and hand on the screen and nothing the game would do differently.
+#include "NameAlphabet.h"
+#include "NameEncoding.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
+#include "RomBanks.h"
 
 #include <QTest>
 
@@ -13,6 +16,7 @@ class tst_SampleRom : public QObject
 
 private Q_SLOTS:
     void drawnWithoutWarnings();
+    void namesTypedInItsLetters();
 };
 
 void tst_SampleRom::drawnWithoutWarnings()
@@ -33,6 +37,22 @@ void tst_SampleRom::drawnWithoutWarnings()
             ++spritePixels[s < 24 ? s / 6 : 4];
     for (int count : spritePixels)
         QVERIFY(count > 50);
+}
+
+// Its name-input screen is read, and the keys of its letters type them.
+void tst_SampleRom::namesTypedInItsLetters()
+{
+    const RomBanks banks = RomBanks::read(CORVANE_SAMPLE_ROM);
+    QVERIFY2(banks.ok(), banks.error().c_str());
+    const NameAlphabet alphabet = NameAlphabet::read(banks.bytes());
+    QVERIFY2(alphabet.ok(), alphabet.refusal().c_str());
+    const NameEncoding encoding(alphabet);
+    const NameEncoding::Edit edit = encoding.type({}, 0, 0, U"Zoe!");
+    QCOMPARE(edit.letters.size(), std::size_t(2)); // Z and !
+    QCOMPARE(QString::fromStdU32String(edit.notLetters), QStringLiteral("oe"));
+    for (char32_t key = U'A'; key <= U'Z'; ++key)
+        QVERIFY(encoding.accepts(*NameEncoding::codeOfKey(key)));
+    QVERIFY(!alphabet.titleLine().empty());
 }
 
 QTEST_APPLESS_MAIN(tst_SampleRom)
