@@ -97,10 +97,11 @@ void AlphabetPicker::describeCursor()
 {
     const std::uint8_t code = currentLetter();
     const char32_t key = NameEncoding::keyOfCode(code);
-    const QString letter =
-        code == NameBlank ? QStringLiteral("blank")
-        : key             ? QString::fromStdU32String(std::u32string(1, key))
-              : QStringLiteral("the letter of code $%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    const QString letter = code == NameBlank ? QStringLiteral("blank")
+                           : key
+                               ? QString::fromStdU32String(std::u32string(1, key))
+                               : QStringLiteral("the letter of code $") +
+                                     QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
     setAccessibleDescription(
         QStringLiteral("Row %1, column %2: %3").arg(m_row + 1).arg(m_column + 1).arg(letter));
     if (QAccessible::isActive()) {

@@ -30,7 +30,7 @@ NameField::NameField(int character, QWidget* parent) : QLineEdit(parent), m_char
     setObjectName(QStringLiteral("nameField_%1").arg(character));
     setAccessibleName(QStringLiteral("Name of character %1").arg(character + 1));
     // Four of the widest letters, and the frame.
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
+    setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 16);
     setReadOnly(true);
     connect(this, &QLineEdit::textEdited, this, &NameField::textEditedByUser);
     // A change that does not come from the keyboard or the mouse (assistive technology setting the text)

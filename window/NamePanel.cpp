@@ -51,12 +51,14 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
         layout->addWidget(pick, 0, 3 * k + 2);
         layout->addWidget(mark, 1, 3 * k + 1, 1, 2);
     }
+    // The fields keep their width; what room is left stays on the right.
+    layout->setColumnStretch(3 * CharacterSelectTable::RecordCount, 1);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("nameStatus"));
     m_status->setAccessibleName(QStringLiteral("About the names"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    layout->addWidget(m_status, 2, 0, 1, 3 * CharacterSelectTable::RecordCount);
+    layout->addWidget(m_status, 2, 0, 1, 3 * CharacterSelectTable::RecordCount + 1);
 
     connect(&m_document, &LayoutDocument::nameChanged, this, &NamePanel::showName);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &NamePanel::showNames);
