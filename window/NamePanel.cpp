@@ -57,6 +57,9 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
     m_status->setObjectName(QStringLiteral("nameStatus"));
     m_status->setAccessibleName(QStringLiteral("About the names"));
     m_status->setWordWrap(true);
+    // Two lines whatever it says, so that the window does not jump as the messages come and go.
+    m_status->setMinimumHeight(2 * m_status->fontMetrics().lineSpacing());
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_status, 2, 0, 1, 3 * CharacterSelectTable::RecordCount + 1);
 
