@@ -1,9 +1,9 @@
 #include "NameAlphabet.h"
 
+#include "HexText.h"
 #include "PrgAddress.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace corvane {
 
@@ -28,38 +28,6 @@ enum Site
     DrawnHigh,
     DrawnHighStored,
 };
-
-std::string hexByte(int value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "$%02X", value & 0xFF);
-    return text;
-}
-
-std::string cpuText(int cpu)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", cpu & 0xFFFF);
-    return text;
-}
-
-std::string hexBytes(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    char cell[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(cell, sizeof cell, "%s%02X", text.empty() ? "" : " ", b);
-        text += cell;
-    }
-    return text;
-}
-
-std::string fileText(std::int64_t offset)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%05llX", static_cast<long long>(offset));
-    return text;
-}
 
 // Where the code, running with the screen's bank switched in, reads CPU address `cpu`; -1 outside the
 // program.
@@ -151,21 +119,22 @@ NameAlphabet NameAlphabet::read(std::span<const std::uint8_t> rom)
         const std::int64_t offset = PrgAddress::fileOffset(site.bank, site.cpu);
         const auto found = rom.subspan(std::size_t(offset), site.bytes.size());
         if (!std::equal(found.begin(), found.end(), site.bytes.begin()))
-            return refuse("The code at " + fileText(offset) + " (" + site.what + ") holds " +
-                          hexBytes(found) + " where the US game has " + hexBytes(site.bytes) + CannotTell);
+            return refuse("The code at " + fileOffsetText(offset) + " (" + site.what + ") holds " +
+                          hexBytesText(found) + " where the US game has " + hexBytesText(site.bytes) +
+                          CannotTell);
     }
     auto operandOf = [&](Site site) { return PrgAddress::fileOffset(sites[site].bank, sites[site].cpu) + 1; };
     const int taken = at(operandOf(LetterTaken)) | at(operandOf(LetterTaken) + 1) << 8;
     const int drawn = at(operandOf(DrawnLow)) | at(operandOf(DrawnHigh)) << 8;
     if (taken != drawn)
-        return refuse("The name-input screen draws its letters from " + cpuText(drawn) +
-                      " but takes the one chosen from " + cpuText(taken) + CannotTell);
+        return refuse("The name-input screen draws its letters from " + cpuAddressText(drawn) +
+                      " but takes the one chosen from " + cpuAddressText(taken) + CannotTell);
 
     // The letter under the cursor is the (row start + column)-th; the rows drawn hold ten each.
     const int rowsCpu = at(operandOf(RowStarts)) | at(operandOf(RowStarts) + 1) << 8;
     const std::int64_t rows = spanAt(rowsCpu, Rows);
     if (rows < 0)
-        return refuse("The name-input screen reads where its rows start from " + cpuText(rowsCpu) +
+        return refuse("The name-input screen reads where its rows start from " + cpuAddressText(rowsCpu) +
                       ", outside the part of the program Corvane can follow.");
     for (int r = 0; r < Rows; ++r)
         if (at(rows + r) != r * Columns)
@@ -181,7 +150,7 @@ NameAlphabet NameAlphabet::read(std::span<const std::uint8_t> rom)
     constexpr int GridBytes = LetterCount * 2 + 1;
     const std::int64_t grid = spanAt(taken, GridBytes);
     if (grid < 0)
-        return refuse("The name-input screen's letters lie at " + cpuText(taken) +
+        return refuse("The name-input screen's letters lie at " + cpuAddressText(taken) +
                       ", outside the part of the program Corvane can follow.");
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c) {
@@ -190,17 +159,20 @@ NameAlphabet NameAlphabet::read(std::span<const std::uint8_t> rom)
             const std::uint8_t letter = at(cell);
             if (letter < FirstTileCode)
                 return refuse("The name-input screen's letter at " + place + " is the code " +
-                              hexByte(letter) + ", which the game draws as no single letter" + CannotTell);
+                              hexByteText(letter) + ", which the game draws as no single letter" +
+                              CannotTell);
             const std::uint8_t after = at(cell + 1);
             const std::uint8_t wanted = c + 1 < Columns ? Spacer : RowEnd;
             if (after != wanted)
                 return refuse("The name-input screen's letter at " + place + " is followed by " +
-                              hexByte(after) + " where the US game has " + hexByte(wanted) + CannotTell);
+                              hexByteText(after) + " where the US game has " + hexByteText(wanted) +
+                              CannotTell);
             alphabet.m_letters[std::size_t(r * Columns + c)] = letter;
         }
     if (at(grid + GridBytes - 1) != RowEnd)
-        return refuse("The name-input screen's letters are followed by " + hexByte(at(grid + GridBytes - 1)) +
-                      " where the US game has " + hexByte(RowEnd) + CannotTell);
+        return refuse("The name-input screen's letters are followed by " +
+                      hexByteText(at(grid + GridBytes - 1)) + " where the US game has " +
+                      hexByteText(RowEnd) + CannotTell);
     const int titleCpu = taken + GridBytes;
     for (int i = 0;; ++i) {
         const std::int64_t offset = fileOffsetOf(titleCpu + i);

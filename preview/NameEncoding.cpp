@@ -1,6 +1,6 @@
 #include "NameEncoding.h"
 
-#include <cstdio>
+#include "HexText.h"
 
 namespace corvane {
 
@@ -19,13 +19,6 @@ constexpr Punctuation Marks[] = {
     {U'\'', 0xBE}, {U',', 0xBF}, {U'.', Dot},       {U'-', 0xC2}, {NameEncoding::Ellipsis, EllipsisCode},
     {U'!', 0xC4},  {U'?', 0xC5}, {U' ', NameBlank},
 };
-
-std::string hexByte(int value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "$%02X", value & 0xFF);
-    return text;
-}
 
 NameEncoding::Letters trimmed(const NameBytes& name)
 {
@@ -104,11 +97,11 @@ NameEncoding::Shown NameEncoding::show(const NameBytes& name) const
         if (code == 0x00)
             shown.why = "its byte $00 ends the name there";
         else if (code < 0x1A)
-            shown.why = "its byte " + hexByte(code) + " is a control code of the game's text";
+            shown.why = "its byte " + hexByteText(code) + " is a control code of the game's text";
         else if (code < 0x7A)
-            shown.why = "its byte " + hexByte(code) + " is a code the game draws as two letters";
+            shown.why = "its byte " + hexByteText(code) + " is a code the game draws as two letters";
         else
-            shown.why = "its byte " + hexByte(code) + " is no letter of this ROM's name-input screen";
+            shown.why = "its byte " + hexByteText(code) + " is no letter of this ROM's name-input screen";
         return shown;
     }
     shown.editable = true;

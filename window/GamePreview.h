@@ -25,7 +25,8 @@ class PreviewPicture;
 
 // The tool window beside the editor that shows the character select screen as the game draws it, from
 // the loaded ROM's own graphics, palettes and text, and from the layout as it is being edited. It reads the
-// ROM once per Load, follows every change of the document at once, and changes nothing.
+// ROM once per Load, follows every change of the document at once, and changes nothing itself; under the
+// picture, the default names are given (see NamePanel), which reach the document through the window.
 class GamePreview : public QWidget
 {
     Q_OBJECT
