@@ -34,11 +34,14 @@ struct CharacterSelectTable
 // The table's 64 bytes, as a file holds them: the one type wherever the whole table is meant.
 using TableBytes = std::array<std::uint8_t, CharacterSelectTable::Size>;
 
-// Field offsets inside one 16-byte record. Bytes 1 to 5 belong to the game: the writer puts back exactly
-// what it read there.
+// Field offsets inside one 16-byte record. Byte 1 belongs to the game: the writer puts back exactly what
+// it read there, as it does for a name the user did not give.
 struct CharacterRecord
 {
     static constexpr int ClassCode = 0;
+    // The name the screen starts with: four text codes.
+    static constexpr int Name = 2;
+    static constexpr int NameLength = 4;
     static constexpr int NameFieldX = 6;
     static constexpr int ClassTitleX = 8;
     static constexpr int SpriteX = 10;

@@ -42,6 +42,12 @@ EncodedTable EncodedTable::encode(const ScreenLayout& layout)
                                                    shortest(v) + " (" + range + ")");
         }
     }
+    // A name the user gave goes in whole; any other stays as the file has it.
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        if (const auto& name = layout.names[std::size_t(k)])
+            for (std::size_t i = 0; i < name->size(); ++i)
+                table.m_bytes[std::size_t(k * CharacterSelectTable::RecordSize + CharacterRecord::Name) + i] =
+                    (*name)[i];
     // An object goes in with both of its bytes or none.
     for (int i = 0; i < ScreenObject::Count; ++i)
         if (table.m_withoutByte[std::size_t(i)]) {

@@ -13,9 +13,10 @@
 namespace corvane {
 
 // A layout as the table's bytes, converted once: for each of the table's 64 bytes either the layout's
-// value or none (bytes 1 to 5 of every record, and the class byte of an empty slot, stay as the file has
-// them). When some position has no byte, Save, Play and Export refuse the layout with the list of those
-// positions; the preview draws the rest of it, and those objects where the file has them.
+// value or none (byte 1 of every record, the name of a character the user gave none, and the class byte
+// of an empty slot stay as the file has them). When some position has no byte, Save, Play and Export
+// refuse the layout with the list of those positions; the preview draws the rest of it, given names
+// included, and those objects where the file has them.
 class EncodedTable
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CharacterClass.h"
+#include "NameBytes.h"
 #include "ScreenObject.h"
 
 #include <array>
@@ -18,12 +19,15 @@ struct CanvasPosition
     friend bool operator==(const CanvasPosition&, const CanvasPosition&) = default;
 };
 
-// What the user edits: the places of the twenty objects and the four starting classes.
+// What the user edits: the places of the twenty objects, the four starting classes and the names the
+// user gave.
 struct ScreenLayout
 {
     std::array<CanvasPosition, ScreenObject::Count> positions{};
     // Empty while no class is chosen (none loaded yet, or the selector's text was edited by hand).
     std::array<std::optional<CharacterClass>, CharacterSelectTable::RecordCount> classes{};
+    // Empty where the user gave no name: the file's four bytes stay as they are, whatever they hold.
+    std::array<std::optional<NameBytes>, CharacterSelectTable::RecordCount> names{};
 
     friend bool operator==(const ScreenLayout&, const ScreenLayout&) = default;
 };

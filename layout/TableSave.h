@@ -16,11 +16,11 @@ namespace corvane {
 // user before write() puts the layout in. Both steps use the same descriptor: whatever the name leads to
 // by the time of the write, the bytes go into the file that was looked at.
 //
-// The write is all or nothing: the table's 64 bytes are read once more, changed in the copy (bytes 1 to 5
-// of each record and the class bytes of empty slots exactly as read) and written back with one write,
-// then synced and read back. A success means the new table is on the disk. When a write or the sync
-// fails, the span is read back and the old bytes put back, and the message says what the file holds as
-// read then. The file is never created, truncated or lengthened by a save that succeeds; a save that
+// The write is all or nothing: the table's 64 bytes are read once more, changed in the copy (byte 1 of each
+// record, the names the user did not give and the class bytes of empty slots exactly as read) and written
+// back with one write, then synced and read back. A success means the new table is on the disk. When a write
+// or the sync fails, the span is read back and the old bytes put back, and the message says what the file
+// holds as read then. The file is never created, truncated or lengthened by a save that succeeds; a save that
 // finds the file's length or table changed under it says so.
 class TableSave
 {

@@ -8,8 +8,9 @@
 
 namespace corvane {
 
-// Writes `layout` into the table of the existing file at `path`, in place: the 40 position bytes and the
-// class byte of every slot that holds a class (an empty slot leaves its byte as the file has it). A
+// Writes `layout` into the table of the existing file at `path`, in place: the 40 position bytes, the
+// class byte of every slot that holds a class (an empty slot leaves its byte as the file has it) and the
+// four bytes of every name the layout gives (the others stay as the file has them). A
 // TableSave's look and write in one, with nothing asked in between (see TableSave.h).
 //
 // All or nothing: the whole layout is checked before the file is opened, and the table's 64 bytes are

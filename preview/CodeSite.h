@@ -2,6 +2,7 @@
 
 #include "PrgAddress.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -14,8 +15,10 @@ struct CodeSite
 {
     // The 6502 opcodes of the sites; the operand follows each.
     static constexpr std::uint8_t LdaImmediate = 0xA9, LdxImmediate = 0xA2, LdyImmediate = 0xA0,
-                                  AdcImmediate = 0x69, CmpImmediate = 0xC9, LdaAbsoluteX = 0xBD;
+                                  AdcImmediate = 0x69, CmpImmediate = 0xC9, LdaAbsoluteX = 0xBD,
+                                  StaZeroPage = 0x85, Clc = 0x18;
     static constexpr int AnyOperand = -1;
+    static constexpr int NextMax = 4;
 
     std::string_view name;
     int bank;
@@ -24,11 +27,27 @@ struct CodeSite
     int operand; // the byte the first operand byte must be, or AnyOperand
     // What the operand gives the screen, for a sentence: "the boxes' size".
     std::string_view what;
+    // After an opcode that takes no operand (operand AnyOperand): the instructions right after it that the
+    // reading relies on too, byte for byte.
+    std::array<std::uint8_t, NextMax> next{};
+    int nextLength = 0;
 
     constexpr std::int64_t offset() const { return PrgAddress::fileOffset(bank, cpu); }
     constexpr std::int64_t operandOffset() const { return offset() + 1; }
-    // The bytes recognition compares: the opcode, and the operand where it is fixed.
-    constexpr int checkedLength() const { return operand == AnyOperand ? 1 : 2; }
+    // The bytes a check compares, from offset() on: the opcode, the operand where it is fixed, and the
+    // instructions that must follow.
+    constexpr int checkedLength() const { return (operand == AnyOperand ? 1 : 2) + nextLength; }
+    constexpr std::array<std::uint8_t, 2 + NextMax> checkedBytes() const
+    {
+        std::array<std::uint8_t, 2 + NextMax> bytes{};
+        int n = 0;
+        bytes[std::size_t(n++)] = opcode;
+        if (operand != AnyOperand)
+            bytes[std::size_t(n++)] = std::uint8_t(operand);
+        for (int i = 0; i < nextLength; ++i)
+            bytes[std::size_t(n++)] = next[std::size_t(i)];
+        return bytes;
+    }
 };
 
 } // namespace corvane

@@ -9,15 +9,21 @@ namespace corvane {
 
 // The sites of the game's code the preview reads, one line each: recognition checks every opcode (and
 // every fixed operand), the graphics are taken out through the operands, and the sample ROM plants the
-// opcodes from here. A site is named in the code by `site("name")`, checked when compiling.
+// opcodes from here. The name-input screen's sites are a group of their own: only name editing checks
+// them, so a hack that changed that screen keeps its preview. A site is named in the code by
+// `site("name")`, checked when compiling.
 class GameCode
 {
 public:
     static std::span<const CodeSite> sites() { return Sites; }
+    static std::span<const CodeSite> nameInputSites() { return NameInputSites; }
 
     static consteval const CodeSite& site(std::string_view name)
     {
         for (const CodeSite& s : Sites)
+            if (s.name == name)
+                return s;
+        for (const CodeSite& s : NameInputSites)
             if (s.name == name)
                 return s;
         throw "no code site of that name"; // not a constant expression: the call does not compile
@@ -28,7 +34,8 @@ private:
     static constexpr int Any = CodeSite::AnyOperand;
     static constexpr std::uint8_t Lda = CodeSite::LdaImmediate, Ldx = CodeSite::LdxImmediate,
                                   Ldy = CodeSite::LdyImmediate, Adc = CodeSite::AdcImmediate,
-                                  Cmp = CodeSite::CmpImmediate, LdaX = CodeSite::LdaAbsoluteX;
+                                  Cmp = CodeSite::CmpImmediate, LdaX = CodeSite::LdaAbsoluteX,
+                                  StaZp = CodeSite::StaZeroPage, Clc = CodeSite::Clc;
 
     // In the order they are checked: the first that does not match is the one a refusal names.
     static constexpr CodeSite Sites[] = {
@@ -70,6 +77,29 @@ private:
         {"cursorTableLow", Fixed, 0xEC95, Lda, Any, "the cursor table's low byte"},
         {"cursorTableHigh", Fixed, 0xEC99, Lda, Any, "the cursor table's high byte"},
         {"cursorBase", Fixed, 0xEC9D, Lda, Any, "the cursor's first tile"},
+    };
+
+    // Where the name-input screen reads its letters: the row starts and the letters through LDA abs,X, the
+    // letter's place as (row start + column at $64) * 2, and the text pointer ($3E, $3F) the screen draws
+    // them from. In the order they are checked.
+    static constexpr CodeSite NameInputSites[] = {
+        {"nameRowStarts", Screen, 0x9DF6, LdaX, Any, "the first letter of each row of the name-input screen"},
+        {"nameLetterIndex",
+         Screen,
+         0x9DF9,
+         Clc,
+         Any,
+         "the place of the letter under the name-input screen's cursor",
+         {0x65, 0x64, 0x0A, 0xAA},
+         4},
+        {"nameLetterTaken", Screen, 0x9E06, LdaX, Any,
+         "the letter a press of A takes on the name-input screen"},
+        {"nameLettersLow", Screen, 0x9FF1, Lda, Any,
+         "the address of the letters the name-input screen draws"},
+        {"nameLettersLowStored", Screen, 0x9FF3, StaZp, 0x3E, "the text the name-input screen draws"},
+        {"nameLettersHigh", Screen, 0x9FF5, Lda, Any,
+         "the address of the letters the name-input screen draws"},
+        {"nameLettersHighStored", Screen, 0x9FF7, StaZp, 0x3F, "the text the name-input screen draws"},
     };
 };
 

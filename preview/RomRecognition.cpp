@@ -72,8 +72,8 @@ RomRecognition RomRecognition::recogniseWithCrc(std::span<const std::uint8_t> ro
     // A checksum is four bytes anyone can set: the code the screen runs is looked at in every ROM.
     for (const CodeSite& site : GameCode::sites()) {
         const auto found = rom.subspan(std::size_t(site.offset()), std::size_t(site.checkedLength()));
-        const std::uint8_t expected[2] = {site.opcode, std::uint8_t(site.operand)};
-        const auto wanted = std::span<const std::uint8_t>(expected, found.size());
+        const auto expected = site.checkedBytes();
+        const auto wanted = std::span<const std::uint8_t>(expected.data(), found.size());
         if (!std::equal(found.begin(), found.end(), wanted.begin()))
             return refuse("The code at " + hexOffset(site.offset()) + " (" + std::string(site.what) +
                           ") holds " + hexBytes(found) + " where the US game has " + hexBytes(wanted) +

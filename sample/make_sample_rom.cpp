@@ -1,8 +1,8 @@
 // Writes the sample ROM image that lets a newcomer try the editor and its game preview without a ROM of
 // their own: an iNES header, zeros, the character select table at its place, and, where the game keeps
 // the screen's data, the project's own pictures (the editor's four figures and its cursor hand, a font
-// and box pieces drawn here), its own palettes and class names, and the few opcodes and address operands
-// the preview checks. Nothing in it comes from the game.
+// and box pieces drawn here), its own palettes, class names and name-input letters, and the few opcodes and
+// address operands the preview and the names check. Nothing in it comes from the game.
 // Usage: make_sample_rom OUTPUT
 #include "CharacterSelectTable.h"
 #include "GameCode.h"
@@ -86,24 +86,40 @@ void putPicture(Rom& rom, const QImage& picture, int firstTile, int columns, int
 }
 
 // clang-format off
-// The letters of the sample's class names, 5 x 7 in an 8 x 8 tile with an empty top row; '#' is ink.
-constexpr std::string_view letterNames = "ABDEGHIKLMORTUW";
-constexpr std::array<std::array<std::string_view, 7>, 15> letters = {{
+// The sample's letters and marks, for its class names and its name-input screen, 5 x 7 in an 8 x 8 tile
+// with an empty top row; '#' is ink.
+constexpr std::string_view letterNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.-!?";
+constexpr std::array<std::array<std::string_view, 7>, 30> letters = {{
     {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
     {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."},
+    {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."},
     {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."},
     {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#...."},
     {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."},
     {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
     {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."},
+    {"..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."},
     {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"},
     {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},
     {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"},
+    {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"},
     {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+    {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."},
+    {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"},
     {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},
+    {".####", "#....", "#....", ".###.", "....#", "....#", "####."},
     {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
     {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+    {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."},
     {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"},
+    {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"},
+    {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."},
+    {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"},
+    {".....", ".....", ".....", ".....", ".....", ".##..", ".##.."},
+    {".....", ".....", ".....", "#####", ".....", ".....", "....."},
+    {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."},
+    {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."},
 }};
 
 // The box's top left corner: a margin, a white line, a grey line inside it, then the fill.
@@ -120,16 +136,29 @@ constexpr std::array<std::string_view, 8> corner = {
 };
 // clang-format on
 
-constexpr int FirstLetter = 0x90;
 constexpr int Blank = 0xFF;      // the names' blank (the table's names are four of it) and the box fill
 constexpr int BoxFirst = 0xE0;   // top left, top, top right, left, right, bottom left, bottom, bottom right
 constexpr int ItemBase = 0xC8;   // the class names are items $C8-$CD
 constexpr int CursorTile = 0xD0; // the hand's four tiles
 constexpr std::int64_t NamesAt = PrgAddress::fileOffset(PrgAddress::ItemNamesBank, 0xBE00);
 
+// The letters at the codes the US game's text gives them, so that the keys type them into a name.
 int letterTile(char c)
 {
-    return c == ' ' ? Blank : FirstLetter + int(letterNames.find(c));
+    if (c >= 'A' && c <= 'Z')
+        return 0x8A + (c - 'A');
+    switch (c) {
+    case '.':
+        return 0xC0;
+    case '-':
+        return 0xC2;
+    case '!':
+        return 0xC4;
+    case '?':
+        return 0xC5;
+    default:
+        return Blank;
+    }
 }
 
 int cornerValue(int x, int y)
@@ -170,7 +199,7 @@ void putLetters(Rom& rom)
                     y >= 1 && x >= 1 && x <= 5 && letters[i][std::size_t(y - 1)][std::size_t(x - 1)] == '#'
                         ? 3
                         : 2;
-        putTile(rom, menuTile(FirstLetter + int(i)), pixels);
+        putTile(rom, menuTile(letterTile(letterNames[i])), pixels);
     }
 }
 
@@ -190,15 +219,20 @@ void putClassNames(Rom& rom)
     }
 }
 
+// The bytes a check of the site compares, as the table of sites has them.
+void putSite(Rom& rom, const CodeSite& site)
+{
+    const auto bytes = site.checkedBytes();
+    for (int i = 0; i < site.checkedLength(); ++i)
+        rom[std::size_t(site.offset() + i)] = bytes[std::size_t(i)];
+}
+
 // The screen's code as the preview looks for it: every site's opcode (and fixed operand) as the table of
 // them has it, with the sample's own operands.
 void putCode(Rom& rom)
 {
-    for (const CodeSite& site : GameCode::sites()) {
-        rom[std::size_t(site.offset())] = site.opcode;
-        if (site.operand != CodeSite::AnyOperand)
-            rom[std::size_t(site.operandOffset())] = static_cast<unsigned char>(site.operand);
-    }
+    for (const CodeSite& site : GameCode::sites())
+        putSite(rom, site);
     auto operand = [&rom](const CodeSite& site, std::initializer_list<unsigned char> bytes) {
         put(rom, site.operandOffset(), bytes);
     };
@@ -239,6 +273,32 @@ void putCode(Rom& rom)
     operand(GameCode::site("cursorBase"), {CursorTile});
 }
 
+// The name-input screen's code, at its places, and the sample's own letters laid out as the screen draws
+// them: its 26 letters and four marks in three rows, blanks in the other four, and a title line of its own.
+void putNameInput(Rom& rom)
+{
+    constexpr int Letters = 0xA011, RowStarts = 0xA00A;
+    auto b0E = [](int cpu) { return PrgAddress::fileOffset(PrgAddress::ScreenBank, cpu); };
+    for (const CodeSite& site : GameCode::nameInputSites())
+        putSite(rom, site);
+    putAddress(rom, GameCode::site("nameRowStarts").operandOffset(), RowStarts);
+    putAddress(rom, GameCode::site("nameLetterTaken").operandOffset(), Letters);
+    put(rom, GameCode::site("nameLettersLow").operandOffset(), {static_cast<unsigned char>(Letters & 0xFF)});
+    put(rom, GameCode::site("nameLettersHigh").operandOffset(), {static_cast<unsigned char>(Letters >> 8)});
+    for (int r = 0; r < 7; ++r)
+        rom[std::size_t(b0E(RowStarts) + r)] = static_cast<unsigned char>(10 * r);
+    std::int64_t at = b0E(Letters);
+    for (int i = 0; i < 70; ++i) {
+        rom[std::size_t(at++)] = static_cast<unsigned char>(
+            std::size_t(i) < letterNames.size() ? letterTile(letterNames[std::size_t(i)]) : Blank);
+        rom[std::size_t(at++)] = i % 10 == 9 ? 0x01 : Blank;
+    }
+    rom[std::size_t(at++)] = 0x01;
+    for (char c : std::string_view("PICK A NAME"))
+        rom[std::size_t(at++)] = static_cast<unsigned char>(letterTile(c));
+    rom[std::size_t(at)] = 0x00;
+}
+
 // The sample's colours, close to the editor's own pictures: sprite palette 0 for the figures in skin,
 // white and red, 1 for olive, gold and light blue, 2 for gold, light blue and olive, 3 for the hand.
 void putPalettes(Rom& rom)
@@ -269,6 +329,7 @@ int main(int argc, char** argv)
     putBox(rom);
     putLetters(rom);
     putClassNames(rom);
+    putNameInput(rom);
     for (int k = 0; k < 6; ++k)
         putPicture(rom, PictureSet::SpriteImage(k % 4 == k ? k : k - 3), k * 0x20, 2, 3, k >= 4);
     // The hand's tiles: upper left, lower left, upper right, lower right, as the table above places them.

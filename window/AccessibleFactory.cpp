@@ -1,5 +1,6 @@
 #include "AccessibleFactory.h"
 
+#include "AlphabetPicker.h"
 #include "LineControl.h"
 #include "OverscanBar.h"
 #include "PaletteTile.h"
@@ -39,6 +40,9 @@ QAccessibleInterface* AccessibleFactory::create(const QString& className, QObjec
     // The game's screen is a picture; what lies under the pointer and the warnings are texts beside it.
     if (className == QLatin1StringView(PreviewPicture::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<PreviewPicture*>(object), QAccessible::Graphic);
+    // The name-input screen's letters: a list to pick from, its description the letter at the cursor.
+    if (className == QLatin1StringView(AlphabetPicker::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<AlphabetPicker*>(object), QAccessible::List);
     if (className == QLatin1StringView(LineControl::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<LineControl*>(object), QAccessible::Separator);
     return nullptr;

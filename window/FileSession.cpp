@@ -46,7 +46,10 @@ bool FileSession::load(const QString& path)
     m_known = rom->seen();
     m_knownSince = Known::AsLoaded;
     m_rom = std::move(rom);
-    m_document.replaceLayout(layoutFromTable(m_rom->table(), startLayout()));
+    LayoutDocument::FileNames names;
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        names[std::size_t(k)] = nameInTable(m_rom->table(), k);
+    m_document.replaceLayout(layoutFromTable(m_rom->table(), startLayout()), names);
     Q_EMIT loaded(*m_rom);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "EmulatorDialog.h"
 #include "FileDrop.h"
 #include "GamePreview.h"
+#include "NamePanel.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
 #include "ScreenCanvas.h"
@@ -410,6 +411,7 @@ void Form1::openPreview()
         m_preview = new GamePreview(*m_document, this);
         m_preview->setOverscanShown(m_editor->overscanShown());
         connect(m_editor, &EditorPanel::overscanToggled, m_preview, &GamePreview::setOverscanShown);
+        connect(m_preview->namePanel(), &NamePanel::nameEdited, m_document, &LayoutDocument::rename);
         // The editor's keys work from the preview as well: undo and redo, and the Game menu's.
         for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
             if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))

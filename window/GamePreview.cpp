@@ -5,6 +5,7 @@
 #include "FileReplacement.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
+#include "NamePanel.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
@@ -138,11 +139,14 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     controls->addWidget(m_saveAtZoom);
     controls->addWidget(m_save);
 
+    m_names = new NamePanel(m_document, this);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(m_status);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_hover);
+    layout->addWidget(m_names);
     layout->addWidget(m_warningsArea);
 
     connect(m_picture, &PreviewPicture::hovered, this, &GamePreview::showHover);
@@ -151,6 +155,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     connect(&m_document, &LayoutDocument::positionChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::classChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &GamePreview::redraw);
+    connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this,
             [this](int object) { setCursorCharacter(ScreenObject(object).character()); });
@@ -194,6 +199,7 @@ void GamePreview::showRom(const LoadedRom* rom)
     m_save->setEnabled(hasPicture());
     if (hasPicture())
         m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
+    m_names->showRom(rom, hasPicture() ? &m_source->graphics() : nullptr);
     m_picture->clearImage();
     m_haveFrame = false;
     redraw();

@@ -23,11 +23,14 @@ namespace corvane {
 
 class LayoutDocument;
 class LoadedRom;
+class NamePanel;
 class PreviewPicture;
 
 // The tool window beside the editor that shows the character select screen as the game draws it, from
 // the loaded ROM's own graphics, palettes and text as Load read them, and from the layout as it is being
-// edited. It reads no file, follows every change of the document at once, and changes nothing.
+// edited. It reads no file, follows every change of the document at once, and changes nothing itself;
+// under the picture, the default names are given (see NamePanel), which reach the document through the
+// window.
 class GamePreview : public QWidget
 {
     Q_OBJECT
@@ -65,6 +68,8 @@ public:
     // window taller.
     QScrollArea* warningsArea() const { return m_warningsArea; }
     QLabel* hoverLabel() const { return m_hover; }
+    // The names the screen starts with, under the picture.
+    NamePanel* namePanel() const { return m_names; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,6 +102,7 @@ private:
     QSpinBox* m_zoom;
     QCheckBox* m_saveAtZoom;
     QPushButton* m_save;
+    NamePanel* m_names;
 };
 
 } // namespace corvane

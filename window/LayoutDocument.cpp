@@ -2,6 +2,7 @@
 
 #include "ChangeClassCommand.h"
 #include "MoveObjectCommand.h"
+#include "RenameCharacterCommand.h"
 
 #include <QUndoStack>
 
@@ -67,12 +68,37 @@ void LayoutDocument::editClassText(int character, const QString& text)
         m_classTexts[character] = text;
 }
 
-void LayoutDocument::replaceLayout(const ScreenLayout& layout)
+void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames)
 {
     m_undoStack->clear();
     m_layout = layout;
+    m_fileNames = fileNames;
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
+}
+
+LayoutDocument::FileNames LayoutDocument::blankNames()
+{
+    FileNames names;
+    names.fill(BlankName);
+    return names;
+}
+
+void LayoutDocument::rename(int character, const NameBytes& name, bool continuing)
+{
+    if (name == this->name(character))
+        return;
+    if (!continuing || m_renameGesture == NoGesture)
+        m_renameGesture = startGesture();
+    m_undoStack->push(new RenameCharacterCommand(*this, character, name, m_renameGesture));
+}
+
+void LayoutDocument::applyName(int character, const std::optional<NameBytes>& name)
+{
+    if (name == m_layout.names[character])
+        return;
+    m_layout.names[character] = name;
+    Q_EMIT nameChanged(character);
 }
 
 // A slot with a class shows its name; an empty one what it shows at start, so that nothing of an earlier

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CharacterClass.h"
+#include "NameBytes.h"
 #include "ScreenLayout.h"
 
 #include <QObject>
@@ -15,11 +16,13 @@ namespace corvane {
 
 // The one owner of the layout the user edits, and the only way to change it. Every change but a Load is a
 // step of the undo history, which the document keeps; every change is announced once, by what it touched:
-// one object's position (with the reason it moved), one character's class, or the whole layout (a Load).
-// It also holds the selection, the object that placement moves. The views only read.
+// one object's position (with the reason it moved), one character's class, one character's name, or the
+// whole layout (a Load). It also holds the selection, the object that placement moves. The views only
+// read.
 //
 // Besides the layout it keeps what each class selector shows while its slot holds no class (the text
-// typed by hand, or "Character k" at start), so that undoing a class brings that text back as well.
+// typed by hand, or "Character k" at start), so that undoing a class brings that text back as well, and
+// the names as the loaded file has them, shown until the user gives one.
 class LayoutDocument : public QObject
 {
     Q_OBJECT
@@ -67,29 +70,46 @@ public:
     // stays empty, further typing only updates the text the history brings back, and makes no step.
     void editClassText(int character, const QString& text);
     // Load: the whole layout at once, and a fresh history. Slots that get a class show its name; the
-    // others show what they show at start ("Character k").
-    void replaceLayout(const ScreenLayout& layout);
+    // others show what they show at start ("Character k"). The names are the file's, none of them given.
+    using FileNames = std::array<NameBytes, CharacterSelectTable::RecordCount>;
+    void replaceLayout(const ScreenLayout& layout, const FileNames& fileNames = blankNames());
+
+    // A character's name: the four bytes the file has, until the user gives one.
+    NameBytes name(int character) const { return m_layout.names[character].value_or(m_fileNames[character]); }
+    // Whether the user gave it (then Save writes it; otherwise the file's bytes stay as they are).
+    bool nameGiven(int character) const { return m_layout.names[character].has_value(); }
+    const NameBytes& fileName(int character) const { return m_fileNames[character]; }
+    // A name given: one step ("Rename character 2"), none when the name is already those bytes. With
+    // `continuing`, the step goes on the one at the top of the history when that renamed the same
+    // character, so that one edit of a name is one step.
+    void rename(int character, const NameBytes& name, bool continuing = false);
+    static FileNames blankNames();
 
 Q_SIGNALS:
     void positionChanged(int object, LayoutDocument::PositionChange why);
     void selectedObjectChanged(int object);
     void classChanged(int character);
     void layoutReplaced();
+    void nameChanged(int character);
 
 private:
     friend class MoveObjectCommand;
     friend class ChangeClassCommand;
+    friend class RenameCharacterCommand;
 
     // The changes themselves, made by the undo commands.
     void applyPosition(int object, CanvasPosition position, PositionChange why);
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
     void showClassesOrStartTexts();
+    void applyName(int character, const std::optional<NameBytes>& name);
 
     ScreenLayout m_layout;
     std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;
     QUndoStack* m_undoStack;
     int m_lastGesture = NoGesture;
     int m_selectedObject = 0;
+    FileNames m_fileNames = blankNames();
+    int m_renameGesture = NoGesture;
 };
 
 } // namespace corvane

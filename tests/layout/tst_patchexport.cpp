@@ -239,6 +239,7 @@ private Q_SLOTS:
     void afterSaveAgainstTheFileAsLoaded();
     void refusals_data();
     void refusals();
+    void givenNamesTravelInThePatch();
     void bpsNumbers_data();
     void bpsNumbers();
     void ipsKeepsRecordsOffTheEndMark();
@@ -403,11 +404,13 @@ void tst_PatchExport::refusals_data()
     // Moved and moved back: the bytes are the loaded ones again.
     QTest::newRow("changed and changed back") << QStringLiteral("back") << unchanged;
     QTest::newRow("the class of an emptied slot") << QStringLiteral("empty slot") << unchanged;
+    QTest::newRow("a name given as the file has it") << QStringLiteral("same name") << unchanged;
     const QString changed = QStringLiteral(
         "\"%1\" has changed since it was loaded, and not only by a Save: a patch made from it would not "
         "fit the file as it was loaded. Load the file again to make a patch against it as it is now.");
     QTest::newRow("changed since Load outside the table") << QStringLiteral("changed outside") << changed;
-    // Bytes 1 to 5 of a record: the editor does not touch them, so no Save changed them.
+    // Byte 1 of a record, and a name the layout does not give: the editor does not touch them, so no
+    // Save changed them.
     QTest::newRow("a table byte the editor does not use, changed since Load")
         << QStringLiteral("unused byte") << changed;
     QTest::newRow("saved, then a table byte the editor does not use changed")
@@ -434,6 +437,11 @@ void tst_PatchExport::refusals()
         layout.positions[3].y -= 5.0f;
     } else if (situation == QStringLiteral("empty slot")) {
         layout.classes[2] = std::nullopt;
+    } else if (situation == QStringLiteral("same name")) {
+        NameBytes name{};
+        for (int i = 0; i < 4; ++i)
+            name[std::size_t(i)] = quint8(original[qsizetype(CharacterSelectTable::recordStart(1) + 2 + i)]);
+        layout.names[1] = name;
     } else if (situation == QStringLiteral("changed outside")) {
         layout.positions[0].x += 1.0f;
         QByteArray changed = original;
@@ -466,6 +474,40 @@ void tst_PatchExport::refusals()
         QVERIFY(patch.empty());
     }
     QCOMPARE(readFile(rom), before);
+}
+
+// A name given goes into the patch as Save writes it, and only its bytes that differ from the file's.
+void tst_PatchExport::givenNamesTravelInThePatch()
+{
+    const QByteArray original = fixtureRom(9);
+    const QString rom = writeRom(QStringLiteral("game.nes"), original);
+    const Loaded loaded = load(rom);
+    ScreenLayout layout = loaded.layout;
+    const qint64 name = CharacterSelectTable::recordStart(2) + 2;
+    // The fixture's name bytes of character 3 are $C2-$C5: the second one stays.
+    layout.names[2] = NameBytes{0x8A, quint8(original[qsizetype(name + 1)]), 0xFF, 0x00};
+
+    const QString saved = writeRom(QStringLiteral("saved.nes"), original);
+    QVERIFY(WriteLayout(nativePath(saved), layout));
+    QByteArray expected = original;
+    putByte(expected, name, 0x8A);
+    putByte(expected, name + 2, 0xFF);
+    putByte(expected, name + 3, 0x00);
+    QCOMPARE(readFile(saved), expected);
+
+    for (const auto format : {PatchExport::Format::Ips, PatchExport::Format::Bps}) {
+        Bytes patch;
+        const LayoutResult made =
+            PatchExport::make(nativePath(rom), loaded.fingerprint, loaded.known, layout, format, patch);
+        QVERIFY2(made, made.error().c_str());
+        const Applied applied = format == PatchExport::Format::Ips ? applyIps(patch, toBytes(original))
+                                                                   : applyBps(patch, toBytes(original));
+        QCOMPARE(applied.refusal, QString());
+        QCOMPARE(toQByteArray(applied.file), expected);
+        if (format == PatchExport::Format::Ips) {
+            QCOMPARE(ipsRecords(patch), (QList<QPair<qint64, qint64>>{{name, 1}, {name + 2, 2}}));
+        }
+    }
 }
 
 void tst_PatchExport::bpsNumbers_data()

@@ -49,6 +49,10 @@ QByteArray expectedAfterWrite(QByteArray rom, const ScreenLayout& layout)
     for (int k = 0; k < 4; ++k)
         if (layout.classes[k])
             putByte(rom, CharacterSelectTable::recordStart(k), int(*layout.classes[k]));
+    for (int k = 0; k < 4; ++k)
+        if (layout.names[k])
+            for (int i = 0; i < 4; ++i)
+                putByte(rom, CharacterSelectTable::recordStart(k) + 2 + i, (*layout.names[k])[i]);
     return rom;
 }
 
@@ -139,6 +143,9 @@ private Q_SLOTS:
     void writtenBytes_data();
     void writtenBytes();
     void emptyClassSlotKeepsItsByte();
+    void givenNamesAreWrittenWhole_data();
+    void givenNamesAreWrittenWhole();
+    void namesNotGivenKeepEveryByte();
     void pathsWithSpacesAndNonAscii();
     void refusesPositionsWithoutByte_data();
     void refusesPositionsWithoutByte();
@@ -263,6 +270,60 @@ void tst_WriteLayout::emptyClassSlotKeepsItsByte()
     QCOMPARE(after, expectedAfterWrite(before, layout));
     QCOMPARE(quint8(after[qsizetype(CharacterSelectTable::recordStart(1))]), quint8(0xC3));
     QCOMPARE(quint8(after[qsizetype(CharacterSelectTable::recordStart(0))]), quint8(5));
+}
+
+void tst_WriteLayout::givenNamesAreWrittenWhole_data()
+{
+    QTest::addColumn<QList<int>>("characters");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("character 1, four codes") << QList<int>{0} << QByteArray("\x31\x32\x33\x34", 4);
+    QTest::newRow("character 4, two codes and two blanks")
+        << QList<int>{3} << QByteArray("\x8A\x8B\xFF\xFF", 4);
+    QTest::newRow("character 3, four blanks") << QList<int>{2} << QByteArray("\xFF\xFF\xFF\xFF", 4);
+    QTest::newRow("characters 2 and 3, a control code and an end code")
+        << QList<int>{1, 2} << QByteArray("\x01\x00\x1A\x7A", 4);
+    QTest::newRow("every character") << QList<int>{0, 1, 2, 3} << QByteArray("\xC3\xC4\xC5\xBE", 4);
+}
+
+// Only the four bytes of each name given change, and byte 1 beside them never does.
+void tst_WriteLayout::givenNamesAreWrittenWhole()
+{
+    QFETCH(QList<int>, characters);
+    QFETCH(QByteArray, name);
+    const QString file = path(QStringLiteral("names.nes"));
+    const QByteArray before = randomBytes(RomSize, 11);
+    QVERIFY(writeFile(file, before));
+    ScreenLayout layout;
+    QVERIFY(ReadLayout(nativePath(file), layout).ok());
+    NameBytes bytes{};
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(i)] = std::uint8_t(name[i]);
+    for (int k : characters)
+        layout.names[k] = bytes;
+    QVERIFY(WriteLayout(nativePath(file), layout).ok());
+
+    QByteArray expected = before;
+    for (int k : characters)
+        for (int i = 0; i < 4; ++i)
+            putByte(expected, CharacterSelectTable::recordStart(k) + 2 + i, quint8(name[i]));
+    QCOMPARE(differingOffsets(readFile(file), expected), QStringList());
+}
+
+// Names the layout does not give stay as the file has them, whatever their bytes: each of the 16 name
+// bytes and the four bytes 1 goes through all 256 values while the rest of the table changes.
+void tst_WriteLayout::namesNotGivenKeepEveryByte()
+{
+    const QString file = path(QStringLiteral("kept.nes"));
+    const ScreenLayout layout = distinctLayout();
+    for (int v = 0; v < 256; ++v) {
+        QByteArray before = randomBytes(RomSize, 12);
+        for (int k = 0; k < 4; ++k)
+            for (int i = 1; i <= 5; ++i)
+                putByte(before, CharacterSelectTable::recordStart(k) + i, (v + 5 * k + i) & 0xFF);
+        QVERIFY(writeFile(file, before));
+        QVERIFY(WriteLayout(nativePath(file), layout).ok());
+        QCOMPARE(differingOffsets(readFile(file), expectedAfterWrite(before, layout)), QStringList());
+    }
 }
 
 void tst_WriteLayout::pathsWithSpacesAndNonAscii()

@@ -1,6 +1,8 @@
 // The sample ROM the build makes is drawn by the preview: recognised by its anchors, with the project's
 // own class names, figures and hand on the screen and nothing the game would do differently.
 #include "LoadedRom.h"
+#include "NameAlphabet.h"
+#include "NameEncoding.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
 
@@ -14,6 +16,7 @@ class tst_SampleRom : public QObject
 
 private Q_SLOTS:
     void drawnWithoutWarnings();
+    void namesTypedInItsLetters();
 };
 
 void tst_SampleRom::drawnWithoutWarnings()
@@ -37,6 +40,24 @@ void tst_SampleRom::drawnWithoutWarnings()
             ++spritePixels[s < 24 ? s / 6 : 4];
     for (int count : spritePixels)
         QVERIFY(count > 50);
+}
+
+// Its name-input screen is read, and the keys of its letters type them.
+void tst_SampleRom::namesTypedInItsLetters()
+{
+    LoadedRom loaded;
+    const LayoutResult read = LoadedRom::read(CORVANE_SAMPLE_ROM, loaded);
+    QVERIFY2(read, read.error().c_str());
+    NameAlphabet alphabet;
+    const LayoutResult letters = NameAlphabet::read(loaded.program(), alphabet);
+    QVERIFY2(letters, letters.error().c_str());
+    const NameEncoding encoding(alphabet);
+    const NameEncoding::Edit edit = encoding.type({}, 0, 0, U"Zoe!");
+    QCOMPARE(edit.letters.size(), std::size_t(2)); // Z and !
+    QCOMPARE(QString::fromStdU32String(edit.notLetters), QStringLiteral("oe"));
+    for (char32_t key = U'A'; key <= U'Z'; ++key)
+        QVERIFY(encoding.accepts(*NameEncoding::codeOfKey(key)));
+    QVERIFY(!alphabet.titleLine().empty());
 }
 
 QTEST_APPLESS_MAIN(tst_SampleRom)

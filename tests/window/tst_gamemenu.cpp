@@ -152,6 +152,7 @@ private Q_SLOTS:
     void exportAtTheSizeLimit();
     void exportOfARomUnreadableSinceLoad_data();
     void exportOfARomUnreadableSinceLoad();
+    void playAndExportCarryTheGivenNames();
 
 private:
     QString standIn(const QString& name);
@@ -1338,6 +1339,37 @@ void tst_GameMenu::exportOfARomUnreadableSinceLoad()
         QVERIFY(QFile::setPermissions(m_rom, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(readFile(m_rom), m_original);
     }
+}
+
+// A name given in the editor reaches the emulator's copy and the patch, byte for byte; the names not
+// given stay the file's.
+void tst_GameMenu::playAndExportCarryTheGivenNames()
+{
+    standIn(QStringLiteral("fceux"));
+    const NameBytes given = {0x9C, 0x8E, 0x95, 0xFF};
+    m_window->document()->rename(2, given);
+    QByteArray expected = m_original;
+    for (int i = 0; i < 4; ++i)
+        putByte(expected, CharacterSelectTable::recordStart(2) + 2 + i, given[std::size_t(i)]);
+
+    const Message seen = play();
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QTRY_COMPARE(runs().size(), 1);
+    QCOMPARE(readFile(m_log + u'/' + runs().constFirst() + QStringLiteral(".copy")), expected);
+    QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList said;
+    exportTo(0, folder + QStringLiteral("/names.ips"), said);
+    const QByteArray patch = readFile(folder + QStringLiteral("/names.ips"));
+    // The three bytes that differ from the file's blanks, as one record at the name.
+    const qint64 at = CharacterSelectTable::recordStart(2) + 2;
+    const QByteArray record = QByteArray("PATCH") +
+                              QByteArray::fromHex(QByteArray::number(at, 16).rightJustified(6, '0')) +
+                              QByteArray::fromHex("0003") + QByteArray::fromHex("9C8E95") + QByteArray("EOF");
+    QCOMPARE(patch.toHex(' '), record.toHex(' '));
+    QCOMPARE(readFile(m_rom), m_original);
 }
 
 QTEST_MAIN(tst_GameMenu)

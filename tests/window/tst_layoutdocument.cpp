@@ -82,6 +82,8 @@ private Q_SLOTS:
     void classChoiceIsOneAnnouncedStep();
     void handEditEmptiesTheSlotOnce();
     void replaceIsOneAnnouncementAndAFreshHistory();
+    void renameIsOneAnnouncedStep();
+    void oneEditOfANameIsOneStep();
     void movesSayWhy_data();
     void movesSayWhy();
 
@@ -265,6 +267,90 @@ void tst_LayoutDocument::replaceIsOneAnnouncementAndAFreshHistory()
     QCOMPARE(document.classText(1), QStringLiteral("White Mage"));
     QCOMPARE(document.classText(2), QStringLiteral("Character 3"));
     QCOMPARE(document.classText(3), QStringLiteral("Character 4"));
+}
+
+void tst_LayoutDocument::renameIsOneAnnouncedStep()
+{
+    LayoutDocument document(someLayout());
+    const LayoutDocument::FileNames file = {NameBytes{0x01, 0x8A, 0xFF, 0xFF},
+                                            NameBytes{0x8A, 0x8B, 0x8C, 0x8D}, BlankName,
+                                            NameBytes{0x00, 0x00, 0x00, 0x00}};
+    document.replaceLayout(someLayout(), file);
+    for (int k = 0; k < 4; ++k) {
+        QVERIFY(document.name(k) == file[std::size_t(k)]);
+        QVERIFY(!document.nameGiven(k));
+    }
+    Announcements seen(document);
+    QSignalSpy renamed(&document, &LayoutDocument::nameChanged);
+
+    const NameBytes given = {0x9A, 0xFF, 0xFF, 0xFF};
+    document.rename(1, given);
+    QVERIFY(document.name(1) == given);
+    QVERIFY(document.nameGiven(1));
+    QVERIFY(document.layout().names[1] == given);
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed.at(0).at(0).toInt(), 1);
+    QCOMPARE(seen.positions.size() + seen.classes.size() + seen.replaced.size(), 0);
+    QCOMPARE(document.undoStack()->count(), 1);
+    QCOMPARE(document.undoStack()->undoText(), QStringLiteral("Rename character 2"));
+
+    document.rename(1, given); // the name already
+    QCOMPARE(document.undoStack()->count(), 1);
+    // The file's own bytes, unchanged, are no step either.
+    document.rename(3, file[3]);
+    QCOMPARE(document.undoStack()->count(), 1);
+    QVERIFY(!document.nameGiven(3));
+
+    document.undoStack()->undo();
+    QVERIFY(document.name(1) == file[1]);
+    QVERIFY(!document.nameGiven(1));
+    document.undoStack()->redo();
+    QVERIFY(document.name(1) == given);
+    QCOMPARE(renamed.size(), 3);
+
+    // A Load: the new file's names, none given, a fresh history.
+    document.replaceLayout(someLayout());
+    QVERIFY(document.name(1) == BlankName);
+    QVERIFY(!document.nameGiven(1));
+    QCOMPARE(document.undoStack()->count(), 0);
+}
+
+void tst_LayoutDocument::oneEditOfANameIsOneStep()
+{
+    LayoutDocument document(someLayout());
+    document.replaceLayout(someLayout(),
+                           {BlankName, BlankName, NameBytes{0x8A, 0xFF, 0xFF, 0xFF}, BlankName});
+    document.undoStack()->setClean();
+    // Three letters typed in one edit: one step, which undo takes back whole.
+    document.rename(2, {0x8A, 0x8B, 0xFF, 0xFF});
+    document.rename(2, {0x8A, 0x8B, 0x8C, 0xFF}, true);
+    document.rename(2, {0x8A, 0x8B, 0x8C, 0x8D}, true);
+    QCOMPARE(document.undoStack()->count(), 1);
+    // Another character's name, even when its edit goes on, is a step of its own.
+    document.rename(0, {0x80, 0xFF, 0xFF, 0xFF}, true);
+    QCOMPARE(document.undoStack()->count(), 2);
+    // A new edit of the same name too.
+    document.rename(2, {0x8A, 0xFF, 0xFF, 0xFF});
+    QCOMPARE(document.undoStack()->count(), 3);
+    document.undoStack()->undo();
+    document.undoStack()->undo();
+    QVERIFY(document.name(2) == (NameBytes{0x8A, 0x8B, 0x8C, 0x8D}));
+    document.undoStack()->undo();
+    QVERIFY(document.name(2) == (NameBytes{0x8A, 0xFF, 0xFF, 0xFF}));
+    QVERIFY(!document.nameGiven(2));
+    QVERIFY(document.undoStack()->isClean());
+
+    // An edit that ends where it began leaves no step, and the name is the file's again.
+    document.rename(2, {0x8A, 0x8B, 0xFF, 0xFF});
+    document.rename(2, {0x8A, 0xFF, 0xFF, 0xFF}, true);
+    QCOMPARE(document.undoStack()->count(), 0);
+    QVERIFY(!document.nameGiven(2));
+    QVERIFY(document.undoStack()->isClean());
+    // A step between two renames ends the edit.
+    document.rename(2, {0x8B, 0xFF, 0xFF, 0xFF});
+    document.setPosition(0, {1, 1});
+    document.rename(2, {0x8C, 0xFF, 0xFF, 0xFF}, true);
+    QCOMPARE(document.undoStack()->count(), 3);
 }
 
 void tst_LayoutDocument::movesSayWhy_data()

@@ -1,0 +1,178 @@
+#include "AlphabetPicker.h"
+
+#include "NameEncoding.h"
+#include "NesPalette.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace corvane {
+
+namespace {
+
+// A colour the game leaves unset, hatched as the preview hatches it.
+QRgb colourOf(std::uint8_t index, int x, int y)
+{
+    if (index == NameInputPicture::Undefined)
+        return ((x + y) >> 1) & 1 ? qRgb(0x78, 0x78, 0x78) : qRgb(0xC8, 0xC8, 0xC8);
+    return 0xFF000000u | NesPalette::colours()[index & 0x3F];
+}
+
+} // namespace
+
+AlphabetPicker::AlphabetPicker(const RomGraphics& graphics, const NameAlphabet& alphabet, QWidget* parent)
+    : QWidget(parent, Qt::Popup), m_graphics(graphics), m_alphabet(alphabet),
+      m_image(NameInputPicture::Width, NameInputPicture::Height, QImage::Format_RGB32)
+{
+    setObjectName(QStringLiteral("alphabetPicker"));
+    setAccessibleName(QStringLiteral("Letters of the name-input screen"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+    redraw();
+    describeCursor();
+}
+
+QSize AlphabetPicker::sizeHint() const
+{
+    return QSize(NameInputPicture::Width, NameInputPicture::Height) * Zoom;
+}
+
+void AlphabetPicker::setName(const NameBytes& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    redraw();
+}
+
+void AlphabetPicker::setCursor(int row, int column)
+{
+    row = (row % NameAlphabet::Rows + NameAlphabet::Rows) % NameAlphabet::Rows;
+    column = (column % NameAlphabet::Columns + NameAlphabet::Columns) % NameAlphabet::Columns;
+    if (row == m_row && column == m_column)
+        return;
+    m_row = row;
+    m_column = column;
+    redraw();
+    describeCursor();
+}
+
+// The 16 x 16 game pixels around each letter, so that the cells tile the grid.
+QRect AlphabetPicker::cellRect(int row, int column) const
+{
+    const QRect cell(NameInputPicture::letterX(column) - 4, NameInputPicture::letterY(row) - 4, 16, 16);
+    return QRect(cell.topLeft() * Zoom, cell.size() * Zoom);
+}
+
+std::optional<QPoint> AlphabetPicker::cellAt(QPoint point) const
+{
+    const int x = point.x() / Zoom - (NameInputPicture::letterX(0) - 4);
+    const int y = point.y() / Zoom - (NameInputPicture::letterY(0) - 4);
+    if (x < 0 || y < 0)
+        return std::nullopt;
+    const int column = x / 16, row = y / 16;
+    if (column >= NameAlphabet::Columns || row >= NameAlphabet::Rows)
+        return std::nullopt;
+    return QPoint(column, row);
+}
+
+void AlphabetPicker::redraw()
+{
+    const NameInputPicture picture = NameInputPicture::draw(m_graphics, m_alphabet, m_name, m_row, m_column);
+    for (int y = 0; y < NameInputPicture::Height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        for (int x = 0; x < NameInputPicture::Width; ++x)
+            line[x] = colourOf(picture.pixel(x, y), x, y);
+    }
+    m_scaled = m_image.scaled(m_image.size() * Zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    update();
+}
+
+// What a screen reader says of the letter under the cursor: "Row 3, column 2: B".
+void AlphabetPicker::describeCursor()
+{
+    const std::uint8_t code = currentLetter();
+    const char32_t key = NameEncoding::keyOfCode(code);
+    const QString letter = code == NameBlank ? QStringLiteral("blank")
+                           : key
+                               ? QString::fromStdU32String(std::u32string(1, key))
+                               : QStringLiteral("the letter of code $") +
+                                     QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    setAccessibleDescription(
+        QStringLiteral("Row %1, column %2: %3").arg(m_row + 1).arg(m_column + 1).arg(letter));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void AlphabetPicker::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect asked = event->rect();
+    painter.drawImage(asked.topLeft(), m_scaled, asked);
+}
+
+void AlphabetPicker::mouseMoveEvent(QMouseEvent* event)
+{
+    if (const std::optional<QPoint> cell = cellAt(event->position().toPoint()))
+        setCursor(cell->y(), cell->x());
+}
+
+void AlphabetPicker::mousePressEvent(QMouseEvent* event)
+{
+    // A press outside the popup closes it, as Qt's popups do.
+    if (!rect().contains(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const std::optional<QPoint> cell = cellAt(event->position().toPoint());
+    if (!cell || event->button() != Qt::LeftButton)
+        return;
+    setCursor(cell->y(), cell->x());
+    Q_EMIT picked(currentLetter());
+}
+
+void AlphabetPicker::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setCursor(m_row, m_column - 1);
+        return;
+    case Qt::Key_Right:
+        setCursor(m_row, m_column + 1);
+        return;
+    case Qt::Key_Up:
+        setCursor(m_row - 1, m_column);
+        return;
+    case Qt::Key_Down:
+        setCursor(m_row + 1, m_column);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Q_EMIT picked(currentLetter());
+        return;
+    case Qt::Key_Backspace:
+        Q_EMIT erased();
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        Q_EMIT typed(text);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace corvane

@@ -1,0 +1,188 @@
+#include "NamePanel.h"
+
+#include "AlphabetPicker.h"
+#include "CoreText.h"
+#include "LayoutDocument.h"
+#include "LoadedRom.h"
+#include "NameField.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+
+namespace corvane {
+
+NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
+    : QGroupBox(QStringLiteral("Default names"), parent), m_document(document)
+{
+    setObjectName(QStringLiteral("namePanel"));
+    auto* layout = new QGridLayout(this);
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k) {
+        auto* number = new QLabel(QStringLiteral("&%1").arg(k + 1), this);
+        auto* field = new NameField(k, this);
+        number->setBuddy(field);
+        m_fields[std::size_t(k)] = field;
+        connect(field, &NameField::edited, this, &NamePanel::nameEdited);
+        connect(field, &NameField::said, this, [this](int, const QString& text) { say(text); });
+
+        auto* pick = new QToolButton(this);
+        pick->setObjectName(QStringLiteral("pickLetters_%1").arg(k));
+        pick->setText(QStringLiteral("\u2026"));
+        pick->setAccessibleName(QStringLiteral("Pick letters for character %1").arg(k + 1));
+        pick->setToolTip(QStringLiteral("Pick letters from the ROM's name-input screen"));
+        connect(pick, &QToolButton::clicked, this, [this, k] { openPicker(k); });
+        m_pickButtons[std::size_t(k)] = pick;
+
+        auto* mark = new QLabel(QStringLiteral("not editable here"), this);
+        mark->setObjectName(QStringLiteral("nameMark_%1").arg(k));
+        QFont small = mark->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        mark->setFont(small);
+        QSizePolicy keep = mark->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        mark->setSizePolicy(keep);
+        mark->hide();
+        m_marks[std::size_t(k)] = mark;
+
+        layout->addWidget(number, 0, 3 * k);
+        layout->addWidget(field, 0, 3 * k + 1);
+        layout->addWidget(pick, 0, 3 * k + 2);
+        layout->addWidget(mark, 1, 3 * k + 1, 1, 2);
+    }
+    // The fields keep their width; what room is left stays on the right.
+    layout->setColumnStretch(3 * CharacterSelectTable::RecordCount, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("nameStatus"));
+    m_status->setAccessibleName(QStringLiteral("About the names"));
+    m_status->setWordWrap(true);
+    // Two lines whatever it says, so that the window does not jump as the messages come and go.
+    m_status->setMinimumHeight(2 * m_status->fontMetrics().lineSpacing());
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(m_status, 2, 0, 1, 3 * CharacterSelectTable::RecordCount + 1);
+
+    connect(&m_document, &LayoutDocument::nameChanged, this, &NamePanel::showName);
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, &NamePanel::showNames);
+    showRom(nullptr, nullptr);
+}
+
+NamePanel::~NamePanel() = default;
+
+AlphabetPicker* NamePanel::picker() const
+{
+    return m_picker;
+}
+
+void NamePanel::showRom(const LoadedRom* rom, const RomGraphics* graphics)
+{
+    if (m_picker)
+        m_picker->close();
+    m_alphabet = NameAlphabet();
+    if (!rom) {
+        m_start = QStringLiteral("Load a ROM to give its characters their names.");
+    } else if (const LayoutResult read = NameAlphabet::read(rom->program(), m_alphabet); !read) {
+        m_start = fromCore(read.error());
+    } else {
+        m_start = QStringLiteral("Up to four letters of the ROM's name-input screen; an empty name is four "
+                                 "blanks.");
+    }
+    m_encoding = m_alphabet.ok() ? NameEncoding(m_alphabet) : NameEncoding();
+    if (graphics)
+        m_graphics = *graphics;
+    else
+        m_graphics.reset();
+    m_noLetters = graphics
+                      ? QString()
+                      : QStringLiteral("The preview cannot draw this ROM, so its letters cannot be shown "
+                                       "to pick from; they can still be typed.");
+    for (NameField* field : m_fields)
+        field->setEncoding(m_encoding);
+    showNames();
+    showStart();
+}
+
+void NamePanel::showNames()
+{
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        showName(k);
+}
+
+void NamePanel::showName(int character)
+{
+    NameField* field = m_fields[std::size_t(character)];
+    field->showName(m_document.name(character));
+    const bool editable = field->nameEditable();
+    QLabel* mark = m_marks[std::size_t(character)];
+    // The mark is for one name among editable ones; when none can be edited the line says why.
+    mark->setVisible(!editable && m_encoding.canEdit());
+    const QString why =
+        QStringLiteral("Not editable here: %1.").arg(QString::fromStdString(field->whyNotEditable()));
+    mark->setToolTip(why);
+    mark->setAccessibleDescription(why);
+    QToolButton* pick = m_pickButtons[std::size_t(character)];
+    pick->setEnabled(editable && m_graphics.has_value());
+    pick->setToolTip(m_graphics ? QStringLiteral("Pick letters from the ROM's name-input screen")
+                                : m_noLetters);
+    if (m_picker && m_pickerCharacter == character) {
+        if (editable)
+            m_picker->setName(m_document.name(character));
+        else
+            m_picker->close();
+    }
+}
+
+void NamePanel::say(const QString& text)
+{
+    if (text.isEmpty()) {
+        showStart();
+        return;
+    }
+    m_status->setText(text);
+    m_status->setAccessibleDescription(text);
+}
+
+void NamePanel::showStart()
+{
+    QString text = m_start;
+    if (m_encoding.canEdit() && !m_graphics)
+        text += QLatin1Char(' ') + m_noLetters;
+    m_status->setText(text);
+    m_status->setAccessibleDescription(text);
+}
+
+void NamePanel::openPicker(int character)
+{
+    NameField* field = m_fields[std::size_t(character)];
+    if (!m_graphics || !field->nameEditable())
+        return;
+    if (m_picker)
+        m_picker->close();
+    m_pickerCharacter = character;
+    auto* picker = new AlphabetPicker(*m_graphics, m_alphabet, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->setName(m_document.name(character));
+    m_picker = picker;
+    field->startEdit();
+    connect(picker, &AlphabetPicker::picked, field, &NameField::pick);
+    connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
+    connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
+    // Under the button, kept on the screen.
+    QToolButton* button = m_pickButtons[std::size_t(character)];
+    QRect place(button->mapToGlobal(QPoint(0, button->height())), picker->size());
+    if (const QScreen* screen = button->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (place.right() > room.right())
+            place.moveRight(room.right());
+        if (place.bottom() > room.bottom())
+            place.moveBottom(button->mapToGlobal(QPoint(0, 0)).y() - 1);
+        place.moveLeft(std::max(place.left(), room.left()));
+        place.moveTop(std::max(place.top(), room.top()));
+    }
+    picker->move(place.topLeft());
+    picker->show();
+    picker->setFocus(Qt::PopupFocusReason);
+}
+
+} // namespace corvane
