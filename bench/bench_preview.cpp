@@ -80,6 +80,7 @@ int main(int argc, char** argv)
     }
     window.openPreview();
     GamePreview* preview = window.preview();
+    preview->setZoom(2);
     QApplication::processEvents();
     ScreenCanvas* canvas = window.canvas();
     auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
@@ -109,10 +110,7 @@ int main(int argc, char** argv)
 
     // The preview open in even rounds, closed in odd ones.
     auto showPreview = [&](bool open) {
-        if (open)
-            window.openPreview();
-        else
-            preview->hide();
+        window.setPreviewShown(open);
         QApplication::processEvents();
     };
 

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -68,7 +67,7 @@ std::string unplacedWarning(const std::vector<std::string>& names)
 } // namespace
 
 GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_document(document),
+    : QWidget(parent), m_document(document),
       m_image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("GamePreview"));
@@ -159,18 +158,18 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     showRom(nullptr);
 }
 
-// Large enough for the whole picture at its zoom where the screen has room; the user may make it smaller
-// (the picture then scrolls) or larger.
+// The whole picture at its zoom where the room beside the editor allows; past that (a larger zoom chosen by
+// hand) the picture scrolls, so that the window never outgrows the screen.
 void GamePreview::fitPicture()
 {
-    const QSize minimum = m_scroll->minimumSize();
-    m_scroll->setMinimumSize(m_picture->size());
-    layout()->invalidate();
-    QSize wanted = sizeHint();
-    m_scroll->setMinimumSize(minimum);
-    if (const QScreen* screen = this->screen())
-        wanted = wanted.boundedTo(screen->availableGeometry().size());
-    resize(wanted.expandedTo(size()));
+    const QSize frame(4, 4);
+    m_scroll->setMinimumSize((m_picture->size() + frame).boundedTo(m_pictureRoom).expandedTo(QSize(64, 64)));
+}
+
+void GamePreview::setPictureRoom(const QSize& room)
+{
+    m_pictureRoom = room;
+    fitPicture();
 }
 
 GamePreview::~GamePreview() = default;

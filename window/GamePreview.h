@@ -25,7 +25,7 @@ class LayoutDocument;
 class LoadedRom;
 class PreviewPicture;
 
-// The tool window beside the editor that shows the character select screen as the game draws it, from
+// The view docked beside the editor that shows the character select screen as the game draws it, from
 // the loaded ROM's own graphics, palettes and text as Load read them, and from the layout as it is being
 // edited. It reads no file, follows every change of the document at once, and changes nothing.
 class GamePreview : public QWidget
@@ -46,6 +46,8 @@ public:
     void setOverscanShown(bool shown);
     void setZoom(int zoom);
     int zoom() const;
+    // The most the picture may take on the screen; a picture larger than that scrolls.
+    void setPictureRoom(const QSize& room);
 
     // The screen as a PNG file, at 1x or at the zoom shown, in place of the file there only once all of it is
     // on the disk. Empty on success, else why nothing was written.
@@ -87,6 +89,7 @@ private:
     std::vector<std::string> m_shownWarnings;
     clsDialog m_pictureDialog;
     QString m_lastPicture; // proposed again by the next Save Picture
+    QSize m_pictureRoom{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 
     QLabel* m_status;
     QScrollArea* m_scroll;
