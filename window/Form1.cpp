@@ -443,6 +443,10 @@ void Form1::buildPreview()
         if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
             m_preview->addAction(action);
     m_preview->showRom(m_session->rom());
+    // The second view to edit on: the same placement, document and history as the canvas.
+    connect(m_preview, &GamePreview::objectGrabbed, m_placement, &ObjectPlacement::grab);
+    connect(m_preview, &GamePreview::grabDragged, m_placement, &ObjectPlacement::dragGrabbed);
+    connect(m_preview, &GamePreview::arrowPressed, m_placement, &ObjectPlacement::step);
 
     m_previewDock = new PreviewDock(this);
     m_previewDock->setWidget(m_preview);

@@ -27,7 +27,10 @@ class PreviewPicture;
 
 // The view docked beside the editor that shows the character select screen as the game draws it, from
 // the loaded ROM's own graphics, palettes and text as Load read them, and from the layout as it is being
-// edited. It reads no file, follows every change of the document at once, and changes nothing.
+// edited. It reads no file and follows every change of the document at once. It is also a view to edit
+// on: a press picks the object the game draws at that pixel (the frame's own answer), and the press's
+// drag and the arrow keys are reported for placement to make; the view itself changes nothing. The
+// selected object is outlined over the picture.
 class GamePreview : public QWidget
 {
     Q_OBJECT
@@ -68,6 +71,17 @@ public:
     QScrollArea* warningsArea() const { return m_warningsArea; }
     QLabel* hoverLabel() const { return m_hover; }
 
+    // The selected object's description, as the canvas gives it: "Selected: Box of character 2 at X 104,
+    // Y 64".
+    QString selectionDescription() const;
+
+Q_SIGNALS:
+    // A press on the object the game draws there; then the pointer's displacement from the press, in
+    // game pixels, while the button is held.
+    void objectGrabbed(int object);
+    void grabDragged(int dx, int dy);
+    void arrowPressed(int dx, int dy, bool autoRepeat);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -76,6 +90,9 @@ private:
     void fitPicture();
     void showWarnings(const QString& text);
     void showHover(int x, int y);
+    void pressedAt(int x, int y);
+    void draggedTo(int x, int y);
+    void showSelection();
     void chooseAndSavePicture();
 
     const LayoutDocument& m_document;
@@ -86,6 +103,8 @@ private:
     int m_cursorCharacter = 0;
     bool m_stale = false;
     bool m_haveFrame = false;
+    bool m_grabbing = false;
+    QPoint m_grabbedAt;
     std::vector<std::string> m_shownWarnings;
     clsDialog m_pictureDialog;
     QString m_lastPicture; // proposed again by the next Save Picture
