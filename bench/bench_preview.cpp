@@ -3,9 +3,10 @@
 //                          and what one move costs the preview (a move with it open less the same move
 //                          with it closed) against the same repaint; then a drag step's whole frame (event,
 //                          the layout, the canvas's and the preview's paint, the flush) with the preview open
-//                          against the same with it closed, in alternating rounds; and a Load with the
-//                          preview open, of a hostile ROM whose text gives warnings tens of thousands of
-//                          times, against the Load of the sample ROM, in alternating rounds.
+//                          against the same with it closed, and the same drag made on the preview itself
+//                          against the canvas's with the preview closed, in alternating rounds; and a Load
+//                          with the preview open, of a hostile ROM whose text gives warnings tens of
+//                          thousands of times, against the Load of the sample ROM, in alternating rounds.
 // Runs on the sample ROM the build makes, and on the hostile ROM made from it here. Without a DISPLAY the
 // offscreen platform is used.
 #include "Form1.h"
@@ -22,10 +23,12 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace corvane;
@@ -80,6 +83,7 @@ int main(int argc, char** argv)
     }
     window.openPreview();
     GamePreview* preview = window.preview();
+    preview->setZoom(2);
     QApplication::processEvents();
     ScreenCanvas* canvas = window.canvas();
     auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
@@ -109,10 +113,7 @@ int main(int argc, char** argv)
 
     // The preview open in even rounds, closed in odd ones.
     auto showPreview = [&](bool open) {
-        if (open)
-            window.openPreview();
-        else
-            preview->hide();
+        window.setPreviewShown(open);
         QApplication::processEvents();
     };
 
@@ -122,19 +123,37 @@ int main(int argc, char** argv)
         QApplication::sendEvent(canvas, &event);
     };
     auto at = [](int i) { return QPointF(40.0 + (i % 100), 60.0 + (i % 37)); };
-    std::vector<double> withPreview, withoutPreview;
-    for (int round = 0; round < 10; ++round) {
-        const bool open = round % 2 == 0;
-        showPreview(open);
-        mouse(QEvent::MouseButtonPress, QPointF(30, 30), Qt::LeftButton, Qt::LeftButton);
+    // The same drag on the view: a press on the first character's sprite, then moves by whole game pixels
+    // at 2x, as far as those on the canvas.
+    PreviewPicture* picture = preview->picture();
+    auto onView = [picture](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, picture->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(picture, &event);
+    };
+    const QPointF grab(2 * 44 + 1, 2 * 41 + 1);
+    auto viewAt = [grab](int i) { return grab + 2 * QPointF(i % 100, i % 37); };
+    std::vector<double> withPreview, withoutPreview, onThePreview;
+    for (int round = 0; round < 15; ++round) {
+        const int kind = round % 3; // 0: canvas, view shown; 1: canvas, view hidden; 2: on the view
+        showPreview(kind != 1);
+        const std::function<void(QEvent::Type, QPointF, Qt::MouseButton, Qt::MouseButtons)> send =
+            kind == 2 ? std::function<void(QEvent::Type, QPointF, Qt::MouseButton, Qt::MouseButtons)>(onView)
+                      : mouse;
+        const std::function<QPointF(int)> place = kind == 2 ? std::function<QPointF(int)>(viewAt) : at;
+        std::vector<double>& times = kind == 0 ? withPreview : kind == 1 ? withoutPreview : onThePreview;
+        send(QEvent::MouseButtonPress, kind == 2 ? grab : QPointF(30, 30), Qt::LeftButton, Qt::LeftButton);
         flush();
         for (int i = 0; i < steps; ++i) {
             clock.start();
-            mouse(QEvent::MouseMove, at(i), Qt::NoButton, Qt::LeftButton);
+            send(QEvent::MouseMove, place(i), Qt::NoButton, Qt::LeftButton);
             flush();
-            (open ? withPreview : withoutPreview).push_back(double(clock.nsecsElapsed()));
+            times.push_back(double(clock.nsecsElapsed()));
         }
-        mouse(QEvent::MouseButtonRelease, at(steps - 1), Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonRelease, place(steps - 1), Qt::LeftButton, Qt::NoButton);
+        flush();
+        // Each round begins from the same layout.
+        while (window.document()->undoStack()->canUndo())
+            window.document()->undoStack()->undo();
         flush();
     }
 
@@ -193,10 +212,14 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "one move: preview's render + paint at 2x", mo - mc, c,
                 (mo - mc) / c, "1.00");
     const double w = median(withPreview) / 1000.0, wo = median(withoutPreview) / 1000.0;
-    std::printf("drag, %d steps each way, platform %s\n", 5 * steps,
+    std::printf("drag, %d steps each kind, platform %s\n", 5 * steps,
                 qPrintable(QGuiApplication::platformName()));
     std::printf("%-44s %10s %10s %8s %6s\n", "", "open us", "closed us", "ratio", "goal");
     std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "whole frame: event, paint, flush", w, wo, w / wo, "1.30");
+    const double v = median(onThePreview) / 1000.0;
+    std::printf("%-44s %10s %10s %8s %6s\n", "", "view us", "canvas us", "ratio", "goal");
+    std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "drag on the view vs on the canvas, view hidden", v, wo,
+                v / wo, "1.30");
     const double lf = median(loadFlood) / 1000.0, ls = median(loadSample) / 1000.0;
     std::printf("load with the preview open, %d each, platform %s\n", loads,
                 qPrintable(QGuiApplication::platformName()));

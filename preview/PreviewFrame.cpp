@@ -1,5 +1,7 @@
 #include "PreviewFrame.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 std::optional<int> PreviewFrame::objectAt(int x, int y) const
@@ -16,6 +18,35 @@ std::optional<int> PreviewFrame::objectAt(int x, int y) const
     if (owner == NoObject)
         return std::nullopt;
     return owner;
+}
+
+std::optional<PreviewFrame::Area> PreviewFrame::objectArea(int object) const
+{
+    Area area{Width, Height, -1, -1};
+    auto add = [&area](int left, int top, int right, int bottom) {
+        left = std::max(left, 0), top = std::max(top, 0);
+        right = std::min(right, Width - 1), bottom = std::min(bottom, Height - 1);
+        if (right < left || bottom < top)
+            return;
+        area = {std::min(area.left, left), std::min(area.top, top), std::max(area.right, right),
+                std::max(area.bottom, bottom)};
+    };
+    for (int i = 0; i < SpriteCount; ++i)
+        if (spriteOwner[std::size_t(i)] == object) {
+            // The console shows a sprite one line below its y; from $EF on it is off the screen.
+            const Sprite& s = sprites[std::size_t(i)];
+            if (s.y < 0xEF)
+                add(s.x, s.y + 1, s.x + 7, s.y + 8);
+        }
+    constexpr int Rows = Height / 8, Columns = Width / 8;
+    for (int cell = 0; cell < Rows * Columns; ++cell)
+        if (nametableOwner[std::size_t(cell)] == object) {
+            const int x = (cell % Columns) * 8, y = (cell / Columns) * 8;
+            add(x, y, x + 7, y + 7);
+        }
+    if (area.right < area.left)
+        return std::nullopt;
+    return area;
 }
 
 } // namespace corvane

@@ -45,6 +45,13 @@ struct PreviewFrame
     bool usesUndefinedColours = false;
     bool usesUnknownTiles = false;
 
+    // A rectangle of the screen in pixels, both corners inside.
+    struct Area
+    {
+        int left = 0, top = 0, right = -1, bottom = -1;
+        friend bool operator==(const Area&, const Area&) = default;
+    };
+
     std::uint8_t pixel(int x, int y) const { return pixels[std::size_t(y * Width + x)]; }
     // The screen object whose pixel the game shows at (x, y), by the console's own priority: an opaque
     // pixel of a sprite or the cursor that the hardware shows there (of the first eight on the line, the
@@ -53,6 +60,9 @@ struct PreviewFrame
     // 0. None where only the backdrop shows, where the colours are hatched as unknown, and outside the
     // screen.
     std::optional<int> objectAt(int x, int y) const;
+    // The part of the screen the game draws object `object` on: its sprites' 8 x 8 squares on the screen,
+    // or the cells of the shown nametable it wrote last. None where it draws nothing that is shown.
+    std::optional<Area> objectArea(int object) const;
     // The background palette (0-3) of the pixel at (x, y), from the colour table.
     int backgroundPalette(int x, int y) const
     {

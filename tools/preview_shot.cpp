@@ -1,7 +1,7 @@
 // corvane_preview_shot ROM OUTPUT.png
 //
-// Opens the editor on ROM, opens Game > Preview beside it, and writes the preview window as it is shown
-// into OUTPUT.png: the README's picture of the preview on the sample ROM.
+// Opens the editor on ROM, shows Game > Preview docked beside it, and writes the whole window as it is
+// shown into OUTPUT.png: the README's picture of the editor with the preview on the sample ROM.
 #include "Form1.h"
 #include "GamePreview.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     preview->hoverLabel()->setText(preview->describePixel(70, 70));
     int status = 0;
     QTimer::singleShot(200, [&] {
-        if (!preview->grab().save(QString::fromLocal8Bit(argv[2])))
+        if (!window.grab().save(QString::fromLocal8Bit(argv[2])))
             status = 1;
         app.quit();
     });

@@ -6,6 +6,7 @@
 #include "PaletteTile.h"
 #include "PaletteTileAccessible.h"
 #include "PreviewPicture.h"
+#include "PreviewPictureAccessible.h"
 #include "ReadoutBox.h"
 #include "ReadoutBoxAccessible.h"
 #include "ScreenCanvas.h"
@@ -37,9 +38,10 @@ QAccessibleInterface* AccessibleFactory::create(const QString& className, QObjec
     // The bars are plain grey pictures that take the focus; the lines only divide.
     if (className == QLatin1StringView(OverscanBar::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<OverscanBar*>(object), QAccessible::Graphic);
-    // The game's screen is a picture; what lies under the pointer and the warnings are texts beside it.
+    // The game's screen is a picture that tells the selection; what lies under the pointer and the
+    // warnings are texts beside it.
     if (className == QLatin1StringView(PreviewPicture::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<PreviewPicture*>(object), QAccessible::Graphic);
+        return new PreviewPictureAccessible(static_cast<PreviewPicture*>(object));
     // The name-input screen's letters: a list to pick from, its description the letter at the cursor.
     if (className == QLatin1StringView(AlphabetPicker::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<AlphabetPicker*>(object), QAccessible::List);

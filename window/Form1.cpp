@@ -14,11 +14,14 @@
 #include "NamePanel.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
+#include "PreviewDock.h"
+#include "PreviewPicture.h"
 #include "ScreenCanvas.h"
 #include "clsDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFile>
 #include <QLayout>
 #include <QMenu>
@@ -28,6 +31,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -85,9 +90,11 @@ Form1::Form1(QWidget* parent)
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
     QMenu* game = gameMenu();
-    QAction* preview = game->addAction(QStringLiteral("Preview"), this, &Form1::openPreview);
-    preview->setObjectName(QStringLiteral("Preview"));
-    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_previewAction = game->addAction(QStringLiteral("Preview"));
+    m_previewAction->setObjectName(QStringLiteral("Preview"));
+    m_previewAction->setCheckable(true);
+    m_previewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(m_previewAction, &QAction::toggled, this, &Form1::setPreviewShown);
     QAction* play = game->addAction(QStringLiteral("Play in Emulator"), this, &Form1::playInEmulator);
     play->setObjectName(QStringLiteral("PlayInEmulator"));
     play->setShortcut(QKeySequence(Qt::Key_F5));
@@ -374,7 +381,9 @@ void Form1::uncoverEditor()
     if (m_aboutPanel->isHidden()) // also before the window is first shown, as a load from elsewhere may be
         return;
     setAboutShown(false);
-    QWidget* focus = m_focusBeforeAbout && m_editor->isAncestorOf(m_focusBeforeAbout)
+    const bool inView =
+        m_preview && m_preview->isVisibleTo(this) && m_preview->isAncestorOf(m_focusBeforeAbout);
+    QWidget* focus = m_focusBeforeAbout && (m_editor->isAncestorOf(m_focusBeforeAbout) || inView)
                          ? m_focusBeforeAbout.data()
                          : m_editor->canvas();
     focus->setFocus(Qt::OtherFocusReason);
@@ -386,6 +395,7 @@ void Form1::setAboutShown(bool shown)
     if (m_editor)
         m_editor->setEnabled(!shown);
     m_aboutPanel->setVisible(shown);
+    showPreviewIfUncovered();
 }
 
 void Form1::giveFocusBack(QWidget* widget)
@@ -406,31 +416,115 @@ void Form1::tileClicked(int index)
 
 void Form1::openPreview()
 {
-    buildEditor();
-    if (!m_preview) {
-        m_preview = new GamePreview(*m_document, this);
-        m_preview->setOverscanShown(m_editor->overscanShown());
-        connect(m_editor, &EditorPanel::overscanToggled, m_preview, &GamePreview::setOverscanShown);
-        connect(m_preview->namePanel(), &NamePanel::nameEdited, m_document, &LayoutDocument::rename);
-        // The editor's keys work from the preview as well: undo and redo, and the Game menu's.
-        for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
-            if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
-                m_preview->addAction(action);
-        m_preview->addActions(gameMenu()->actions());
-        m_preview->showRom(m_session->rom());
-        // Beside the editor, not over it, as far as the screen has room.
-        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_preview->frameGeometry().size());
-        if (const QScreen* screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            if (place.right() > room.right())
-                place.moveRight(room.right());
-            place.moveLeft(std::max(place.left(), room.left()));
-        }
-        m_preview->move(place.topLeft());
+    m_previewAction->setChecked(true);
+}
+
+void Form1::setPreviewShown(bool shown)
+{
+    if (m_previewAction->isChecked() != shown) {
+        m_previewAction->setChecked(shown); // comes back here through toggled
+        return;
     }
-    m_preview->show();
-    m_preview->raise();
-    m_preview->activateWindow();
+    if (shown)
+        buildPreview();
+    showPreviewIfUncovered();
+}
+
+// Built the first time it is asked for: a window that never shows the preview pays nothing for it.
+void Form1::buildPreview()
+{
+    if (m_preview)
+        return;
+    buildEditor();
+    m_preview = new GamePreview(*m_document, nullptr);
+    m_preview->setOverscanShown(m_editor->overscanShown());
+    connect(m_editor, &EditorPanel::overscanToggled, m_preview, &GamePreview::setOverscanShown);
+    connect(m_preview->namePanel(), &NamePanel::nameEdited, m_document, &LayoutDocument::rename);
+    // Undo and redo work from the view as from the editor; the Game menu's keys are the window's anyway.
+    for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
+        if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
+            m_preview->addAction(action);
+    m_preview->showRom(m_session->rom());
+    // The second view to edit on: the same placement, document and history as the canvas.
+    connect(m_preview, &GamePreview::objectGrabbed, m_placement, &ObjectPlacement::grab);
+    connect(m_preview, &GamePreview::grabDragged, m_placement, &ObjectPlacement::dragGrabbed);
+    connect(m_preview, &GamePreview::arrowPressed, m_placement, &ObjectPlacement::step);
+
+    m_previewDock = new PreviewDock(this);
+    m_previewDock->setWidget(m_preview);
+    addDockWidget(Qt::RightDockWidgetArea, m_previewDock);
+    m_previewDock->hide();
+    connect(m_previewDock, &PreviewDock::closed, this, [this] { setPreviewShown(false); });
+    // Floated or docked again, the window takes the size that holds what it now shows.
+    connect(m_previewDock, &QDockWidget::topLevelChanged, this, [this] { keepOnScreen(); });
+}
+
+void Form1::showPreviewIfUncovered()
+{
+    if (!m_previewDock)
+        return;
+    const bool shown = m_previewAction->isChecked() && m_aboutPanel->isHidden();
+    if (shown == !m_previewDock->isHidden())
+        return;
+    m_previewDock->setVisible(shown);
+    if (!shown)
+        return;
+    if (!m_previewFitted) {
+        m_previewFitted = true;
+        fitPreview();
+    }
+    keepOnScreen();
+}
+
+// The window is as large as what it holds (the editor and the view); the sizes settle through posted
+// layout requests, one level of widgets at a time.
+void Form1::settleLayout()
+{
+    for (int level = 0; level < 6; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
+}
+
+// At the largest whole zoom, 2x at most, at which the window with the editor and the view fits the screen
+// it is on; a zoom chosen later that is larger scrolls within the rest of the screen.
+void Form1::fitPreview()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size();
+    const QSize frame = frameGeometry().size() - geometry().size(); // the window manager's frame
+    int zoom = 2;
+    for (; zoom > 1; --zoom) {
+        m_preview->setZoom(zoom);
+        settleLayout();
+        const QSize whole = size() + frame;
+        if (whole.width() <= room.width() && whole.height() <= room.height())
+            break;
+    }
+    m_preview->setZoom(zoom);
+    settleLayout();
+    const QSize picture = m_preview->picture()->size() + QSize(4, 4);
+    m_preview->setPictureRoom(room - (size() + frame - picture));
+}
+
+// Grown to the right or downwards past the screen's edge, the window moves back onto it.
+void Form1::keepOnScreen()
+{
+    settleLayout();
+    const QScreen* screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    const QRect room = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.right() > room.right())
+        frame.moveRight(room.right());
+    if (frame.bottom() > room.bottom())
+        frame.moveBottom(room.bottom());
+    frame.moveLeft(std::max(frame.left(), room.left()));
+    frame.moveTop(std::max(frame.top(), room.top()));
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
 }
 
 void Form1::message(const QString& text)

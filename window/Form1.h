@@ -20,6 +20,7 @@ class GamePreview;
 class ObjectPlacement;
 class PaletteTile;
 class Player;
+class PreviewDock;
 class ScreenCanvas;
 
 // The editor's one window: the menus, the panels, the focus and the messages. It owns the layout document
@@ -64,10 +65,13 @@ public:
     void Save();
     void About();
     void Back();
-    // The Game menu's commands. Preview: the game's own drawing of the screen, in a tool window beside
-    // the editor.
+    // The Game menu's commands. Preview: the game's own drawing of the screen, a second view to edit
+    // the layout on, docked on the right of the editor (Game > Preview ticked); hidden while the About
+    // panel covers the editor.
     void openPreview();
+    void setPreviewShown(bool shown);
     GamePreview* preview() const { return m_preview; }
+    PreviewDock* previewDock() const { return m_previewDock; }
     void playInEmulator();
     void chooseEmulator();
     void exportPatch();
@@ -88,6 +92,11 @@ private:
     QMenu* gameMenu();
     void tileClicked(int index);
     void setAboutShown(bool shown);
+    void buildPreview();
+    void showPreviewIfUncovered();
+    void fitPreview();
+    void keepOnScreen();
+    void settleLayout();
     void uncoverEditor();
     void message(const QString& text);
     bool ask(const QString& name, const QString& text, const QString& yes);
@@ -108,6 +117,9 @@ private:
     AboutPanel* m_aboutPanel = nullptr;
     ObjectPlacement* m_placement = nullptr;
     GamePreview* m_preview = nullptr;
+    PreviewDock* m_previewDock = nullptr;
+    QAction* m_previewAction = nullptr;
+    bool m_previewFitted = false;
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
     bool m_editorScheduled = false;

@@ -9,6 +9,7 @@
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
+#include "ScreenCanvasAccessible.h"
 #include "ScreenObject.h"
 #include "ScreenObjectName.h"
 #include "WarningsLabel.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -69,7 +69,7 @@ std::string unplacedWarning(const std::vector<std::string>& names)
 } // namespace
 
 GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_document(document),
+    : QWidget(parent), m_document(document),
       m_image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("GamePreview"));
@@ -150,6 +150,17 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     layout->addWidget(m_warningsArea);
 
     connect(m_picture, &PreviewPicture::hovered, this, &GamePreview::showHover);
+    connect(m_picture, &PreviewPicture::pressed, this, &GamePreview::pressedAt);
+    connect(m_picture, &PreviewPicture::dragged, this, &GamePreview::draggedTo);
+    connect(m_picture, &PreviewPicture::arrowPressed, this, [this](int dx, int dy, bool autoRepeat) {
+        if (hasPicture())
+            Q_EMIT arrowPressed(dx, dy, autoRepeat);
+    });
+    m_picture->setDescriber([this] { return selectionDescription(); });
+    connect(&m_document, &LayoutDocument::positionChanged, m_picture, [this](int object) {
+        if (object == m_document.selectedObject())
+            m_picture->descriptionChanged();
+    });
     // Every change of the layout redraws at once: the whole screen costs well under a millisecond, and
     // only the part that changed is painted again.
     connect(&m_document, &LayoutDocument::positionChanged, this, &GamePreview::redraw);
@@ -157,25 +168,28 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
     // The game shows one cursor: that of the selected object's character.
-    connect(&m_document, &LayoutDocument::selectedObjectChanged, this,
-            [this](int object) { setCursorCharacter(ScreenObject(object).character()); });
+    connect(&m_document, &LayoutDocument::selectedObjectChanged, this, [this](int object) {
+        setCursorCharacter(ScreenObject(object).character());
+        showSelection();
+        m_picture->descriptionChanged();
+    });
     m_cursorCharacter = ScreenObject(m_document.selectedObject()).character();
 
     showRom(nullptr);
 }
 
-// Large enough for the whole picture at its zoom where the screen has room; the user may make it smaller
-// (the picture then scrolls) or larger.
+// The whole picture at its zoom where the room beside the editor allows; past that (a larger zoom chosen by
+// hand) the picture scrolls, so that the window never outgrows the screen.
 void GamePreview::fitPicture()
 {
-    const QSize minimum = m_scroll->minimumSize();
-    m_scroll->setMinimumSize(m_picture->size());
-    layout()->invalidate();
-    QSize wanted = sizeHint();
-    m_scroll->setMinimumSize(minimum);
-    if (const QScreen* screen = this->screen())
-        wanted = wanted.boundedTo(screen->availableGeometry().size());
-    resize(wanted.expandedTo(size()));
+    const QSize frame(4, 4);
+    m_scroll->setMinimumSize((m_picture->size() + frame).boundedTo(m_pictureRoom).expandedTo(QSize(64, 64)));
+}
+
+void GamePreview::setPictureRoom(const QSize& room)
+{
+    m_pictureRoom = room;
+    fitPicture();
 }
 
 GamePreview::~GamePreview() = default;
@@ -201,7 +215,9 @@ void GamePreview::showRom(const LoadedRom* rom)
         m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
     m_names->showRom(rom, hasPicture() ? &m_source->graphics() : nullptr);
     m_picture->clearImage();
+    m_picture->setOutline(QRect());
     m_haveFrame = false;
+    m_grabbing = false;
     redraw();
     fitPicture();
 }
@@ -259,6 +275,7 @@ void GamePreview::redraw()
     if (!changed.empty())
         m_picture->setImage(m_image,
                             QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
+    showSelection();
 
     std::vector<std::string> warnings;
     if (!encoded.objectsWithoutByte().empty()) {
@@ -330,6 +347,44 @@ QString GamePreview::describePixel(int x, int y) const
     if (frame.pixel(x, y) == PreviewFrame::Undefined)
         text += QStringLiteral(" \u00B7 colour undefined");
     return text;
+}
+
+// The outline follows the selected object where the game draws it.
+void GamePreview::showSelection()
+{
+    if (!hasPicture() || !m_haveFrame) {
+        m_picture->setOutline(QRect());
+        return;
+    }
+    const auto area = frame().objectArea(m_document.selectedObject());
+    m_picture->setOutline(area ? QRect(QPoint(area->left, area->top), QPoint(area->right, area->bottom))
+                               : QRect());
+}
+
+QString GamePreview::selectionDescription() const
+{
+    return ScreenCanvasAccessible::selectionDescription(m_document.selectedObject(),
+                                                        m_document.position(m_document.selectedObject()));
+}
+
+// What the game shows at the press is the frame's answer; backdrop and hatched colours pick nothing.
+void GamePreview::pressedAt(int x, int y)
+{
+    m_grabbing = false;
+    if (!hasPicture() || !m_haveFrame)
+        return;
+    const std::optional<int> object = frame().objectAt(x, y);
+    if (!object)
+        return;
+    m_grabbing = true;
+    m_grabbedAt = QPoint(x, y);
+    Q_EMIT objectGrabbed(*object);
+}
+
+void GamePreview::draggedTo(int x, int y)
+{
+    if (m_grabbing && hasPicture())
+        Q_EMIT grabDragged(x - m_grabbedAt.x(), y - m_grabbedAt.y());
 }
 
 void GamePreview::showHover(int x, int y)

@@ -26,11 +26,13 @@ class LoadedRom;
 class NamePanel;
 class PreviewPicture;
 
-// The tool window beside the editor that shows the character select screen as the game draws it, from
+// The view docked beside the editor that shows the character select screen as the game draws it, from
 // the loaded ROM's own graphics, palettes and text as Load read them, and from the layout as it is being
-// edited. It reads no file, follows every change of the document at once, and changes nothing itself;
-// under the picture, the default names are given (see NamePanel), which reach the document through the
-// window.
+// edited. It reads no file and follows every change of the document at once. It is also a view to edit
+// on: a press picks the object the game draws at that pixel (the frame's own answer), and the press's
+// drag and the arrow keys are reported for placement to make; the view itself changes nothing. The
+// selected object is outlined over the picture. Under the picture, the default names are given (see
+// NamePanel), which reach the document through the window.
 class GamePreview : public QWidget
 {
     Q_OBJECT
@@ -49,6 +51,8 @@ public:
     void setOverscanShown(bool shown);
     void setZoom(int zoom);
     int zoom() const;
+    // The most the picture may take on the screen; a picture larger than that scrolls.
+    void setPictureRoom(const QSize& room);
 
     // The screen as a PNG file, at 1x or at the zoom shown, in place of the file there only once all of it is
     // on the disk. Empty on success, else why nothing was written.
@@ -71,6 +75,17 @@ public:
     // The names the screen starts with, under the picture.
     NamePanel* namePanel() const { return m_names; }
 
+    // The selected object's description, as the canvas gives it: "Selected: Box of character 2 at X 104,
+    // Y 64".
+    QString selectionDescription() const;
+
+Q_SIGNALS:
+    // A press on the object the game draws there; then the pointer's displacement from the press, in
+    // game pixels, while the button is held.
+    void objectGrabbed(int object);
+    void grabDragged(int dx, int dy);
+    void arrowPressed(int dx, int dy, bool autoRepeat);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -79,6 +94,9 @@ private:
     void fitPicture();
     void showWarnings(const QString& text);
     void showHover(int x, int y);
+    void pressedAt(int x, int y);
+    void draggedTo(int x, int y);
+    void showSelection();
     void chooseAndSavePicture();
 
     const LayoutDocument& m_document;
@@ -89,9 +107,12 @@ private:
     int m_cursorCharacter = 0;
     bool m_stale = false;
     bool m_haveFrame = false;
+    bool m_grabbing = false;
+    QPoint m_grabbedAt;
     std::vector<std::string> m_shownWarnings;
     clsDialog m_pictureDialog;
     QString m_lastPicture; // proposed again by the next Save Picture
+    QSize m_pictureRoom{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 
     QLabel* m_status;
     QScrollArea* m_scroll;

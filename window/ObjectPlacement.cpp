@@ -3,6 +3,8 @@
 #include "LayoutDocument.h"
 #include "PositionConversion.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -28,6 +30,18 @@ float keyStep(float v, int steps, PositionUnit unit)
     return v;
 }
 
+// Where a drag by `delta` pixels takes the coordinate `from`: tile objects onto the grid, and within what
+// the table holds (0-255 pixels or tiles). An axis the pointer has not moved along stays as it is.
+float draggedBy(float from, int delta, PositionUnit unit)
+{
+    if (delta == 0)
+        return from;
+    float to = from + float(delta);
+    if (unit == PositionUnit::Tile)
+        to = snapToTileGrid(to);
+    return std::clamp(to, 0.0f, 255.0f * float(static_cast<int>(unit)));
+}
+
 } // namespace
 
 ObjectPlacement::ObjectPlacement(LayoutDocument& document, QObject* parent)
@@ -38,6 +52,7 @@ ObjectPlacement::ObjectPlacement(LayoutDocument& document, QObject* parent)
 void ObjectPlacement::press(float x, float y)
 {
     // Every press starts a gesture of its own; the moves that follow it join its step.
+    m_grabbed = -1;
     m_dragGesture = m_document.startGesture();
     m_document.setPosition(m_document.selectedObject(), {x, y}, m_dragGesture,
                            LayoutDocument::PositionChange::Press);
@@ -64,6 +79,24 @@ void ObjectPlacement::step(int dx, int dy, bool autoRepeat)
     const CanvasPosition from = m_document.position(object);
     const CanvasPosition to{keyStep(from.x, dx, unit), keyStep(from.y, dy, unit)};
     m_document.setPosition(object, to, m_keyGesture, LayoutDocument::PositionChange::Key);
+}
+
+void ObjectPlacement::grab(int object)
+{
+    m_document.setSelectedObject(object);
+    m_grabbed = object;
+    m_grabbedFrom = m_document.position(object);
+    m_dragGesture = m_document.startGesture();
+}
+
+void ObjectPlacement::dragGrabbed(int dx, int dy)
+{
+    if (m_grabbed < 0)
+        return;
+    const PositionUnit unit = ScreenObject(m_grabbed).unit();
+    m_document.setPosition(m_grabbed,
+                           {draggedBy(m_grabbedFrom.x, dx, unit), draggedBy(m_grabbedFrom.y, dy, unit)},
+                           m_dragGesture, LayoutDocument::PositionChange::Drag);
 }
 
 } // namespace corvane

@@ -1,9 +1,14 @@
 #include "PreviewPicture.h"
 
+#include "ArrowStep.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane {
 
@@ -13,6 +18,8 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Game screen"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // Tab reaches it, and a press gives it the focus for the arrow keys.
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
 }
 
@@ -67,6 +74,43 @@ void PreviewPicture::setZoom(int zoom)
     update();
 }
 
+void PreviewPicture::setOutline(const QRect& area)
+{
+    if (area == m_outline)
+        return;
+    updateOutline();
+    m_outline = area;
+    updateOutline();
+}
+
+// One screen pixel outside the area's pixels, so that the frame covers none of them.
+QRect PreviewPicture::outlineOnScreen() const
+{
+    if (m_outline.isNull())
+        return QRect();
+    return QRect(m_outline.topLeft() * m_zoom, m_outline.size() * m_zoom).adjusted(-1, -1, 1, 1);
+}
+
+// Only the frame's four edges, so that a drag step paints no more of the picture than it changed.
+void PreviewPicture::updateOutline()
+{
+    const QRect r = outlineOnScreen();
+    if (r.isNull())
+        return;
+    update(r.left(), r.top(), r.width(), 1);
+    update(r.left(), r.bottom(), r.width(), 1);
+    update(r.left(), r.top(), 1, r.height());
+    update(r.right(), r.top(), 1, r.height());
+}
+
+void PreviewPicture::descriptionChanged()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 void PreviewPicture::setOverscanShown(bool shown)
 {
     if (shown == m_overscanShown)
@@ -96,10 +140,59 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
                 painter.fillRect(part, bar);
         }
     }
+    // A thin frame over the picture, white dashes on black, seen on any colour of the game's.
+    if (const QRect r = outlineOnScreen(); !r.isNull() && r.intersects(asked)) {
+        QPen pen(Qt::white, 0, Qt::DashLine);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.setPen(pen);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+QPoint PreviewPicture::gamePixel(QPointF at) const
+{
+    return QPoint(int(std::floor(at.x() / m_zoom)), int(std::floor(at.y() / m_zoom)));
+}
+
+// Only a left press on the picture's pixels is a press on the game's screen; the widget takes every
+// press, so that nothing under it acts on one.
+void PreviewPicture::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton || m_pressed || m_scaled.isNull())
+        return;
+    const QPoint at = gamePixel(event->position());
+    if (at.x() < 0 || at.y() < 0 || at.x() >= Width || at.y() >= Height)
+        return;
+    m_pressed = true;
+    Q_EMIT pressed(at.x(), at.y());
+}
+
+void PreviewPicture::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!(event->buttons() & Qt::LeftButton))
+        m_pressed = false;
+}
+
+void PreviewPicture::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<QPoint> step = arrowStep(*event);
+    if (!step) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    Q_EMIT arrowPressed(step->x(), step->y(), event->isAutoRepeat());
 }
 
 void PreviewPicture::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_pressed && event->buttons() == Qt::LeftButton) {
+        const QPoint pixel = gamePixel(event->position());
+        Q_EMIT dragged(pixel.x(), pixel.y());
+    }
     const QPoint at = event->position().toPoint();
     if (rect().contains(at))
         Q_EMIT hovered(at.x() / m_zoom, at.y() / m_zoom);

@@ -1,5 +1,6 @@
 #include "ScreenCanvas.h"
 
+#include "ArrowStep.h"
 #include "CanvasGeometry.h"
 #include "LayoutDocument.h"
 #include "OverscanBar.h"
@@ -191,32 +192,13 @@ void ScreenCanvas::mouseReleaseEvent(QMouseEvent* event)
 // The arrow keys belong to placement while the canvas holds the focus; they never move the focus on.
 void ScreenCanvas::keyPressEvent(QKeyEvent* event)
 {
-    int dx = 0, dy = 0;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        dx = -1;
-        break;
-    case Qt::Key_Right:
-        dx = 1;
-        break;
-    case Qt::Key_Up:
-        dy = -1;
-        break;
-    case Qt::Key_Down:
-        dy = 1;
-        break;
-    default:
+    const std::optional<QPoint> step = arrowStep(*event);
+    if (!step) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const int scale = modifiers == Qt::ShiftModifier ? 8 : 1;
     event->accept();
-    Q_EMIT arrowPressed(dx * scale, dy * scale, event->isAutoRepeat());
+    Q_EMIT arrowPressed(step->x(), step->y(), event->isAutoRepeat());
 }
 
 } // namespace corvane

@@ -26,9 +26,13 @@ QString ScreenCanvasAccessible::text(QAccessible::Text t) const
 QString ScreenCanvasAccessible::description(const ScreenCanvas& canvas)
 {
     const int selected = canvas.selectedObject();
-    const CanvasPosition at = canvas.objectPosition(selected);
+    return selectionDescription(selected, canvas.objectPosition(selected));
+}
+
+QString ScreenCanvasAccessible::selectionDescription(int object, CanvasPosition at)
+{
     return QStringLiteral("Selected: %1 at X %2, Y %3")
-        .arg(screenObjectName(selected), ReadoutBox::positionText(at.x), ReadoutBox::positionText(at.y));
+        .arg(screenObjectName(object), ReadoutBox::positionText(at.x), ReadoutBox::positionText(at.y));
 }
 
 void ScreenCanvasAccessible::descriptionChanged(ScreenCanvas* canvas)

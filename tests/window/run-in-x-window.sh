@@ -8,6 +8,7 @@
 # Nothing is left behind: the buses' sockets live in a temporary folder.
 #
 # Usage: run-in-x-window.sh [--accessibility-bus] TEST-PROGRAM [ARGUMENTS...]
+# CORVANE_X_SCREEN sets the screen's size and depth (1024x768x24 unless set).
 # Needs: Xvfb and xauth, openbox and xprop (x11-utils); for the buses dbus-run-session (dbus), gdbus
 # (libglib2.0-bin) and the AT-SPI bus (at-spi2-core).
 set -euo pipefail
@@ -44,7 +45,7 @@ unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 export XAUTHORITY="$tmp/Xauthority"
 xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -screen 0 "${CORVANE_X_SCREEN:-1024x768x24}" -nolisten tcp -noreset -auth "$XAUTHORITY" \
     3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do

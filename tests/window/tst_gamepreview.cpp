@@ -1,4 +1,4 @@
-// The preview window through the editor: opened from Game > Preview beside it, drawn from the loaded
+// The preview through the editor: docked beside it by Game > Preview, drawn from the loaded
 // ROM (synthetic ones, built here), following every drag step, undo and Load at once, the selection's
 // cursor and the view switch; its zoom, warnings, refusals, pointer readout and saved pictures.
 #include "FaultyCalls.h"
@@ -11,6 +11,7 @@
 #include "LayoutDocument.h"
 #include "NesPalette.h"
 #include "PaletteTile.h"
+#include "PreviewDock.h"
 #include "PreviewPicture.h"
 #include "ScreenCanvas.h"
 #include "SyntheticRom.h"
@@ -79,12 +80,25 @@ private Q_SLOTS:
 
 private:
     QString fixture(const QString& name, const QByteArray& bytes) { return writeFixture(m_dir, name, bytes); }
-    // Ctrl+G in the editor's window, which has the keys whatever window was active before.
+    // Ctrl+G in the editor's window while the view is not shown; at 2x, which the pixels below assume
+    // (the start takes what fits on the offscreen platform's small screen).
     GamePreview* openPreview()
+    {
+        if (!m_window->preview() || !m_window->preview()->isVisible())
+            toggleWithCtrlG();
+        if (m_window->preview())
+            m_window->preview()->setZoom(2);
+        return m_window->preview();
+    }
+    void closePreview()
+    {
+        if (m_window->preview() && m_window->preview()->isVisible())
+            toggleWithCtrlG();
+    }
+    void toggleWithCtrlG()
     {
         QApplication::setActiveWindow(m_window.get());
         QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+G")));
-        return m_window->preview();
     }
     QImage shown() const { return m_window->preview()->picture()->grab().toImage(); }
     void drag(QPoint from, const QList<QPoint>& through, const std::function<void()>& afterEachStep);
@@ -122,36 +136,59 @@ void tst_GamePreview::drag(QPoint from, const QList<QPoint>& through,
 void tst_GamePreview::openedBesideTheEditor()
 {
     QVERIFY(!m_window->preview());
-    GamePreview* preview = openPreview();
+    auto* action = m_window->findChild<QAction*>(QStringLiteral("Preview"));
+    QVERIFY(action->isCheckable());
+    QVERIFY(!action->isChecked());
+    const QRect editorBefore(m_window->editor()->mapTo(m_window.get(), QPoint(0, 0)),
+                             m_window->editor()->size());
+    toggleWithCtrlG();
+    GamePreview* preview = m_window->preview();
     QVERIFY(preview);
-    QVERIFY(QTest::qWaitForWindowExposed(preview));
-    QVERIFY(preview->isWindow());
-    QVERIFY(preview->windowFlags().testFlag(Qt::Tool));
-    QVERIFY(!preview->isModal());
+    QVERIFY(action->isChecked());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCoreApplication::processEvents();
+    // Docked in the editor's window, on the right, and no window of its own.
+    QVERIFY(!preview->isWindow());
+    QCOMPARE(preview->window(), m_window.get());
+    QCOMPARE(m_window->dockWidgetArea(m_window->previewDock()), Qt::RightDockWidgetArea);
+    QVERIFY(!m_window->previewDock()->isFloating());
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(preview->hasPicture());
-    QCOMPARE(preview->zoom(), 2);
-    QCOMPARE(preview->picture()->size(), QSize(512, 480));
-    // Right of the editor, or pushed back onto the screen where it has no room there.
+    // The editor where it was, as large as it was, and the view right of it.
+    QCOMPARE(QRect(m_window->editor()->mapTo(m_window.get(), QPoint(0, 0)), m_window->editor()->size()),
+             editorBefore);
+    QVERIFY(m_window->previewDock()->geometry().left() > m_window->centralWidget()->geometry().right());
+    // The largest whole zoom, 2x at most, at which the window fits the screen; the whole picture shown.
     const QRect room = m_window->screen()->availableGeometry();
-    const QRect placed = preview->frameGeometry();
-    QVERIFY(placed.left() >= room.left());
-    QVERIFY(placed.left() > m_window->frameGeometry().right() || placed.right() <= room.right() + 8);
+    QVERIFY(m_window->frameGeometry().width() <= room.width() || preview->zoom() == 1);
+    const int zoom = preview->zoom();
+    QCOMPARE(preview->findChild<QSpinBox*>(QStringLiteral("previewZoom"))->value(), zoom);
+    QVERIFY(zoom == 2 || m_window->frameGeometry().width() + 256 + 4 > room.width() ||
+            m_window->frameGeometry().height() + 240 + 4 > room.height());
+    QCOMPARE(preview->picture()->size(), QSize(256 * zoom, 240 * zoom));
+    QVERIFY(preview->picture()->visibleRegion().boundingRect().size() == preview->picture()->size());
+    preview->setZoom(2);
+    QCOMPARE(preview->picture()->size(), QSize(512, 480));
     // The planted backdrop between the boxes, painted 2 x 2.
     const QImage picture = shown();
     QCOMPARE(picture.pixel(2 * 128, 2 * 120), nes(synthetic::planted::SpritePalettes[0]));
-    // Again: the same window, not a second one.
-    QCOMPARE(openPreview(), preview);
     QCOMPARE(m_window->findChildren<GamePreview*>().size(), 1);
     // The editor keeps working beside it.
     m_window->document()->setPosition(0, {80, 80});
     QCOMPARE(m_window->screenLayout().positions[0], (CanvasPosition{80, 80}));
-    // Closed and opened again, it shows what changed meanwhile.
-    preview->close();
+    // Hidden and shown again, it shows what changed meanwhile: the same view, not a second one.
+    closePreview();
+    QVERIFY(!action->isChecked());
+    QVERIFY(preview->isHidden() || !preview->isVisible());
     m_window->document()->setPosition(BoxOfCharacter1, {72, 80});
     QCOMPARE(openPreview(), preview);
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->frame().backgroundOwner(72, 80), BoxOfCharacter1);
+    QCOMPARE(m_window->findChildren<GamePreview*>().size(), 1);
+    // Its close box is the same as unticking the menu's entry.
+    m_window->previewDock()->close();
+    QVERIFY(!action->isChecked());
+    QVERIFY(!preview->isVisible());
 }
 
 void tst_GamePreview::liveAfterADragAnUndoAndALoad()
@@ -414,7 +451,7 @@ void tst_GamePreview::oneOpenOfTheFilePerLoad()
     QCoreApplication::processEvents();
     QVERIFY(preview->hasPicture());
     QCOMPARE(events(), (QList<quint32>{IN_OPEN, IN_CLOSE_NOWRITE}));
-    preview->close();
+    closePreview();
     QVERIFY(openPreview() == preview);
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     m_window->document()->setPosition(BoxOfCharacter1, {80, 80});
