@@ -43,6 +43,12 @@ std::uint8_t sprite(int p, int v)
 // Whether tile `tile` fills the cell at (col, row) in background palette 3.
 bool cellShows(const PreviewFrame& frame, int col, int row, int tile)
 {
+    // Tiles whose numbers are 8 apart share the test's pattern: the number tells them apart.
+    if (frame.backgroundTile(col * 8, row * 8) != tile) {
+        qWarning("cell %d,%d holds tile %02X, not %02X", col, row, frame.backgroundTile(col * 8, row * 8),
+                 tile);
+        return false;
+    }
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             if (frame.pixel(col * 8 + x, row * 8 + y) != bg3(patternPixel(tile, x, y))) {
@@ -240,6 +246,38 @@ void tst_PartyScreen::textCodes_data()
         << QList<int>{0x91, planted::BoxTiles[4]} << QStringLiteral("control code $03");
     QTest::newRow("pair beyond the tables") << QByteArray("\x6A\x00\x00\x00", 4) << QList<QPoint>{}
                                             << QList<int>{} << QStringLiteral("pair code $6A");
+    QTest::newRow("$04 stops with a warning")
+        << QByteArray("\x91\x04\x92\x93", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+        << QList<int>{0x91, planted::BoxTiles[4]} << QStringLiteral("control code $04");
+    QTest::newRow("$14 single break") << QByteArray("\x91\x14\x92\x00", 4) << QList<QPoint>{{0, 0}, {0, 1}}
+                                      << QList<int>{0x91, 0x92} << QString();
+    QTest::newRow("$19 single break") << QByteArray("\x91\x19\x92\x00", 4) << QList<QPoint>{{0, 0}, {0, 1}}
+                                      << QList<int>{0x91, 0x92} << QString();
+    // The first pair is planted as $B3 $C4, the last ($79, past the game's tables) as $B5 $C6.
+    QTest::newRow("first pair code $1A") << QByteArray("\x1A\x00\x00\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+                                         << QList<int>{0xB3, 0xC4} << QString();
+    QTest::newRow("last pair code $79") << QByteArray("\x79\x00\x00\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+                                        << QList<int>{0xB5, 0xC6} << QStringLiteral("pair code $79");
+    // Item $E8 is class 0's name, $90 $A0.
+    QTest::newRow("text after an item name")
+        << QByteArray("\x02\xE8\x95\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}}
+        << QList<int>{0x90, 0xA0, 0x95} << QString();
+    // Item $10 is $97; item $90, whose pointer lies at the same place of the other table, $98.
+    QTest::newRow("item below $80") << QByteArray("\x02\x10\x00\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+                                    << QList<int>{0x97, planted::BoxTiles[4]} << QString();
+    // Items $11 to $14 each draw a tile and name the next; $14 names none.
+    QTest::newRow("items four deep") << QByteArray("\x02\x11\x96\x00", 4)
+                                     << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}
+                                     << QList<int>{0x99, 0x9A, 0x9B, 0x9C, 0x96} << QString();
+    // Items $21 to $24 the same, and $24 names $25: the fifth is not drawn, nor anything after.
+    QTest::newRow("items five deep") << QByteArray("\x02\x21\x96\x00", 4)
+                                     << QList<QPoint>{{0, 0}, {3, 0}, {4, 0}}
+                                     << QList<int>{0x99, 0x9C, planted::BoxTiles[4]}
+                                     << QStringLiteral("more than 4 deep");
+    // Item $30 draws $9E and names itself.
+    QTest::newRow("item naming itself")
+        << QByteArray("\x02\x30\x96\x00", 4) << QList<QPoint>{{0, 0}, {3, 0}, {4, 0}}
+        << QList<int>{0x9E, 0x9E, planted::BoxTiles[4]} << QStringLiteral("more than 4 deep");
 }
 
 void tst_PartyScreen::textCodes()
@@ -251,6 +289,24 @@ void tst_PartyScreen::textCodes()
     Rom rom = makeSyntheticRom();
     rom[at::PairFirst + 3] = 0xB1;
     rom[at::PairSecond + 3] = 0xC2;
+    rom[at::PairFirst] = 0xB3;
+    rom[at::PairSecond] = 0xC4;
+    rom[at::PairFirst + 0x5F] = 0xB5;
+    rom[at::PairSecond + 0x5F] = 0xC6; // past the second table's end: the first table's 16th byte
+    std::size_t text = 0x2BF20;
+    auto item = [&](int id, std::initializer_list<std::uint8_t> bytes) {
+        rom.plantItem(id, text, bytes);
+        text += bytes.size();
+    };
+    item(0x10, {0x97, 0x00});
+    item(0x90, {0x98, 0x00});
+    for (const int first : {0x11, 0x21})
+        for (int k = 0; k < 3; ++k)
+            item(first + k, {std::uint8_t(0x99 + k), 0x02, std::uint8_t(first + k + 1), 0x00});
+    item(0x14, {0x9C, 0x00});
+    item(0x24, {0x9C, 0x02, 0x25, 0x00});
+    item(0x25, {0x9D, 0x00});
+    item(0x30, {0x9E, 0x02, 0x30, 0x00});
     // Character 1's name at (3, 4), inside its box (1..8, 2..9), below its title.
     rom.field(0, NameX) = 3;
     rom.field(0, NameX + 1) = 4;
