@@ -770,11 +770,12 @@ void tst_PartyScreen::edgeWarnings_data()
     const QString classByte = QStringLiteral("Character 1 has class byte");
     QTest::newRow("class byte 5") << QList<int>{0, 5} << -1 << classByte << false;
     QTest::newRow("class byte 6") << QList<int>{0, 6} << -1 << classByte + QStringLiteral(" 6,") << true;
-    // The title is two tiles: cells $3BE-$3BF at (30, 29), $3C0-$3C1 at (0, 30).
-    const QString colourTable = QStringLiteral("Class title of character 1 reaches tile rows 30-31");
-    QTest::newRow("title ending at cell $3BF")
-        << QList<int>{TitleX, 30, TitleX + 1, 29} << -1 << colourTable << false;
-    QTest::newRow("title at cell $3C0") << QList<int>{TitleX, 0, TitleX + 1, 30} << -1 << colourTable << true;
+    // A name of one tile: cell $3BF at (31, 29), $3C0 at (0, 30).
+    const QString colourTable = QStringLiteral("Name field of character 1 reaches tile rows 30-31");
+    QTest::newRow("name at cell $3BF")
+        << QList<int>{NameX, 31, NameX + 1, 29, 2, 0x91, 3, 0x00} << -1 << colourTable << false;
+    QTest::newRow("name at cell $3C0")
+        << QList<int>{NameX, 0, NameX + 1, 30, 2, 0x91, 3, 0x00} << -1 << colourTable << true;
 }
 
 void tst_PartyScreen::edgeWarnings()
