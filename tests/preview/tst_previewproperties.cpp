@@ -73,6 +73,25 @@ bool documented(std::size_t offset)
     return false;
 }
 
+// What of `frame`, drawn step by step, differs from the screen drawn whole from `table`; empty when nothing.
+QString differenceFromWhole(const PreviewFrame& frame, const RomGraphics& graphics, const TableBytes& table,
+                            int cursor)
+{
+    PartyScreenRenderer fresh(graphics);
+    const PreviewFrame& whole = fresh.render(table, cursor);
+    if (frame.pixels != whole.pixels)
+        return QStringLiteral("pixels");
+    if (frame.spriteAt != whole.spriteAt)
+        return QStringLiteral("sprites shown");
+    if (frame.nametableOwner != whole.nametableOwner)
+        return QStringLiteral("owners of cells");
+    if (frame.spriteOwner != whole.spriteOwner)
+        return QStringLiteral("owners of sprites");
+    if (frame.warnings != whole.warnings)
+        return QStringLiteral("warnings");
+    return QString();
+}
+
 PreviewFrame draw(const Rom& rom)
 {
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
@@ -202,13 +221,8 @@ void tst_PreviewProperties::stepByStepEqualsWhole()
             table[field] = std::uint8_t(table[field] + int(random() % 5) - 2);
         const int cursor = int(random() % 5) - 1;
         stepped.update(table, cursor);
-        PartyScreenRenderer fresh(source.graphics());
-        const PreviewFrame& whole = fresh.render(table, cursor);
-        QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
-        QVERIFY(frame.spriteAt == whole.spriteAt);
-        QVERIFY(frame.nametableOwner == whole.nametableOwner);
-        QVERIFY(frame.spriteOwner == whole.spriteOwner);
-        QVERIFY(frame.warnings == whole.warnings);
+        const QString difference = differenceFromWhole(frame, source.graphics(), table, cursor);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
     }
 }
 
@@ -248,13 +262,8 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
         std::uint8_t& field = table[std::size_t(character * 16 + offset)];
         field = std::uint8_t(field + delta);
         stepped.update(table, cursor);
-        PartyScreenRenderer fresh(source.graphics());
-        const PreviewFrame& whole = fresh.render(table, cursor);
-        QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
-        QVERIFY(frame.spriteAt == whole.spriteAt);
-        QVERIFY(frame.nametableOwner == whole.nametableOwner);
-        QVERIFY(frame.spriteOwner == whole.spriteOwner);
-        QVERIFY(frame.warnings == whole.warnings);
+        const QString difference = differenceFromWhole(frame, source.graphics(), table, cursor);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
     }
 }
 
@@ -299,11 +308,8 @@ void tst_PreviewProperties::stepsAtEdges()
     for (const int value : values) {
         table[std::size_t(offset)] = std::uint8_t(value);
         stepped.update(table, cursor);
-        PartyScreenRenderer fresh(source.graphics());
-        const PreviewFrame& whole = fresh.render(table, cursor);
-        QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(value)));
-        QVERIFY(frame.spriteAt == whole.spriteAt);
-        QVERIFY(frame.warnings == whole.warnings);
+        const QString difference = differenceFromWhole(frame, source.graphics(), table, cursor);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("at %1: %2").arg(value).arg(difference)));
     }
 }
 
