@@ -82,9 +82,10 @@ void SpriteList::place(int object, int x, int y, int width, int height, PreviewW
         warnings.add(Kind::SpritePastRightEdge, object);
     if (y + height - 8 > 255)
         warnings.add(Kind::SpritePastLine255, object);
+    // A row shows one line below its stored Y, 8 lines: from $E8 its last line is past line 239.
     bool below = false;
     for (int row = 0; row < height; row += 8)
-        below = below || ((y + row) & 0xFF) >= 0xEF;
+        below = below || topLine({std::uint8_t((y + row) & 0xFF)}) + 8 > PreviewFrame::Height;
     if (below)
         warnings.add(Kind::SpriteBelowLine239, object);
 }

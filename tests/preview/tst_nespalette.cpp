@@ -24,6 +24,8 @@ private Q_SLOTS:
     void greysAndBlacks();
     void hues_data();
     void hues();
+    void exactColours_data();
+    void exactColours();
 };
 
 void tst_NesPalette::greysAndBlacks()
@@ -66,6 +68,35 @@ void tst_NesPalette::hues()
     const int hue = colour(index).hue();
     QVERIFY2((hue >= hueFrom && hue <= hueTo) || (hue + 360 >= hueFrom && hue + 360 <= hueTo),
              qPrintable(QString::number(hue)));
+}
+
+// Every colour of the model, worked out in its closed form: the six high phases of hue h (1-12) start at
+// phase s = (12 - h) mod 12, so the wave's I and Q sums are -(H - L) sin(s pi / 6) / (6 sin(pi / 12)) and
+// (H - L) cos(s pi / 6) / (6 sin(pi / 12)) and its Y is (H + L) / 2, with H and L the high and low levels
+// of the luma scaled from black (0.518) to white (1.962); greys are H (hue 0) or L (hue D), hues E and F
+// black. Then turned by 108 degrees and put through the YIQ matrix, each channel rounded to 0-255.
+void tst_NesPalette::exactColours_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<quint32>("rgb");
+    static constexpr quint32 expected[64] = {
+        0x666666, 0x002F9E, 0x0B10CA, 0x3D00CA, 0x68009E, 0x810050, 0x810000, 0x681900, 0x3D3800, 0x0B5100,
+        0x005E00, 0x005C00, 0x004B50, 0x000000, 0x000000, 0x000000, 0xAEAEAE, 0x0066F9, 0x363DFF, 0x781CFF,
+        0xB20AF9, 0xD30D92, 0xD3241C, 0xB24800, 0x787100, 0x369300, 0x00A500, 0x00A21C, 0x008B92, 0x000000,
+        0x000000, 0x000000, 0xFFFFFF, 0x4BB6FF, 0x858CFF, 0xC86AFF, 0xFF58FF, 0xFF5BE2, 0xFF736B, 0xFF9803,
+        0xC8C100, 0x85E300, 0x4BF503, 0x29F26B, 0x29DBE2, 0x4E4E4E, 0x000000, 0x000000, 0xFFFFFF, 0xB5E1FF,
+        0xCDD0FF, 0xE8C2FF, 0xFFBAFF, 0xFFBCF3, 0xFFC5C2, 0xFFD497, 0xE8E57F, 0xCDF47F, 0xB5FB97, 0xA7FAC2,
+        0xA7F0F3, 0xB6B6B6, 0x000000, 0x000000,
+    };
+    for (int index = 0; index < 64; ++index)
+        QTest::addRow("$%02X", index) << index << expected[index];
+}
+
+void tst_NesPalette::exactColours()
+{
+    QFETCH(int, index);
+    QFETCH(quint32, rgb);
+    QCOMPARE(quint32(NesPalette::colours()[std::size_t(index)]), rgb);
 }
 
 QTEST_APPLESS_MAIN(tst_NesPalette)

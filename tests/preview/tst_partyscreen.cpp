@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace corvane;
 using namespace synthetic;
 
@@ -43,6 +45,12 @@ std::uint8_t sprite(int p, int v)
 // Whether tile `tile` fills the cell at (col, row) in background palette 3.
 bool cellShows(const PreviewFrame& frame, int col, int row, int tile)
 {
+    // Tiles whose numbers are 8 apart share the test's pattern: the number tells them apart.
+    if (frame.backgroundTile(col * 8, row * 8) != tile) {
+        qWarning("cell %d,%d holds tile %02X, not %02X", col, row, frame.backgroundTile(col * 8, row * 8),
+                 tile);
+        return false;
+    }
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             if (frame.pixel(col * 8 + x, row * 8 + y) != bg3(patternPixel(tile, x, y))) {
@@ -135,6 +143,17 @@ private Q_SLOTS:
     void floodOfWarningsMerged();
     void objectAtPixel_data();
     void objectAtPixel();
+    void edgeWarnings_data();
+    void edgeWarnings();
+    void undefinedColoursInOneArea();
+    void boxesTooNarrow_data();
+    void boxesTooNarrow();
+    void spriteOverUnknownTile_data();
+    void spriteOverUnknownTile();
+    void backdropChoice_data();
+    void backdropChoice();
+    void videoMemoryEdges_data();
+    void videoMemoryEdges();
 };
 
 void tst_PartyScreen::backdrop()
@@ -240,6 +259,38 @@ void tst_PartyScreen::textCodes_data()
         << QList<int>{0x91, planted::BoxTiles[4]} << QStringLiteral("control code $03");
     QTest::newRow("pair beyond the tables") << QByteArray("\x6A\x00\x00\x00", 4) << QList<QPoint>{}
                                             << QList<int>{} << QStringLiteral("pair code $6A");
+    QTest::newRow("$04 stops with a warning")
+        << QByteArray("\x91\x04\x92\x93", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+        << QList<int>{0x91, planted::BoxTiles[4]} << QStringLiteral("control code $04");
+    QTest::newRow("$14 single break") << QByteArray("\x91\x14\x92\x00", 4) << QList<QPoint>{{0, 0}, {0, 1}}
+                                      << QList<int>{0x91, 0x92} << QString();
+    QTest::newRow("$19 single break") << QByteArray("\x91\x19\x92\x00", 4) << QList<QPoint>{{0, 0}, {0, 1}}
+                                      << QList<int>{0x91, 0x92} << QString();
+    // The first pair is planted as $B3 $C4, the last ($79, past the game's tables) as $B5 $C6.
+    QTest::newRow("first pair code $1A") << QByteArray("\x1A\x00\x00\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+                                         << QList<int>{0xB3, 0xC4} << QString();
+    QTest::newRow("last pair code $79") << QByteArray("\x79\x00\x00\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+                                        << QList<int>{0xB5, 0xC6} << QStringLiteral("pair code $79");
+    // Item $E8 is class 0's name, $90 $A0.
+    QTest::newRow("text after an item name")
+        << QByteArray("\x02\xE8\x95\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}}
+        << QList<int>{0x90, 0xA0, 0x95} << QString();
+    // Item $10 is $97; item $90, whose pointer lies at the same place of the other table, $98.
+    QTest::newRow("item below $80") << QByteArray("\x02\x10\x00\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+                                    << QList<int>{0x97, planted::BoxTiles[4]} << QString();
+    // Items $11 to $14 each draw a tile and name the next; $14 names none.
+    QTest::newRow("items four deep") << QByteArray("\x02\x11\x96\x00", 4)
+                                     << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}
+                                     << QList<int>{0x99, 0x9A, 0x9B, 0x9C, 0x96} << QString();
+    // Items $21 to $24 the same, and $24 names $25: the fifth is not drawn, nor anything after.
+    QTest::newRow("items five deep") << QByteArray("\x02\x21\x96\x00", 4)
+                                     << QList<QPoint>{{0, 0}, {3, 0}, {4, 0}}
+                                     << QList<int>{0x99, 0x9C, planted::BoxTiles[4]}
+                                     << QStringLiteral("more than 4 deep");
+    // Item $30 draws $9E and names itself.
+    QTest::newRow("item naming itself")
+        << QByteArray("\x02\x30\x96\x00", 4) << QList<QPoint>{{0, 0}, {3, 0}, {4, 0}}
+        << QList<int>{0x9E, 0x9E, planted::BoxTiles[4]} << QStringLiteral("more than 4 deep");
 }
 
 void tst_PartyScreen::textCodes()
@@ -251,6 +302,24 @@ void tst_PartyScreen::textCodes()
     Rom rom = makeSyntheticRom();
     rom[at::PairFirst + 3] = 0xB1;
     rom[at::PairSecond + 3] = 0xC2;
+    rom[at::PairFirst] = 0xB3;
+    rom[at::PairSecond] = 0xC4;
+    rom[at::PairFirst + 0x5F] = 0xB5;
+    rom[at::PairSecond + 0x5F] = 0xC6; // past the second table's end: the first table's 16th byte
+    std::size_t text = 0x2BF20;
+    auto item = [&](int id, std::initializer_list<std::uint8_t> bytes) {
+        rom.plantItem(id, text, bytes);
+        text += bytes.size();
+    };
+    item(0x10, {0x97, 0x00});
+    item(0x90, {0x98, 0x00});
+    for (const int first : {0x11, 0x21})
+        for (int k = 0; k < 3; ++k)
+            item(first + k, {std::uint8_t(0x99 + k), 0x02, std::uint8_t(first + k + 1), 0x00});
+    item(0x14, {0x9C, 0x00});
+    item(0x24, {0x9C, 0x02, 0x25, 0x00});
+    item(0x25, {0x9D, 0x00});
+    item(0x30, {0x9E, 0x02, 0x30, 0x00});
     // Character 1's name at (3, 4), inside its box (1..8, 2..9), below its title.
     rom.field(0, NameX) = 3;
     rom.field(0, NameX + 1) = 4;
@@ -663,6 +732,224 @@ void tst_PartyScreen::objectAtPixel()
     const PreviewFrame frame = draw(rom, 0);
     const std::optional<int> found = frame.objectAt(pixel.x(), pixel.y());
     QCOMPARE(found.value_or(-1), object);
+}
+
+// The warnings of the synthetic table's objects moved to the first and last place of an edge. Each row
+// edits character 1's record (pairs of field offset and value) and shows character 1's cursor or none.
+void tst_PartyScreen::edgeWarnings_data()
+{
+    QTest::addColumn<QList<int>>("edits");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("given");
+    const QString right = QStringLiteral("Sprite of character 1 runs past the right edge");
+    const QString below = QStringLiteral("Sprite of character 1 lies partly or wholly below line 239");
+    // The right column of a sprite at x 247 starts at 255; at 248 its 8-bit place is 0.
+    QTest::newRow("sprite at x 247") << QList<int>{SpriteX, 247} << -1 << right << false;
+    QTest::newRow("sprite at x 248") << QList<int>{SpriteX, 248} << -1 << right << true;
+    // Three rows of 8 lines, each one line below its stored Y: at $D7 the last is lines 232-239.
+    QTest::newRow("sprite ending on line 239") << QList<int>{SpriteX + 1, 0xD7} << -1 << below << false;
+    QTest::newRow("sprite reaching line 240") << QList<int>{SpriteX + 1, 0xD8} << -1 << below << true;
+    QTest::newRow("sprite at Y $EF") << QList<int>{SpriteX + 1, 0xEF} << -1 << below << true;
+    // Its last row's stored Y is Y + 16 in 8 bits.
+    QTest::newRow("sprite at Y $EF, its last row at $FF")
+        << QList<int>{SpriteX + 1, 0xEF} << -1 << QStringLiteral("Sprite of character 1 runs past line 255")
+        << false;
+    QTest::newRow("sprite at Y $F0, its last row at $00")
+        << QList<int>{SpriteX + 1, 0xF0} << -1 << QStringLiteral("Sprite of character 1 runs past line 255")
+        << true;
+    const QString cursorRight = QStringLiteral("Cursor of character 1 runs past the right edge");
+    QTest::newRow("cursor at x 247") << QList<int>{CursorX, 247} << 0 << cursorRight << false;
+    QTest::newRow("cursor at x 248") << QList<int>{CursorX, 248} << 0 << cursorRight << true;
+    QTest::newRow("cursor at x 248, not shown") << QList<int>{CursorX, 248} << -1 << cursorRight << false;
+    const QString cursorBelow = QStringLiteral("Cursor of character 1 lies partly or wholly below line 239");
+    QTest::newRow("cursor ending on line 239") << QList<int>{CursorX + 1, 0xDF} << 0 << cursorBelow << false;
+    QTest::newRow("cursor reaching line 240") << QList<int>{CursorX + 1, 0xE0} << 0 << cursorBelow << true;
+    QTest::newRow("cursor at Y $F8") << QList<int>{CursorX + 1, 0xF8} << 0
+                                     << QStringLiteral("Cursor of character 1 runs past line 255") << true;
+    const QString classByte = QStringLiteral("Character 1 has class byte");
+    QTest::newRow("class byte 5") << QList<int>{0, 5} << -1 << classByte << false;
+    QTest::newRow("class byte 6") << QList<int>{0, 6} << -1 << classByte + QStringLiteral(" 6,") << true;
+    // A name of one tile: cell $3BF at (31, 29), $3C0 at (0, 30).
+    const QString colourTable = QStringLiteral("Name field of character 1 reaches tile rows 30-31");
+    QTest::newRow("name at cell $3BF")
+        << QList<int>{NameX, 31, NameX + 1, 29, 2, 0x91, 3, 0x00} << -1 << colourTable << false;
+    QTest::newRow("name at cell $3C0")
+        << QList<int>{NameX, 0, NameX + 1, 30, 2, 0x91, 3, 0x00} << -1 << colourTable << true;
+}
+
+void tst_PartyScreen::edgeWarnings()
+{
+    QFETCH(QList<int>, edits);
+    QFETCH(int, cursor);
+    QFETCH(QString, warning);
+    QFETCH(bool, given);
+    Rom rom = makeSyntheticRom();
+    for (qsizetype i = 0; i + 1 < edits.size(); i += 2)
+        rom.field(0, edits[i]) = std::uint8_t(edits[i + 1]);
+    const PreviewFrame frame = draw(rom, cursor);
+    QVERIFY2(hasWarning(frame, warning.toStdString()) == given, qPrintable(warningsText(frame)));
+}
+
+// Palette 1 reached by one 16 x 16 area only, the first of the screen: a name at (0, 30) writes colour
+// byte 0 as $FD (palette 1 for the top left quarter, 3 for the others) over character 1's box at (0, 0).
+void tst_PartyScreen::undefinedColoursInOneArea()
+{
+    Rom rom = makeSyntheticRom();
+    rom.field(0, BoxX) = 0;
+    rom.field(0, BoxX + 1) = 0;
+    rom.field(0, NameX) = 0;
+    rom.field(0, NameX + 1) = 30;
+    rom.field(0, 2) = 0xFD;
+    rom.field(0, 3) = 0x00;
+    const PreviewFrame frame = draw(rom, -1);
+    QCOMPARE(frame.backgroundPalette(0, 0), 1);
+    QCOMPARE(frame.backgroundPalette(16, 0), 3);
+    // The box's top left tile $E1 at (0, 0): pixel (x, y) has value ((1575 + x + 3y) >> 1) & 3.
+    QCOMPARE(frame.pixel(0, 0), PreviewFrame::Undefined);    // value 3
+    QCOMPARE(frame.pixel(1, 0), planted::SpritePalettes[0]); // value 0: the backdrop
+    QCOMPARE(frame.pixel(16, 0), bg3(patternPixel(planted::BoxTiles[1], 0, 0)));
+    QVERIFY2(hasWarning(frame, "uses background colours the game leaves undefined"),
+             qPrintable(warningsText(frame)));
+}
+
+void tst_PartyScreen::boxesTooNarrow_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("size 2") << 2;
+    QTest::newRow("size 1") << 1;
+    QTest::newRow("size 0") << 0;
+}
+
+void tst_PartyScreen::boxesTooNarrow()
+{
+    QFETCH(int, size);
+    Rom rom = makeSyntheticRom();
+    rom[at::BoxSize] = std::uint8_t(size);
+    const PreviewFrame frame = draw(rom, -1);
+    for (int c = 0; c < 4; ++c) {
+        const int box = ScreenObject::of(ObjectGroup::Box, c).index();
+        QVERIFY(std::find(frame.nametableOwner.begin(), frame.nametableOwner.end(), box) ==
+                frame.nametableOwner.end());
+    }
+    QVERIFY(cellBlank(frame, 1, 2)); // where character 1's box would start
+    const std::vector<std::string> expected = {
+        "The boxes are " + std::to_string(size) +
+        " tiles wide, fewer than their two edges: the game's drawing of them is not shown."};
+    QVERIFY2(frame.warnings == expected, qPrintable(warningsText(frame)));
+}
+
+// Character 1's sprite (class 0, palette 1) at (100, 100) over a name of pair $1D, whose first tile $20 the
+// game cannot know: in front its colours show, behind it the hatch, since the tile's colour 0 is unknown.
+void tst_PartyScreen::spriteOverUnknownTile_data()
+{
+    QTest::addColumn<int>("attribute");
+    QTest::newRow("in front") << 0x01;
+    QTest::newRow("behind the background") << 0x21;
+}
+
+void tst_PartyScreen::spriteOverUnknownTile()
+{
+    QFETCH(int, attribute);
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    rom[at::ClassPalettes] = std::uint8_t(attribute);
+    rom[at::PairFirst + 3] = 0x20;
+    rom[at::PairSecond + 3] = 0x20;
+    rom.field(0, SpriteX) = 100;
+    rom.field(0, SpriteX + 1) = 100;
+    rom.field(0, NameX) = 12; // tiles $20 in columns 12-17 of row 13: x 96-143, y 104-111
+    rom.field(0, NameX + 1) = 13;
+    for (int k = 0; k < 3; ++k)
+        rom.field(0, 2 + k) = 0x1D;
+    rom.field(0, 5) = 0x00;
+    const PreviewFrame frame = draw(rom, -1);
+    const int sprite = ScreenObject::of(ObjectGroup::Sprite, 0).index();
+    // Lines 104-108 are rows 3-7 of tiles 0 and 1, lines 109-111 rows 0-2 of tiles 2 and 3.
+    for (int y = 104; y <= 111; ++y)
+        for (int x = 100; x < 116; ++x) {
+            const int k = (y <= 108 ? 0 : 2) + (x - 100) / 8;
+            const int v = patternPixel(k, (x - 100) % 8, (y - 101) % 8);
+            const bool shows = v != 0 && !(attribute & 0x20);
+            QVERIFY2(frame.pixel(x, y) == (shows ? ::sprite(1, v) : PreviewFrame::Undefined),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QCOMPARE(frame.objectAt(x, y), shows ? std::optional<int>(sprite) : std::nullopt);
+        }
+}
+
+// The screen's fill tile (5) comes from the battle backdrop that the map tile's byte chooses (its low four
+// bits); the warning tells when the sixteen backdrops' first tiles differ.
+void tst_PartyScreen::backdropChoice_data()
+{
+    QTest::addColumn<int>("choice");        // the byte at 0x03310
+    QTest::addColumn<int>("backdropTiles"); // where the chosen backdrop's tiles lie
+    QTest::addColumn<int>("differing");     // a first tile's byte made different, or -1
+    QTest::newRow("backdrop 0") << 0x00 << 0x1C010 << -1;
+    QTest::newRow("backdrop 3") << 0x13 << 0x1C010 + 3 * 0x800 << -1;
+    QTest::newRow("backdrop 9, in the next bank") << 0x09 << 0x20010 + 0x800 << -1;
+    QTest::newRow("backdrop 15, in the next bank") << 0xFF << 0x20010 + 7 * 0x800 << -1;
+    QTest::newRow("backdrop 15's first tile differs") << 0x00 << 0x1C010 << 0x20010 + 7 * 0x800 + 15;
+    QTest::newRow("backdrop 1's first tile differs") << 0x00 << 0x1C010 << 0x1C010 + 0x800;
+}
+
+void tst_PartyScreen::backdropChoice()
+{
+    QFETCH(int, choice);
+    QFETCH(int, backdropTiles);
+    QFETCH(int, differing);
+    Rom rom = makeSyntheticRom();
+    rom[at::BackdropChoice] = std::uint8_t(choice);
+    rom.plantTile(std::size_t(backdropTiles) + 16 * planted::FillTile, planted::FillTile);
+    if (differing >= 0)
+        rom[std::size_t(differing)] = 0x01;
+    const PreviewFrame frame = draw(rom);
+    QVERIFY(cellShows(frame, 12, 20, planted::FillTile));
+    QCOMPARE(hasWarning(frame, "The battle backdrops of this ROM begin with different tiles"),
+             differing >= 0);
+}
+
+// A name whose item is line breaks and then one tile: each single break adds a row of 32 cells to the
+// address, past the nametables and round through $FFFF. The tile lands in the hidden nametable up to $3EFF,
+// outside the nametables from $3F00 and below $2000.
+void tst_PartyScreen::videoMemoryEdges_data()
+{
+    QTest::addColumn<int>("column"); // of the name, in row 0
+    QTest::addColumn<int>("breaks");
+    QTest::addColumn<QString>("warning");
+    const QString hidden = QStringLiteral(
+        "Name field of character 1 reaches below tile row 31: the game writes that part into the hidden "
+        "nametable, where it does not show.");
+    const QString outside = QStringLiteral(
+        "Name field of character 1 runs past the nametables: the game writes that part over the graphics or "
+        "palettes in video memory, which the preview leaves out.");
+    QTest::newRow("$3EFF") << 31 << 0xF7 << hidden; // $201F + $20 * $F7
+    QTest::newRow("$3F00") << 0 << 0xF8 << outside;
+    QTest::newRow("$1FFF") << 31 << 0x7FF << outside; // $201F + $FFE0, less $10000
+    QTest::newRow("$2000 again") << 0 << 0x800 << QString();
+}
+
+void tst_PartyScreen::videoMemoryEdges()
+{
+    QFETCH(int, column);
+    QFETCH(int, breaks);
+    QFETCH(QString, warning);
+    Rom rom = makeSyntheticRom();
+    clearStage(rom);
+    std::fill_n(rom.bytes.begin() + 0x28010, breaks, std::uint8_t(0x05));
+    rom[0x28010 + std::size_t(breaks)] = 0x91;
+    rom[0x28010 + std::size_t(breaks) + 1] = 0x00;
+    rom.plantItem(0x10, 0x28010, {});
+    rom.field(0, NameX) = std::uint8_t(column);
+    rom.field(0, NameX + 1) = 0;
+    rom.field(0, 2) = 0x02;
+    rom.field(0, 3) = 0x10;
+    const PreviewFrame frame = draw(rom, -1);
+    const bool again = warning.isEmpty();
+    QCOMPARE(frame.backgroundTile(8 * column, 0), again ? 0x91 : int(planted::FillTile));
+    for (const std::string& line : frame.warnings)
+        QVERIFY2(line.rfind("Name field", 0) != 0 || line == warning.toStdString(), line.c_str());
+    if (!again)
+        QVERIFY2(hasWarning(frame, warning.toStdString()), qPrintable(warningsText(frame)));
 }
 
 QTEST_APPLESS_MAIN(tst_PartyScreen)

@@ -73,6 +73,25 @@ bool documented(std::size_t offset)
     return false;
 }
 
+// What of `frame`, drawn step by step, differs from the screen drawn whole from `table`; empty when nothing.
+QString differenceFromWhole(const PreviewFrame& frame, const RomGraphics& graphics, const TableBytes& table,
+                            int cursor)
+{
+    PartyScreenRenderer fresh(graphics);
+    const PreviewFrame& whole = fresh.render(table, cursor);
+    if (frame.pixels != whole.pixels)
+        return QStringLiteral("pixels");
+    if (frame.spriteAt != whole.spriteAt)
+        return QStringLiteral("sprites shown");
+    if (frame.nametableOwner != whole.nametableOwner)
+        return QStringLiteral("owners of cells");
+    if (frame.spriteOwner != whole.spriteOwner)
+        return QStringLiteral("owners of sprites");
+    if (frame.warnings != whole.warnings)
+        return QStringLiteral("warnings");
+    return QString();
+}
+
 PreviewFrame draw(const Rom& rom)
 {
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
@@ -95,6 +114,8 @@ private Q_SLOTS:
     void stepByStepEqualsWhole();
     void crowdedLinesStepByStep_data();
     void crowdedLinesStepByStep();
+    void stepsAtEdges_data();
+    void stepsAtEdges();
 };
 
 void tst_PreviewProperties::bytesOutsideTheReadSetChangeNothing()
@@ -200,13 +221,8 @@ void tst_PreviewProperties::stepByStepEqualsWhole()
             table[field] = std::uint8_t(table[field] + int(random() % 5) - 2);
         const int cursor = int(random() % 5) - 1;
         stepped.update(table, cursor);
-        PartyScreenRenderer fresh(source.graphics());
-        const PreviewFrame& whole = fresh.render(table, cursor);
-        QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
-        QVERIFY(frame.spriteAt == whole.spriteAt);
-        QVERIFY(frame.nametableOwner == whole.nametableOwner);
-        QVERIFY(frame.spriteOwner == whole.spriteOwner);
-        QVERIFY(frame.warnings == whole.warnings);
+        const QString difference = differenceFromWhole(frame, source.graphics(), table, cursor);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
     }
 }
 
@@ -246,13 +262,54 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
         std::uint8_t& field = table[std::size_t(character * 16 + offset)];
         field = std::uint8_t(field + delta);
         stepped.update(table, cursor);
-        PartyScreenRenderer fresh(source.graphics());
-        const PreviewFrame& whole = fresh.render(table, cursor);
-        QVERIFY2(frame.pixels == whole.pixels, qPrintable(QString::number(step)));
-        QVERIFY(frame.spriteAt == whole.spriteAt);
-        QVERIFY(frame.nametableOwner == whole.nametableOwner);
-        QVERIFY(frame.spriteOwner == whole.spriteOwner);
-        QVERIFY(frame.warnings == whole.warnings);
+        const QString difference = differenceFromWhole(frame, source.graphics(), table, cursor);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
+    }
+}
+
+// Steps whose effect lies where a drawing of only what changed can miss it, each compared with the screen
+// drawn whole: a name stepped into the first colour byte (cell $3C0, x 0-31 and y 0-31 change palette) and
+// out again; the cursor on lines where the four class sprites fill the eight places, shown again when a
+// sprite steps off and dropped when it steps back.
+void tst_PreviewProperties::stepsAtEdges_data()
+{
+    QTest::addColumn<QList<int>>("setup");  // pairs of table offset and value
+    QTest::addColumn<int>("offset");        // the table offset stepped
+    QTest::addColumn<QList<int>>("values"); // through these values
+    QTest::addColumn<int>("cursor");
+    // Character 1's name, tile $FD, at column 0; its box at (0, 0) so that the area has colours.
+    const QList<int> name = {6, 0, 7, 29, 2, 0xFD, 3, 0x00, 12, 0, 13, 0};
+    QTest::newRow("name into the first colour byte and out") << name << 7 << QList<int>{30, 29, 30, 29} << 0;
+    QList<int> crowded;
+    for (int c = 0; c < 4; ++c)
+        crowded << c * 16 + 10 << 20 + 40 * c << c * 16 + 11 << 100;
+    crowded << 14 << 200 << 15 << 104; // character 1's cursor at x 200, lines 105-120
+    QTest::newRow("the fourth sprite off the cursor's lines and back")
+        << crowded << 3 * 16 + 11 << QList<int>{130, 100, 130, 100} << 0;
+    QTest::newRow("the first sprite off the cursor's lines and back")
+        << crowded << 11 << QList<int>{130, 100, 130, 100} << 0;
+    QTest::newRow("the cursor onto the crowded lines and off")
+        << crowded << 15 << QList<int>{150, 104, 150, 104} << 0;
+}
+
+void tst_PreviewProperties::stepsAtEdges()
+{
+    QFETCH(QList<int>, setup);
+    QFETCH(int, offset);
+    QFETCH(QList<int>, values);
+    QFETCH(int, cursor);
+    const Rom rom = makeSyntheticRom();
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    TableBytes table = source.fileTable();
+    for (qsizetype i = 0; i + 1 < setup.size(); i += 2)
+        table[std::size_t(setup[i])] = std::uint8_t(setup[i + 1]);
+    PartyScreenRenderer stepped(source.graphics());
+    const PreviewFrame& frame = stepped.render(table, cursor);
+    for (const int value : values) {
+        table[std::size_t(offset)] = std::uint8_t(value);
+        stepped.update(table, cursor);
+        const QString difference = differenceFromWhole(frame, source.graphics(), table, cursor);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("at %1: %2").arg(value).arg(difference)));
     }
 }
 

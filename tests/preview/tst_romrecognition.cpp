@@ -79,6 +79,10 @@ private Q_SLOTS:
     void unfollowablePointersRefused_data();
     void unfollowablePointersRefused();
     void movedTablesFollowed();
+    void tablesEndingAtABanksEnd_data();
+    void tablesEndingAtABanksEnd();
+    void junkInTheHeadersTail_data();
+    void junkInTheHeadersTail();
     void readsOnlyTheProgramOfAHugeSparseFile();
     void shortFileGivesWhatItHolds();
     void vanishedFile();
@@ -283,6 +287,23 @@ void tst_RomRecognition::unfollowablePointersRefused_data()
         << 0x3E99F << QByteArray("\x0F", 1) << QStringLiteral("the menu graphics");
     QTest::newRow("cursor table in RAM")
         << 0x3ECAA << QByteArray("\x05", 1) << QStringLiteral("the cursor table from $05B0");
+    QTest::newRow("cursor table one byte past the screen bank")
+        << 0x3ECA6 << QByteArray("\xF9\x00\x00\xA9\xBF", 5) << QStringLiteral("the cursor table from $BFF9");
+    QTest::newRow("sprite palettes one byte past the end")
+        << 0x3EBAC << QByteArray("\xF1\xFF", 2) << QStringLiteral("the sprite palettes from $FFF1");
+    QTest::newRow("class palettes in RAM")
+        << 0x39F7E << QByteArray("\x00\x03", 2) << QStringLiteral("the classes' sprite palettes from $0300");
+    QTest::newRow("class palettes one byte past the end")
+        << 0x39F7E << QByteArray("\x01\xFF", 2) << QStringLiteral("the classes' sprite palettes from $FF01");
+    QTest::newRow("class sprites at $C000")
+        << 0x3EADC << QByteArray("\xC0", 1) << QStringLiteral("the class sprites from $C000");
+    QTest::newRow("class sprites running past the bank")
+        << 0x3EADC << QByteArray("\xB8", 1) << QStringLiteral("the class sprites from $B800");
+    QTest::newRow("second pair table running past the end")
+        << 0x3DE81 << QByteArray("\xA1\xFF", 2)
+        << QStringLiteral("the second table of text pairs from $FFA1");
+    QTest::newRow("first pair table one byte past the end")
+        << 0x3DE7B << QByteArray("\xA1\xFF", 2) << QStringLiteral("the first table of text pairs from $FFA1");
 }
 
 void tst_RomRecognition::unfollowablePointersRefused()
@@ -310,6 +331,61 @@ void tst_RomRecognition::movedTablesFollowed()
     QVERIFY(source.drawable());
     QCOMPARE(source.graphics().palette[0], std::uint8_t(0x30)); // the backdrop
     QCOMPARE(source.graphics().palette[0x11], std::uint8_t(0x31));
+}
+
+// A table whose last byte is the last of the bank it is read through is followed, and its last byte read.
+void tst_RomRecognition::tablesEndingAtABanksEnd_data()
+{
+    QTest::addColumn<int>("operand"); // where the address (or, for the cursor table, its low byte) lies
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<int>("lastByte"); // the file offset of the table's last byte
+    QTest::addColumn<int>("table");    // which: 0 sprite palettes, 1 and 2 the pair tables, 3 the class
+                                       // palettes, 4 the cursor table
+    QTest::newRow("sprite palettes at $FFF0") << 0x3EBAC << QByteArray("\xF0\xFF", 2) << 0x4000F << 0;
+    QTest::newRow("first pair table at $FFA0") << 0x3DE7B << QByteArray("\xA0\xFF", 2) << 0x4000F << 1;
+    QTest::newRow("second pair table at $FFA0") << 0x3DE81 << QByteArray("\xA0\xFF", 2) << 0x4000F << 2;
+    QTest::newRow("class palettes at $FF00") << 0x39F7E << QByteArray("\x00\xFF", 2) << 0x4000F << 3;
+    // Low byte, the code up to the next opcode as the test's ROM has it, the high byte: read through the
+    // screen's bank, whose $BFFF is 0x3C00F.
+    QTest::newRow("cursor table at $BFF8")
+        << 0x3ECA6 << QByteArray("\xF8\x00\x00\xA9\xBF", 5) << 0x3C00F << 4;
+}
+
+void tst_RomRecognition::tablesEndingAtABanksEnd()
+{
+    QFETCH(int, operand);
+    QFETCH(QByteArray, address);
+    QFETCH(int, lastByte);
+    QFETCH(int, table);
+    Rom rom = makeSyntheticRom();
+    for (qsizetype i = 0; i < address.size(); ++i)
+        rom[std::size_t(operand + i)] = std::uint8_t(address[i]);
+    rom[std::size_t(lastByte)] = 0x2D;
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    QVERIFY2(source.drawable(), source.message().c_str());
+    const RomGraphics& g = source.graphics();
+    const std::uint8_t last[] = {g.palette[0x1F], g.pairFirst.back(), g.pairSecond.back(),
+                                 g.classAttribute.back(), g.cursorTable.back()};
+    QCOMPARE(last[table], std::uint8_t(0x2D));
+}
+
+// Old tools wrote their name into bytes 7-15 of the header: where any of bytes 12-15 holds something, byte
+// 7 is not a mapper's high nibble, and its $10 leaves the mapper at 1.
+void tst_RomRecognition::junkInTheHeadersTail_data()
+{
+    QTest::addColumn<int>("offset");
+    for (int offset = 12; offset < 16; ++offset)
+        QTest::addRow("byte %d", offset) << offset;
+}
+
+void tst_RomRecognition::junkInTheHeadersTail()
+{
+    QFETCH(int, offset);
+    Rom rom = makeSyntheticRom();
+    rom[7] = 0x10;
+    rom[std::size_t(offset)] = 'D';
+    const RomRecognition result = RomRecognition::recognise(rom.bytes);
+    QVERIFY2(result.drawable(), result.message().c_str());
 }
 
 void tst_RomRecognition::readsOnlyTheProgramOfAHugeSparseFile()

@@ -295,8 +295,13 @@ void tst_GameMenu::playsACopyWithTheLayout()
     m_window->document()->setPosition(2, {10, 10});
     QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{10, 10}));
 
+    // When the end is told, the copy and its folder are already gone.
+    int copiesAtTheEnd = -1;
+    connect(session, &PlaySession::ended, this,
+            [&] { copiesAtTheEnd = int(QFileInfo::exists(copy)) + int(playFolders().size()); });
     QVERIFY(QFile::remove(m_log + QStringLiteral("/hold")));
     QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+    QCOMPARE(copiesAtTheEnd, 0);
     QVERIFY(!QFileInfo::exists(copy));
     QCOMPARE(playFolders(), QStringList());
     // Nothing chosen, so nothing was kept.

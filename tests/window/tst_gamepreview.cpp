@@ -464,29 +464,52 @@ void tst_GamePreview::pointerReadout_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("attributeFill"); // the colour table's fill, or -1 for the ROM's own (palette 3)
     // Character 1: class 0 (sprite palette 1), sprite at (40, 41) on the screen, box at (8, 16).
     QTest::newRow("sprite") << QPoint(41, 43)
-                            << QStringLiteral(
-                                   "Sprite of character 1 \u00B7 tile $00 \u00B7 sprite palette 1");
+                            << QStringLiteral("Sprite of character 1 \u00B7 tile $00 \u00B7 sprite palette 1")
+                            << -1;
     QTest::newRow("box corner") << QPoint(9, 17)
                                 << QStringLiteral(
-                                       "Box of character 1 \u00B7 tile $E1 \u00B7 background palette 3");
+                                       "Box of character 1 \u00B7 tile $E1 \u00B7 background palette 3")
+                                << -1;
     QTest::newRow("class title") << QPoint(17, 25)
                                  << QStringLiteral(
                                         "Class title of character 1 \u00B7 tile $90 \u00B7 background "
-                                        "palette 3");
+                                        "palette 3")
+                                 << -1;
     QTest::newRow("cursor") << QPoint(25, 42)
-                            << QStringLiteral(
-                                   "Cursor of character 1 \u00B7 tile $E0 \u00B7 sprite palette 3");
+                            << QStringLiteral("Cursor of character 1 \u00B7 tile $E0 \u00B7 sprite palette 3")
+                            << -1;
     QTest::newRow("nothing drawn") << QPoint(125, 120)
-                                   << QStringLiteral(
-                                          "Background \u00B7 tile $05 \u00B7 background palette 3");
+                                   << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3")
+                                   << -1;
+    // A fill of $E4 gives each 32 x 32 area palette 0 at its top left, 1 top right, 2 bottom left and 3
+    // bottom right; the box's pixel of value 1 in palette 2 has a colour the game leaves unset.
+    QTest::newRow("palette 0") << QPoint(100, 100)
+                               << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 0")
+                               << 0xE4;
+    QTest::newRow("palette 1") << QPoint(125, 100)
+                               << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 1")
+                               << 0xE4;
+    QTest::newRow("palette 2, undefined colour")
+        << QPoint(9, 17)
+        << QStringLiteral(
+               "Box of character 1 \u00B7 tile $E1 \u00B7 background palette 2 \u00B7 colour undefined")
+        << 0xE4;
 }
 
 void tst_GamePreview::pointerReadout()
 {
     QFETCH(QPoint, pixel);
     QFETCH(QString, text);
+    QFETCH(int, attributeFill);
+    if (attributeFill >= 0) {
+        synthetic::Rom rom = synthetic::makeSyntheticRom();
+        rom[synthetic::at::AttributeFill] = std::uint8_t(attributeFill);
+        m_window = loadedWindow(fixture(QStringLiteral("colours.nes"), bytesOf(rom)));
+        QVERIFY(m_window);
+    }
     GamePreview* preview = openPreview();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     // The pointer over the middle of that game pixel, at the zoom shown.
