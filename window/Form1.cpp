@@ -457,6 +457,20 @@ void Form1::buildPreview()
     connect(m_previewDock, &PreviewDock::closed, this, [this] { setPreviewShown(false); });
     // Floated or docked again, the window takes the size that holds what it now shows.
     connect(m_previewDock, &QDockWidget::topLevelChanged, this, [this] { keepOnScreen(); });
+
+    // The default names go under the editor's class lists, in the room the view's height leaves there,
+    // so that the view keeps its zoom; the view's dock takes the window's whole right side.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    m_namesDock = new QDockWidget(this);
+    m_namesDock->setObjectName(QStringLiteral("namesDock"));
+    m_namesDock->setWindowTitle(m_preview->namePanel()->title());
+    m_namesDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_namesDock->setTitleBarWidget(new QWidget(m_namesDock)); // the panel's own frame has the title
+    m_namesDock->setWidget(m_preview->namePanel());
+    // A name's edits are the window's steps: its keys undo and redo them from the name fields too.
+    m_namesDock->addActions(m_preview->actions());
+    addDockWidget(Qt::BottomDockWidgetArea, m_namesDock);
+    m_namesDock->hide();
 }
 
 void Form1::showPreviewIfUncovered()
@@ -467,6 +481,7 @@ void Form1::showPreviewIfUncovered()
     if (shown == !m_previewDock->isHidden())
         return;
     m_previewDock->setVisible(shown);
+    m_namesDock->setVisible(shown);
     if (!shown)
         return;
     if (!m_previewFitted) {

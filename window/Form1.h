@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QDockWidget;
 class QMenu;
 
 namespace corvane {
@@ -72,6 +73,8 @@ public:
     void setPreviewShown(bool shown);
     GamePreview* preview() const { return m_preview; }
     PreviewDock* previewDock() const { return m_previewDock; }
+    // The default names, under the editor while the view is shown.
+    QDockWidget* namesDock() const { return m_namesDock; }
     void playInEmulator();
     void chooseEmulator();
     void exportPatch();
@@ -118,6 +121,7 @@ private:
     ObjectPlacement* m_placement = nullptr;
     GamePreview* m_preview = nullptr;
     PreviewDock* m_previewDock = nullptr;
+    QDockWidget* m_namesDock = nullptr;
     QAction* m_previewAction = nullptr;
     bool m_previewFitted = false;
     QPointer<QWidget> m_focusBeforeAbout;

@@ -139,6 +139,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     controls->addWidget(m_saveAtZoom);
     controls->addWidget(m_save);
 
+    // Placed by the window, which takes it over.
     m_names = new NamePanel(m_document, this);
 
     auto* layout = new QVBoxLayout(this);
@@ -146,7 +147,6 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     layout->addWidget(m_status);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_hover);
-    layout->addWidget(m_names);
     layout->addWidget(m_warningsArea);
 
     connect(m_picture, &PreviewPicture::hovered, this, &GamePreview::showHover);

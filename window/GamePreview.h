@@ -31,8 +31,9 @@ class PreviewPicture;
 // edited. It reads no file and follows every change of the document at once. It is also a view to edit
 // on: a press picks the object the game draws at that pixel (the frame's own answer), and the press's
 // drag and the arrow keys are reported for placement to make; the view itself changes nothing. The
-// selected object is outlined over the picture. Under the picture, the default names are given (see
-// NamePanel), which reach the document through the window.
+// selected object is outlined over the picture. It keeps the default names' panel (NamePanel) up to date
+// with the ROM's letters and font; the window places the panel under the editor, and its edits reach the
+// document through the window.
 class GamePreview : public QWidget
 {
     Q_OBJECT

@@ -14,6 +14,11 @@
 
 namespace corvane {
 
+namespace {
+constexpr int Columns = 2;
+constexpr int Rows = CharacterSelectTable::RecordCount / Columns;
+} // namespace
+
 NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
     : QGroupBox(QStringLiteral("Default names"), parent), m_document(document)
 {
@@ -46,13 +51,15 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
         mark->hide();
         m_marks[std::size_t(k)] = mark;
 
-        layout->addWidget(number, 0, 3 * k);
-        layout->addWidget(field, 0, 3 * k + 1);
-        layout->addWidget(pick, 0, 3 * k + 2);
-        layout->addWidget(mark, 1, 3 * k + 1, 1, 2);
+        // Two characters a row, as the boxes stand on the screen.
+        const int row = 2 * (k / Columns), column = 3 * (k % Columns);
+        layout->addWidget(number, row, column);
+        layout->addWidget(field, row, column + 1);
+        layout->addWidget(pick, row, column + 2);
+        layout->addWidget(mark, row + 1, column + 1, 1, 2);
     }
     // The fields keep their width; what room is left stays on the right.
-    layout->setColumnStretch(3 * CharacterSelectTable::RecordCount, 1);
+    layout->setColumnStretch(3 * Columns, 1);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("nameStatus"));
     m_status->setAccessibleName(QStringLiteral("About the names"));
@@ -61,7 +68,9 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
     m_status->setMinimumHeight(2 * m_status->fontMetrics().lineSpacing());
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    layout->addWidget(m_status, 2, 0, 1, 3 * CharacterSelectTable::RecordCount + 1);
+    layout->addWidget(m_status, 2 * Rows, 0, 1, 3 * Columns + 1);
+    // Whatever height the window gives the panel, the names stay together at its top.
+    layout->setRowStretch(2 * Rows + 1, 1);
 
     connect(&m_document, &LayoutDocument::nameChanged, this, &NamePanel::showName);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &NamePanel::showNames);
