@@ -14,6 +14,7 @@
 #include "GamePreview.h"
 #include "LayoutDocument.h"
 #include "PartyScreenRenderer.h"
+#include "PreviewFrame.h"
 #include "PreviewPicture.h"
 #include "PreviewSource.h"
 #include "ScreenCanvas.h"
@@ -67,6 +68,31 @@ QByteArray floodOf(const QByteArray& sample)
     return QByteArray(reinterpret_cast<const char*>(rom.data()), qsizetype(rom.size()));
 }
 
+// Counts the paint events a widget is given.
+struct PaintCount : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// How many timed steps painted what they should: a figure is reported only if every one did.
+struct PaintCheck
+{
+    int steps = 0;
+    int painted = 0;
+    void count(bool didPaint)
+    {
+        ++steps;
+        painted += didPaint ? 1 : 0;
+    }
+    bool complete() const { return steps > 0 && painted == steps; }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +114,9 @@ int main(int argc, char** argv)
     ScreenCanvas* canvas = window.canvas();
     auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
     QElapsedTimer clock;
+    PaintCount canvasPaints, picturePaints;
+    canvas->installEventFilter(&canvasPaints);
+    preview->picture()->installEventFilter(&picturePaints);
 
     // Render and paint of the whole preview at 2x, against a full repaint of the canvas.
     LoadedRom loaded;
@@ -97,57 +126,92 @@ int main(int argc, char** argv)
     const TableBytes table = source.fileTable();
     PartyScreenRenderer renderer(source.graphics());
     std::vector<double> renderPaint, renderOnly, canvasRepaint;
+    PaintCheck renderPainted, canvasPainted;
     for (int i = 0; i < steps; ++i) {
+        int before = picturePaints.paints;
         clock.start();
         renderer.render(table, i % 4);
         renderOnly.push_back(double(clock.nsecsElapsed()));
         preview->picture()->update();
         flush();
         renderPaint.push_back(double(clock.nsecsElapsed()));
+        renderPainted.count(picturePaints.paints > before);
 
+        before = canvasPaints.paints;
         clock.start();
         canvas->update();
         flush();
         canvasRepaint.push_back(double(clock.nsecsElapsed()));
+        canvasPainted.count(canvasPaints.paints > before);
     }
 
-    // The preview open in even rounds, closed in odd ones.
+    // The preview shown or hidden, and the window settled at its new size: the resize, its expose and the
+    // repaint it asks for all happen here, outside any timed step.
     auto showPreview = [&](bool open) {
         window.setPreviewShown(open);
-        QApplication::processEvents();
+        QElapsedTimer settling;
+        settling.start();
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            flush();
+        } while (settling.elapsed() < 150);
     };
+    if (!canvas->isVisible()) {
+        std::fprintf(stderr, "the editor is covered: the canvas is not shown\n");
+        return 1;
+    }
 
-    // Drag steps, as bench_window drag makes them, with the preview open and closed in turn.
+    // Drag steps, as bench_window drag makes them, on the canvas with the view shown and hidden and on the
+    // view itself, in turn. Each timed step must have painted the canvas and, where it is shown, the view;
+    // a step that painted neither timed the event alone and spoils the figure.
+    PreviewPicture* picture = preview->picture();
     auto mouse = [canvas](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(canvas, &event);
     };
+    // The selected object (the first character's sprite) moves a canvas pixel at every step.
     auto at = [](int i) { return QPointF(40.0 + (i % 100), 60.0 + (i % 37)); };
     // The same drag on the view: a press on the first character's sprite, then moves by whole game pixels
     // at 2x, as far as those on the canvas.
-    PreviewPicture* picture = preview->picture();
     auto onView = [picture](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, picture->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(picture, &event);
     };
-    const QPointF grab(2 * 44 + 1, 2 * 41 + 1);
-    auto viewAt = [grab](int i) { return grab + 2 * QPointF(i % 100, i % 37); };
-    std::vector<double> withPreview, withoutPreview, onThePreview;
+    QPointF grab(-1, -1);
+    for (int y = 0; y < PreviewFrame::Height && grab.x() < 0; ++y)
+        for (int x = 0; x < PreviewFrame::Width && grab.x() < 0; ++x)
+            if (preview->frame().objectAt(x, y) == 0)
+                grab = QPointF(2 * x + 1, 2 * y + 1);
+    if (grab.x() < 0) {
+        std::fprintf(stderr, "the view shows no pixel of the first sprite\n");
+        return 1;
+    }
+    auto viewAt = [grab](int i) { return grab + 2 * QPointF((i + 1) % 100, (i + 1) % 37); };
+    using Send = std::function<void(QEvent::Type, QPointF, Qt::MouseButton, Qt::MouseButtons)>;
+    std::vector<double> dragTimes[3];
+    PaintCheck dragChecks[3];
     for (int round = 0; round < 15; ++round) {
         const int kind = round % 3; // 0: canvas, view shown; 1: canvas, view hidden; 2: on the view
         showPreview(kind != 1);
-        const std::function<void(QEvent::Type, QPointF, Qt::MouseButton, Qt::MouseButtons)> send =
-            kind == 2 ? std::function<void(QEvent::Type, QPointF, Qt::MouseButton, Qt::MouseButtons)>(onView)
-                      : mouse;
+        const Send send = kind == 2 ? Send(onView) : Send(mouse);
         const std::function<QPointF(int)> place = kind == 2 ? std::function<QPointF(int)>(viewAt) : at;
-        std::vector<double>& times = kind == 0 ? withPreview : kind == 1 ? withoutPreview : onThePreview;
+        window.document()->setSelectedObject(kind == 2 ? 8 : 0); // the view's press must pick the sprite
         send(QEvent::MouseButtonPress, kind == 2 ? grab : QPointF(30, 30), Qt::LeftButton, Qt::LeftButton);
         flush();
+        if (window.document()->selectedObject() != 0) {
+            std::fprintf(stderr, "the press picked object %d, not the first sprite\n",
+                         window.document()->selectedObject());
+            return 1;
+        }
         for (int i = 0; i < steps; ++i) {
+            const int canvasBefore = canvasPaints.paints, pictureBefore = picturePaints.paints;
             clock.start();
             send(QEvent::MouseMove, place(i), Qt::NoButton, Qt::LeftButton);
             flush();
-            times.push_back(double(clock.nsecsElapsed()));
+            dragTimes[kind].push_back(double(clock.nsecsElapsed()));
+            dragChecks[kind].count(
+                canvasPaints.paints > canvasBefore &&
+                (kind == 1 ? picturePaints.paints == pictureBefore : picturePaints.paints > pictureBefore));
         }
         send(QEvent::MouseButtonRelease, place(steps - 1), Qt::LeftButton, Qt::NoButton);
         flush();
@@ -156,19 +220,27 @@ int main(int argc, char** argv)
             window.document()->undoStack()->undo();
         flush();
     }
+    const std::vector<double>& withPreview = dragTimes[0];
+    const std::vector<double>& withoutPreview = dragTimes[1];
+    const std::vector<double>& onThePreview = dragTimes[2];
 
     // One move of a sprite through the document, as an arrow key makes it, with the preview open and
     // closed in turn: the difference is the preview's render and paint of the step.
     LayoutDocument* document = window.document();
     std::vector<double> moveOpen, moveClosed;
+    PaintCheck movePainted;
     for (int round = 0; round < 10; ++round) {
         const bool open = round % 2 == 0;
         showPreview(open);
         for (int i = 0; i < steps; ++i) {
+            const int canvasBefore = canvasPaints.paints, pictureBefore = picturePaints.paints;
             clock.start();
             document->setPosition(0, {float(40 + i % 100), float(60 + i % 37)});
             flush();
             (open ? moveOpen : moveClosed).push_back(double(clock.nsecsElapsed()));
+            movePainted.count(
+                canvasPaints.paints > canvasBefore &&
+                (open ? picturePaints.paints > pictureBefore : picturePaints.paints == pictureBefore));
         }
     }
 
@@ -187,44 +259,61 @@ int main(int argc, char** argv)
     }
     showPreview(true);
     std::vector<double> loadFlood, loadSample;
+    PaintCheck loadPainted;
     const int loads = std::max(10, steps / 10);
     for (int i = 0; i < 2 * loads; ++i) {
         const bool flood = i % 2 == 0;
+        const int before = picturePaints.paints;
         clock.start();
         window.openFile(flood ? floodPath : QStringLiteral(CORVANE_SAMPLE_ROM));
         QApplication::processEvents();
         flush();
         (flood ? loadFlood : loadSample).push_back(double(clock.nsecsElapsed()));
+        loadPainted.count(picturePaints.paints > before);
         if (flood && preview->frame().warnings.empty()) {
             std::fprintf(stderr, "the hostile ROM gave no warnings\n");
             return 1;
         }
     }
 
+    // A row whose steps did not all paint timed less than it says: it is marked, and the run fails.
+    bool allPainted = true;
+    auto row = [&](const char* what, double a, double b, const char* goal,
+                   std::initializer_list<const PaintCheck*> checks) {
+        int painted = 0, total = 0;
+        for (const PaintCheck* check : checks) {
+            painted += check->painted;
+            total += check->steps;
+            allPainted = allPainted && check->complete();
+        }
+        const bool complete = std::all_of(checks.begin(), checks.end(),
+                                          [](const PaintCheck* check) { return check->complete(); });
+        std::printf("%-46s %10.1f %10.1f %8.3f %6s  %d/%d painted%s\n", what, a, b, a / b, goal, painted,
+                    total, complete ? "" : "  NOT MEASURED: steps without their paint");
+    };
+    const char* platform = qPrintable(QGuiApplication::platformName());
     const double rp = median(renderPaint) / 1000.0, r = median(renderOnly) / 1000.0,
                  c = median(canvasRepaint) / 1000.0;
     const double mo = median(moveOpen) / 1000.0, mc = median(moveClosed) / 1000.0;
-    std::printf("preview, %d frames, platform %s\n", steps, qPrintable(QGuiApplication::platformName()));
-    std::printf("%-44s %10s %10s %8s %6s\n", "", "preview us", "canvas us", "ratio", "goal");
-    std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "render + full paint at 2x vs canvas repaint", rp, c,
-                rp / c, "1.00");
-    std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "render alone vs canvas repaint", r, c, r / c, "");
-    std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "one move: preview's render + paint at 2x", mo - mc, c,
-                (mo - mc) / c, "1.00");
+    std::printf("preview, %d frames, platform %s\n", steps, platform);
+    std::printf("%-46s %10s %10s %8s %6s\n", "", "preview us", "canvas us", "ratio", "goal");
+    row("render + full paint at 2x vs canvas repaint", rp, c, "1.00", {&renderPainted, &canvasPainted});
+    row("render alone vs canvas repaint", r, c, "", {&canvasPainted});
+    row("one move: preview's render + paint at 2x", mo - mc, c, "1.00", {&movePainted, &canvasPainted});
     const double w = median(withPreview) / 1000.0, wo = median(withoutPreview) / 1000.0;
-    std::printf("drag, %d steps each kind, platform %s\n", 5 * steps,
-                qPrintable(QGuiApplication::platformName()));
-    std::printf("%-44s %10s %10s %8s %6s\n", "", "open us", "closed us", "ratio", "goal");
-    std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "whole frame: event, paint, flush", w, wo, w / wo, "1.30");
     const double v = median(onThePreview) / 1000.0;
-    std::printf("%-44s %10s %10s %8s %6s\n", "", "view us", "canvas us", "ratio", "goal");
-    std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "drag on the view vs on the canvas, view hidden", v, wo,
-                v / wo, "1.30");
+    std::printf("drag, %d steps each kind, platform %s\n", 5 * steps, platform);
+    std::printf("%-46s %10s %10s %8s %6s\n", "", "shown us", "hidden us", "ratio", "goal");
+    row("canvas drag frame, view shown vs hidden", w, wo, "1.30", {&dragChecks[0], &dragChecks[1]});
+    std::printf("%-46s %10s %10s %8s %6s\n", "", "view us", "canvas us", "ratio", "goal");
+    row("drag frame on the view vs canvas, view hidden", v, wo, "1.30", {&dragChecks[2], &dragChecks[1]});
     const double lf = median(loadFlood) / 1000.0, ls = median(loadSample) / 1000.0;
-    std::printf("load with the preview open, %d each, platform %s\n", loads,
-                qPrintable(QGuiApplication::platformName()));
-    std::printf("%-44s %10s %10s %8s %6s\n", "", "hostile us", "sample us", "ratio", "goal");
-    std::printf("%-44s %10.1f %10.1f %8.3f %6s\n", "Load until the preview is painted", lf, ls, lf / ls,
-                "2.00");
+    std::printf("load with the preview open, %d each, platform %s\n", loads, platform);
+    std::printf("%-46s %10s %10s %8s %6s\n", "", "hostile us", "sample us", "ratio", "goal");
+    row("Load until the preview is painted", lf, ls, "2.00", {&loadPainted});
+    if (!allPainted) {
+        std::fprintf(stderr, "some timed steps painted nothing: their rows are not measurements\n");
+        return 1;
+    }
     return 0;
 }

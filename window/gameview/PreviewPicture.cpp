@@ -128,7 +128,18 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
         painter.fillRect(asked, palette().window());
         return;
     }
-    painter.drawImage(asked.topLeft(), m_scaled, asked);
+    // In bands of a few lines, each its own clip: a copy of more than about a hundred lines or spans (a
+    // whole picture, or a moved sprite through the clip of its outline's edges) Qt's raster engine splits
+    // among its thread pool, whose wake-ups cost more than the copy itself.
+    constexpr int Band = 64;
+    for (const QRect& part : event->region()) {
+        for (int top = part.top(); top <= part.bottom(); top += Band) {
+            const QRect band(part.left(), top, part.width(), std::min(Band, part.bottom() + 1 - top));
+            painter.setClipRect(band);
+            painter.drawImage(band.topLeft(), m_scaled, band);
+        }
+    }
+    painter.setClipping(false);
     if (m_overscanShown) {
         const QColor bar(0x40, 0x40, 0x40, 0xC0);
         // Only where the bars are asked for: most steps of a drag paint neither.
