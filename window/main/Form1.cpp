@@ -11,17 +11,16 @@
 #include "EmulatorDialog.h"
 #include "FileDrop.h"
 #include "GamePreview.h"
+#include "GameViewDocks.h"
 #include "NamePanel.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
-#include "PreviewDock.h"
 #include "PreviewPicture.h"
 #include "ScreenCanvas.h"
 #include "clsDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDockWidget>
 #include <QFile>
 #include <QLayout>
 #include <QMenu>
@@ -31,8 +30,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUndoStack>
-
-#include <algorithm>
 
 namespace corvane {
 
@@ -450,96 +447,24 @@ void Form1::buildPreview()
     connect(m_preview, &GamePreview::grabDragged, m_placement, &ObjectPlacement::dragGrabbed);
     connect(m_preview, &GamePreview::arrowPressed, m_placement, &ObjectPlacement::step);
 
-    m_previewDock = new PreviewDock(this);
-    m_previewDock->setWidget(m_preview);
-    addDockWidget(Qt::RightDockWidgetArea, m_previewDock);
-    m_previewDock->hide();
-    connect(m_previewDock, &PreviewDock::closed, this, [this] { setPreviewShown(false); });
-    // Floated or docked again, the window takes the size that holds what it now shows.
-    connect(m_previewDock, &QDockWidget::topLevelChanged, this, [this] { keepOnScreen(); });
+    m_docks = new GameViewDocks(*this, *m_preview);
+    connect(m_docks, &GameViewDocks::closed, this, [this] { setPreviewShown(false); });
+}
 
-    // The default names go under the editor's class lists, in the room the view's height leaves there,
-    // so that the view keeps its zoom; the view's dock takes the window's whole right side.
-    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
-    m_namesDock = new QDockWidget(this);
-    m_namesDock->setObjectName(QStringLiteral("namesDock"));
-    m_namesDock->setWindowTitle(m_preview->namePanel()->title());
-    m_namesDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    m_namesDock->setTitleBarWidget(new QWidget(m_namesDock)); // the panel's own frame has the title
-    m_namesDock->setWidget(m_preview->namePanel());
-    // A name's edits are the window's steps: its keys undo and redo them from the name fields too.
-    m_namesDock->addActions(m_preview->actions());
-    addDockWidget(Qt::BottomDockWidgetArea, m_namesDock);
-    m_namesDock->hide();
+PreviewDock* Form1::previewDock() const
+{
+    return m_docks ? m_docks->previewDock() : nullptr;
+}
+
+QDockWidget* Form1::namesDock() const
+{
+    return m_docks ? m_docks->namesDock() : nullptr;
 }
 
 void Form1::showPreviewIfUncovered()
 {
-    if (!m_previewDock)
-        return;
-    const bool shown = m_previewAction->isChecked() && m_aboutPanel->isHidden();
-    if (shown == !m_previewDock->isHidden())
-        return;
-    m_previewDock->setVisible(shown);
-    m_namesDock->setVisible(shown);
-    if (!shown)
-        return;
-    if (!m_previewFitted) {
-        m_previewFitted = true;
-        fitPreview();
-    }
-    keepOnScreen();
-}
-
-// The window is as large as what it holds (the editor and the view); the sizes settle through posted
-// layout requests, one level of widgets at a time.
-void Form1::settleLayout()
-{
-    for (int level = 0; level < 6; ++level)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    layout()->activate();
-}
-
-// At the largest whole zoom, 2x at most, at which the window with the editor and the view fits the screen
-// it is on; a zoom chosen later that is larger scrolls within the rest of the screen.
-void Form1::fitPreview()
-{
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    const QSize room = screen->availableGeometry().size();
-    const QSize frame = frameGeometry().size() - geometry().size(); // the window manager's frame
-    int zoom = 2;
-    for (; zoom > 1; --zoom) {
-        m_preview->setZoom(zoom);
-        settleLayout();
-        const QSize whole = size() + frame;
-        if (whole.width() <= room.width() && whole.height() <= room.height())
-            break;
-    }
-    m_preview->setZoom(zoom);
-    settleLayout();
-    const QSize picture = m_preview->picture()->size() + QSize(4, 4);
-    m_preview->setPictureRoom(room - (size() + frame - picture));
-}
-
-// Grown to the right or downwards past the screen's edge, the window moves back onto it.
-void Form1::keepOnScreen()
-{
-    settleLayout();
-    const QScreen* screen = this->screen();
-    if (!screen || !isVisible())
-        return;
-    const QRect room = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    if (frame.right() > room.right())
-        frame.moveRight(room.right());
-    if (frame.bottom() > room.bottom())
-        frame.moveBottom(room.bottom());
-    frame.moveLeft(std::max(frame.left(), room.left()));
-    frame.moveTop(std::max(frame.top(), room.top()));
-    if (frame.topLeft() != frameGeometry().topLeft())
-        move(frame.topLeft());
+    if (m_docks)
+        m_docks->setShown(m_previewAction->isChecked() && m_aboutPanel->isHidden());
 }
 
 void Form1::message(const QString& text)

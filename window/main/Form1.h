@@ -18,6 +18,7 @@ class ClassSelector;
 class clsDialog;
 class EditorPanel;
 class GamePreview;
+class GameViewDocks;
 class ObjectPlacement;
 class PaletteTile;
 class Player;
@@ -72,9 +73,9 @@ public:
     void openPreview();
     void setPreviewShown(bool shown);
     GamePreview* preview() const { return m_preview; }
-    PreviewDock* previewDock() const { return m_previewDock; }
+    PreviewDock* previewDock() const;
     // The default names, under the editor while the view is shown.
-    QDockWidget* namesDock() const { return m_namesDock; }
+    QDockWidget* namesDock() const;
     void playInEmulator();
     void chooseEmulator();
     void exportPatch();
@@ -97,9 +98,6 @@ private:
     void setAboutShown(bool shown);
     void buildPreview();
     void showPreviewIfUncovered();
-    void fitPreview();
-    void keepOnScreen();
-    void settleLayout();
     void uncoverEditor();
     void message(const QString& text);
     bool ask(const QString& name, const QString& text, const QString& yes);
@@ -120,10 +118,8 @@ private:
     AboutPanel* m_aboutPanel = nullptr;
     ObjectPlacement* m_placement = nullptr;
     GamePreview* m_preview = nullptr;
-    PreviewDock* m_previewDock = nullptr;
-    QDockWidget* m_namesDock = nullptr;
+    GameViewDocks* m_docks = nullptr;
     QAction* m_previewAction = nullptr;
-    bool m_previewFitted = false;
     QPointer<QWidget> m_focusBeforeAbout;
     bool m_centred = false;
     bool m_editorScheduled = false;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+class QDockWidget;
+class QMainWindow;
+
+namespace corvane {
+
+class GamePreview;
+class PreviewDock;
+
+// The game view and the default names as docks of the main window: the view on the window's whole right
+// side at the largest whole zoom the screen has room for, the names under the editor's class lists, in
+// the room the view's height leaves there. The window grows to hold them and is kept on its screen as
+// they come and go; the editor keeps its size and place.
+class GameViewDocks : public QObject
+{
+    Q_OBJECT
+
+public:
+    GameViewDocks(QMainWindow& window, GamePreview& preview);
+
+    // Both docks together; the first time they are shown the view takes its zoom.
+    void setShown(bool shown);
+    bool isShown() const;
+    PreviewDock* previewDock() const { return m_previewDock; }
+    QDockWidget* namesDock() const { return m_namesDock; }
+
+Q_SIGNALS:
+    // The view's close box.
+    void closed();
+
+private:
+    void fit();
+    void keepOnScreen();
+    void settleLayout();
+
+    QMainWindow& m_window;
+    GamePreview& m_preview;
+    PreviewDock* m_previewDock;
+    QDockWidget* m_namesDock;
+    bool m_fitted = false;
+};
+
+} // namespace corvane
