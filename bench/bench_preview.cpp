@@ -318,7 +318,9 @@ int main(int argc, char** argv)
         std::printf("%-46s %10.1f %10.1f %8.3f %6s  %d/%d painted%s\n", what, a, b, a / b, goal, painted,
                     total, complete ? "" : "  NOT MEASURED: steps without their paint");
     };
-    const char* platform = qPrintable(QGuiApplication::platformName());
+    // Kept: qPrintable of a temporary would point into freed memory by the first printf.
+    const QByteArray platformName = QGuiApplication::platformName().toLocal8Bit();
+    const char* platform = platformName.constData();
     const double rp = median(renderPaint) / 1000.0, r = median(renderOnly) / 1000.0,
                  c = median(canvasRepaint) / 1000.0;
     const double mo = median(moveOpen) / 1000.0, mc = median(moveClosed) / 1000.0;
