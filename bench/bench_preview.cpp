@@ -145,6 +145,33 @@ int main(int argc, char** argv)
         canvasPainted.count(canvasPaints.paints > before);
     }
 
+    // The same, each painted over what it flushed in the step before, as a widget that repaints itself
+    // does: on X, Qt's shared-memory backing store then waits for the server to have read those pixels
+    // before it paints (a round trip), which the alternation above spares the canvas but not the picture.
+    // An untimed repaint of each before its timed one leaves both steps the same wait.
+    std::vector<double> renderPaintOver, canvasRepaintOver;
+    PaintCheck renderOverPainted, canvasOverPainted;
+    for (int i = 0; i < steps; ++i) {
+        canvas->update();
+        flush();
+        int before = canvasPaints.paints;
+        clock.start();
+        canvas->update();
+        flush();
+        canvasRepaintOver.push_back(double(clock.nsecsElapsed()));
+        canvasOverPainted.count(canvasPaints.paints > before);
+
+        preview->picture()->update();
+        flush();
+        before = picturePaints.paints;
+        clock.start();
+        renderer.render(table, i % 4);
+        preview->picture()->update();
+        flush();
+        renderPaintOver.push_back(double(clock.nsecsElapsed()));
+        renderOverPainted.count(picturePaints.paints > before);
+    }
+
     // The preview shown or hidden, and the window settled at its new size: the resize, its expose and the
     // repaint it asks for all happen here, outside any timed step.
     auto showPreview = [&](bool open) {
@@ -291,13 +318,17 @@ int main(int argc, char** argv)
         std::printf("%-46s %10.1f %10.1f %8.3f %6s  %d/%d painted%s\n", what, a, b, a / b, goal, painted,
                     total, complete ? "" : "  NOT MEASURED: steps without their paint");
     };
-    const char* platform = qPrintable(QGuiApplication::platformName());
+    // Kept: qPrintable of a temporary would point into freed memory by the first printf.
+    const QByteArray platformName = QGuiApplication::platformName().toLocal8Bit();
+    const char* platform = platformName.constData();
     const double rp = median(renderPaint) / 1000.0, r = median(renderOnly) / 1000.0,
                  c = median(canvasRepaint) / 1000.0;
     const double mo = median(moveOpen) / 1000.0, mc = median(moveClosed) / 1000.0;
     std::printf("preview, %d frames, platform %s\n", steps, platform);
     std::printf("%-46s %10s %10s %8s %6s\n", "", "preview us", "canvas us", "ratio", "goal");
     row("render + full paint at 2x vs canvas repaint", rp, c, "1.00", {&renderPainted, &canvasPainted});
+    row("render + full paint, each over its last flush", median(renderPaintOver) / 1000.0,
+        median(canvasRepaintOver) / 1000.0, "1.00", {&renderOverPainted, &canvasOverPainted});
     row("render alone vs canvas repaint", r, c, "", {&canvasPainted});
     row("one move: preview's render + paint at 2x", mo - mc, c, "1.00", {&movePainted, &canvasPainted});
     const double w = median(withPreview) / 1000.0, wo = median(withoutPreview) / 1000.0;
