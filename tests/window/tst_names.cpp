@@ -69,7 +69,7 @@ private Q_SLOTS:
 
 private:
     bool openPreview();
-    NamePanel* panel() const { return m_window->preview()->namePanel(); }
+    NamePanel* panel() const { return m_window->namePanel(); }
     NameField* field(int k) const { return panel()->field(k); }
     // The field focused in the active preview window, its cursor at the end of its text.
     void focus(int k);

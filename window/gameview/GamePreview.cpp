@@ -5,7 +5,6 @@
 #include "FileReplacement.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
-#include "NamePanel.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
@@ -139,9 +138,6 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     controls->addWidget(m_saveAtZoom);
     controls->addWidget(m_save);
 
-    // Placed by the window, which takes it over.
-    m_names = new NamePanel(m_document, this);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(m_status);
@@ -213,7 +209,6 @@ void GamePreview::showRom(const LoadedRom* rom)
     m_save->setEnabled(hasPicture());
     if (hasPicture())
         m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
-    m_names->showRom(rom, hasPicture() ? &m_source->graphics() : nullptr);
     m_picture->clearImage();
     m_picture->setOutline(QRect());
     m_haveFrame = false;

@@ -23,7 +23,6 @@ namespace corvane {
 
 class LayoutDocument;
 class LoadedRom;
-class NamePanel;
 class PreviewPicture;
 
 // The view docked beside the editor that shows the character select screen as the game draws it, from
@@ -31,9 +30,7 @@ class PreviewPicture;
 // edited. It reads no file and follows every change of the document at once. It is also a view to edit
 // on: a press picks the object the game draws at that pixel (the frame's own answer), and the press's
 // drag and the arrow keys are reported for placement to make; the view itself changes nothing. The
-// selected object is outlined over the picture. It keeps the default names' panel (NamePanel) up to date
-// with the ROM's letters and font; the window places the panel under the editor, and its edits reach the
-// document through the window.
+// selected object is outlined over the picture.
 class GamePreview : public QWidget
 {
     Q_OBJECT
@@ -74,7 +71,8 @@ public:
     QScrollArea* warningsArea() const { return m_warningsArea; }
     QLabel* hoverLabel() const { return m_hover; }
     // The names the screen starts with, under the picture.
-    NamePanel* namePanel() const { return m_names; }
+    // The ROM's graphics the picture is drawn from; null while there is no picture.
+    const RomGraphics* graphics() const { return hasPicture() ? &m_source->graphics() : nullptr; }
 
     // The selected object's description, as the canvas gives it: "Selected: Box of character 2 at X 104,
     // Y 64".
@@ -124,7 +122,6 @@ private:
     QSpinBox* m_zoom;
     QCheckBox* m_saveAtZoom;
     QPushButton* m_save;
-    NamePanel* m_names;
 };
 
 } // namespace corvane

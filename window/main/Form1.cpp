@@ -102,8 +102,10 @@ Form1::Form1(QWidget* parent)
     exportPatch->setObjectName(QStringLiteral("ExportPatch"));
     exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(m_session, &FileSession::loaded, this, [this](const LoadedRom& rom) {
-        if (m_preview)
+        if (m_preview) {
             m_preview->showRom(&rom);
+            m_names->showRom(&rom, m_preview->graphics());
+        }
     });
 
     // The history decides; the title only shows it.
@@ -436,18 +438,21 @@ void Form1::buildPreview()
     m_preview = new GamePreview(*m_document, nullptr);
     m_preview->setOverscanShown(m_editor->overscanShown());
     connect(m_editor, &EditorPanel::overscanToggled, m_preview, &GamePreview::setOverscanShown);
-    connect(m_preview->namePanel(), &NamePanel::nameEdited, m_document, &LayoutDocument::rename);
     // Undo and redo work from the view as from the editor; the Game menu's keys are the window's anyway.
     for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
         if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
             m_preview->addAction(action);
     m_preview->showRom(m_session->rom());
+    // The default names, in the ROM's own letters and font, which the preview has taken out.
+    m_names = new NamePanel(*m_document, nullptr);
+    connect(m_names, &NamePanel::nameEdited, m_document, &LayoutDocument::rename);
+    m_names->showRom(m_session->rom(), m_preview->graphics());
     // The second view to edit on: the same placement, document and history as the canvas.
     connect(m_preview, &GamePreview::objectGrabbed, m_placement, &ObjectPlacement::grab);
     connect(m_preview, &GamePreview::grabDragged, m_placement, &ObjectPlacement::dragGrabbed);
     connect(m_preview, &GamePreview::arrowPressed, m_placement, &ObjectPlacement::step);
 
-    m_docks = new GameViewDocks(*this, *m_preview);
+    m_docks = new GameViewDocks(*this, *m_preview, *m_names);
     connect(m_docks, &GameViewDocks::closed, this, [this] { setPreviewShown(false); });
 }
 

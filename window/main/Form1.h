@@ -19,6 +19,7 @@ class clsDialog;
 class EditorPanel;
 class GamePreview;
 class GameViewDocks;
+class NamePanel;
 class ObjectPlacement;
 class PaletteTile;
 class Player;
@@ -73,6 +74,7 @@ public:
     void openPreview();
     void setPreviewShown(bool shown);
     GamePreview* preview() const { return m_preview; }
+    NamePanel* namePanel() const { return m_names; }
     PreviewDock* previewDock() const;
     // The default names, under the editor while the view is shown.
     QDockWidget* namesDock() const;
@@ -118,6 +120,7 @@ private:
     AboutPanel* m_aboutPanel = nullptr;
     ObjectPlacement* m_placement = nullptr;
     GamePreview* m_preview = nullptr;
+    NamePanel* m_names = nullptr;
     GameViewDocks* m_docks = nullptr;
     QAction* m_previewAction = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;

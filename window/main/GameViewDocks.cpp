@@ -15,7 +15,7 @@
 
 namespace corvane {
 
-GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview)
+GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview, NamePanel& names)
     : QObject(&window), m_window(window), m_preview(preview), m_previewDock(new PreviewDock(&window)),
       m_namesDock(new QDockWidget(&window))
 {
@@ -28,12 +28,11 @@ GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview)
 
     // Under the editor, so that the view keeps its zoom; the view's dock takes the window's whole right side.
     window.setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
-    NamePanel* names = m_preview.namePanel();
     m_namesDock->setObjectName(QStringLiteral("namesDock"));
-    m_namesDock->setWindowTitle(names->title());
+    m_namesDock->setWindowTitle(names.title());
     m_namesDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_namesDock->setTitleBarWidget(new QWidget(m_namesDock)); // the panel's own frame has the title
-    m_namesDock->setWidget(names);
+    m_namesDock->setWidget(&names);
     // A name's edits are the window's steps: the keys that undo and redo them from the view work in the
     // name fields too.
     m_namesDock->addActions(m_preview.actions());

@@ -8,6 +8,7 @@ class QMainWindow;
 namespace corvane {
 
 class GamePreview;
+class NamePanel;
 class PreviewDock;
 
 // The game view and the default names as docks of the main window: the view on the window's whole right
@@ -19,7 +20,7 @@ class GameViewDocks : public QObject
     Q_OBJECT
 
 public:
-    GameViewDocks(QMainWindow& window, GamePreview& preview);
+    GameViewDocks(QMainWindow& window, GamePreview& preview, NamePanel& names);
 
     // Both docks together; the first time they are shown the view takes its zoom.
     void setShown(bool shown);
