@@ -20,16 +20,6 @@ std::string sentenceStart(std::string text)
     return text;
 }
 
-std::string hex2(int value)
-{
-    return "$" + hexDigits(std::uint64_t(value & 0xFF), 2);
-}
-
-std::string hex4(int value)
-{
-    return "$" + hexDigits(std::uint64_t(value & 0xFFFF), 4);
-}
-
 std::string decimal(int value)
 {
     return std::to_string(value);
@@ -181,11 +171,12 @@ std::string PreviewWarnings::line(const Entry& e) const
                std::to_string(NametableDrawing::TextSteps) + " bytes without an end: the preview stops " +
                it + " there.";
     case Kind::PairPastTables:
-        return s + verb(" holds", " hold") + " the pair code" + plural + " " + valuesText(values, hex2) +
+        return s + verb(" holds", " hold") + " the pair code" + plural + " " + valuesText(values, hexByte) +
                ", past the end of the game's pair tables: the game draws two tiles of the bytes that follow "
                "them.";
     case Kind::ControlCode:
-        return s + verb(" holds", " hold") + " the control code" + plural + " " + valuesText(values, hex2) +
+        return s + verb(" holds", " hold") + " the control code" + plural + " " +
+               valuesText(values, hexByte) +
                ", which the game fills in from data of a game in progress: the preview stops " + it +
                " there.";
     case Kind::ItemsTooDeep:
@@ -193,9 +184,10 @@ std::string PreviewWarnings::line(const Entry& e) const
                std::to_string(NametableDrawing::TextDepth) + " deep: the preview stops " + it + " there.";
     case Kind::ItemPointer:
         if (!manyValues)
-            return s + verb(" draws", " draw") + " item " + hex2(values.front()) + ", whose name pointer " +
-                   hex4(e.pointer) + " lies outside the item bank: the preview leaves the name out.";
-        return s + verb(" draws", " draw") + " items " + valuesText(values, hex2) +
+            return s + verb(" draws", " draw") + " item " + hexByte(values.front()) +
+                   ", whose name pointer " + hexWord(e.pointer) +
+                   " lies outside the item bank: the preview leaves the name out.";
+        return s + verb(" draws", " draw") + " items " + valuesText(values, hexByte) +
                ", whose name pointers lie outside the item bank: the preview leaves those names out.";
     case Kind::SpritePastRightEdge:
         return s + verb(" runs", " run") + " past the right edge: the game draws " +

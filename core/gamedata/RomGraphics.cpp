@@ -1,7 +1,7 @@
 #include "RomGraphics.h"
 
-#include "HexDigits.h"
 #include "GameCode.h"
+#include "HexDigits.h"
 #include "PrgAddress.h"
 
 #include <algorithm>
@@ -44,11 +44,6 @@ private:
     std::span<const std::uint8_t> m_rom;
 };
 
-std::string cpuText(int cpu)
-{
-    return "$" + hexDigits(std::uint64_t(cpu & 0xFFFF), 4);
-}
-
 } // namespace
 
 LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics& graphics)
@@ -58,7 +53,7 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
     const Reader r(rom);
     RomGraphics g;
     auto unreachable = [&](const char* what, int cpu) {
-        return LayoutResult::failure(std::string("The game reads ") + what + " from " + cpuText(cpu) +
+        return LayoutResult::failure(std::string("The game reads ") + what + " from " + hexWord(cpu) +
                                      ", outside the part of the program the preview can follow.");
     };
 

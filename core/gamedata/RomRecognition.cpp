@@ -11,23 +11,6 @@
 
 namespace corvane {
 
-namespace {
-
-std::string hexBytes(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    for (std::uint8_t b : bytes)
-        text += (text.empty() ? "" : " ") + hexDigits(b, 2);
-    return text;
-}
-
-std::string hexOffset(std::int64_t offset)
-{
-    return "0x" + hexDigits(std::uint64_t(offset), 5);
-}
-
-} // namespace
-
 RomRecognition RomRecognition::recognise(std::span<const std::uint8_t> rom)
 {
     std::uint32_t crc = 0;
@@ -86,8 +69,7 @@ RomRecognition RomRecognition::recogniseWithCrc(std::span<const std::uint8_t> ro
                                                                     << 8;
     constexpr int tableCpu = PrgAddress::cpu(PrgAddress::ScreenBank, CharacterSelectTable::Offset);
     if (source != tableCpu)
-        return refuse("The game copies the character select table from $" +
-                      hexDigits(std::uint64_t(source), 4) +
+        return refuse("The game copies the character select table from " + hexWord(source) +
                       ", not from $A0AE where the editor edits it, so the table has moved.");
     if (prgCrc == UnmodifiedCrc) {
         result.m_verdict = Verdict::Unmodified;

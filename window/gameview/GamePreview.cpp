@@ -47,11 +47,6 @@ const std::array<QRgb, 66>& colours()
     return table;
 }
 
-QString hexByte(int value)
-{
-    return QStringLiteral("$") + QString::fromStdString(hexDigits(std::uint64_t(value & 0xFF), 2));
-}
-
 // One line for every place the table cannot hold, however many.
 std::string unplacedWarning(const std::vector<std::string>& names)
 {
@@ -330,14 +325,14 @@ QString GamePreview::describePixel(int x, int y) const
     if (sprite != PreviewFrame::NoSprite) {
         const PreviewFrame::Sprite& s = frame.sprites[sprite];
         return QStringLiteral("%1 \u00B7 tile %2 \u00B7 sprite palette %3")
-            .arg(screenObjectName(frame.spriteOwner[sprite]), hexByte(s.tile))
+            .arg(screenObjectName(frame.spriteOwner[sprite]), fromCore(hexByte(s.tile)))
             .arg(s.attribute & 3);
     }
     const int owner = frame.backgroundOwner(x, y);
     const QString what =
         owner == PreviewFrame::NoObject ? QStringLiteral("Background") : screenObjectName(owner);
     QString text = QStringLiteral("%1 \u00B7 tile %2 \u00B7 background palette %3")
-                       .arg(what, hexByte(frame.backgroundTile(x, y)))
+                       .arg(what, fromCore(hexByte(frame.backgroundTile(x, y))))
                        .arg(frame.backgroundPalette(x, y));
     if (frame.pixel(x, y) == PreviewFrame::Undefined)
         text += QStringLiteral(" \u00B7 colour undefined");

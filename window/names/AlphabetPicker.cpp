@@ -1,5 +1,7 @@
 #include "AlphabetPicker.h"
 
+#include "CoreText.h"
+#include "HexDigits.h"
 #include "NameEncoding.h"
 #include "NesPalette.h"
 
@@ -98,10 +100,8 @@ void AlphabetPicker::describeCursor()
     const std::uint8_t code = currentLetter();
     const char32_t key = NameEncoding::keyOfCode(code);
     const QString letter = code == NameBlank ? QStringLiteral("blank")
-                           : key
-                               ? QString::fromStdU32String(std::u32string(1, key))
-                               : QStringLiteral("the letter of code $") +
-                                     QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+                           : key             ? QString::fromStdU32String(std::u32string(1, key))
+                                 : QStringLiteral("the letter of code ") + fromCore(hexByte(code));
     setAccessibleDescription(
         QStringLiteral("Row %1, column %2: %3").arg(m_row + 1).arg(m_column + 1).arg(letter));
     if (QAccessible::isActive()) {
