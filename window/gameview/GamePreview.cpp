@@ -81,7 +81,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     m_scroll->setWidget(m_picture);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setMinimumSize(PreviewFrame::Width + 4, PreviewFrame::Height + 4);
+    m_scroll->setMinimumSize(QSize(PreviewFrame::Width, PreviewFrame::Height) + ScrollFrame);
 
     m_hover = new QLabel(this);
     m_hover->setObjectName(QStringLiteral("previewHover"));
@@ -173,8 +173,8 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
 // hand) the picture scrolls, so that the window never outgrows the screen.
 void GamePreview::fitPicture()
 {
-    const QSize frame(4, 4);
-    m_scroll->setMinimumSize((m_picture->size() + frame).boundedTo(m_pictureRoom).expandedTo(QSize(64, 64)));
+    m_scroll->setMinimumSize(
+        (m_picture->size() + ScrollFrame).boundedTo(m_pictureRoom).expandedTo(QSize(64, 64)));
 }
 
 void GamePreview::setPictureRoom(const QSize& room)

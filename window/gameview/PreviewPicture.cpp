@@ -26,7 +26,7 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
 void PreviewPicture::setImage(const QImage& image, const QRect& changed)
 {
     QRect rect = changed.intersected(image.rect());
-    const QSize size(Width * m_zoom, Height * m_zoom);
+    const QSize size(NesScreen::Width * m_zoom, NesScreen::Height * m_zoom);
     if (m_scaled.size() != size) {
         m_scaled = QImage(size, QImage::Format_RGB32);
         rect = image.rect();
@@ -116,8 +116,9 @@ void PreviewPicture::setOverscanShown(bool shown)
     if (shown == m_overscanShown)
         return;
     m_overscanShown = shown;
-    update(0, 0, width(), OverscanLines * m_zoom);
-    update(0, (Height - OverscanLines) * m_zoom, width(), OverscanLines * m_zoom);
+    update(0, 0, width(), NesScreen::OverscanLines * m_zoom);
+    update(0, (NesScreen::Height - NesScreen::OverscanLines) * m_zoom, width(),
+           NesScreen::OverscanLines * m_zoom);
 }
 
 void PreviewPicture::paintEvent(QPaintEvent* event)
@@ -143,9 +144,9 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
     if (m_overscanShown) {
         const QColor bar(0x40, 0x40, 0x40, 0xC0);
         // Only where the bars are asked for: most steps of a drag paint neither.
-        for (const QRect& place :
-             {QRect(0, 0, width(), OverscanLines * m_zoom),
-              QRect(0, (Height - OverscanLines) * m_zoom, width(), OverscanLines * m_zoom)}) {
+        for (const QRect& place : {QRect(0, 0, width(), NesScreen::OverscanLines * m_zoom),
+                                   QRect(0, (NesScreen::Height - NesScreen::OverscanLines) * m_zoom, width(),
+                                         NesScreen::OverscanLines * m_zoom)}) {
             const QRect part = place.intersected(asked);
             if (!part.isEmpty())
                 painter.fillRect(part, bar);
@@ -174,7 +175,7 @@ void PreviewPicture::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || m_pressed || m_scaled.isNull())
         return;
     const QPoint at = gamePixel(event->position());
-    if (at.x() < 0 || at.y() < 0 || at.x() >= Width || at.y() >= Height)
+    if (at.x() < 0 || at.y() < 0 || at.x() >= NesScreen::Width || at.y() >= NesScreen::Height)
         return;
     m_pressed = true;
     Q_EMIT pressed(at.x(), at.y());

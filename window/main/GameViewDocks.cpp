@@ -88,7 +88,7 @@ void GameViewDocks::fit()
     }
     m_preview.setZoom(zoom);
     settleLayout();
-    const QSize picture = m_preview.picture()->size() + QSize(4, 4);
+    const QSize picture = m_preview.picture()->size() + GamePreview::ScrollFrame;
     m_preview.setPictureRoom(room - (m_window.size() + frame - picture));
 }
 
