@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NesPalette.h"
 #include "NesScreen.h"
 
 #include <array>
@@ -16,7 +17,7 @@ struct PreviewFrame
 {
     static constexpr int Width = NesScreen::Width;
     static constexpr int Height = NesScreen::Height;
-    static constexpr std::uint8_t Undefined = 64;
+    static constexpr std::uint8_t Undefined = NesPalette::Undefined;
     static constexpr std::uint8_t NoSprite = 0xFF;
     static constexpr std::int8_t NoObject = -1;
     // The console's sprite memory holds 64 sprites.

@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 
 namespace corvane {
 
@@ -32,20 +31,6 @@ namespace {
 
 // The lines of warnings shown at once; more scroll.
 constexpr int WarningLinesShown = 6;
-
-// Undefined colours are hatched in two greys, in diagonal stripes two pixels wide.
-const std::array<QRgb, 66>& colours()
-{
-    static const std::array<QRgb, 66> table = [] {
-        std::array<QRgb, 66> t{};
-        for (std::size_t i = 0; i < 64; ++i)
-            t[i] = 0xFF000000u | NesPalette::colours()[i];
-        t[64] = qRgb(0xC8, 0xC8, 0xC8);
-        t[65] = qRgb(0x78, 0x78, 0x78);
-        return t;
-    }();
-    return table;
-}
 
 // One line for every place the table cannot hold, however many.
 std::string unplacedWarning(const std::vector<std::string>& names)
@@ -253,13 +238,12 @@ void GamePreview::redraw()
     const PartyScreenRenderer::Changed changed = m_renderer->update(table, m_cursorCharacter);
     m_haveFrame = true;
     const PreviewFrame& frame = m_renderer->frame();
-    const QRgb* colour = colours().data();
+    const std::uint32_t* colour = NesPalette::shownColours().data();
     for (int y = changed.top; y <= changed.bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         const std::uint8_t* pixels = frame.pixels.data() + y * PreviewFrame::Width;
         for (int x = changed.left; x <= changed.right; ++x) {
-            const std::uint8_t value = pixels[x];
-            line[x] = value == PreviewFrame::Undefined ? colour[((x + y) >> 1) & 1 ? 65 : 64] : colour[value];
+            line[x] = colour[NesPalette::shownIndex(pixels[x], x, y)];
         }
     }
     if (!changed.empty())

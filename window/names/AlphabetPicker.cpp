@@ -12,18 +12,6 @@
 
 namespace corvane {
 
-namespace {
-
-// A colour the game leaves unset, hatched as the preview hatches it.
-QRgb colourOf(std::uint8_t index, int x, int y)
-{
-    if (index == NameInputPicture::Undefined)
-        return ((x + y) >> 1) & 1 ? qRgb(0x78, 0x78, 0x78) : qRgb(0xC8, 0xC8, 0xC8);
-    return 0xFF000000u | NesPalette::colours()[index & 0x3F];
-}
-
-} // namespace
-
 AlphabetPicker::AlphabetPicker(const RomGraphics& graphics, const NameAlphabet& alphabet, QWidget* parent)
     : QWidget(parent, Qt::Popup), m_graphics(graphics), m_alphabet(alphabet),
       m_image(NameInputPicture::Width, NameInputPicture::Height, QImage::Format_RGB32)
@@ -85,10 +73,11 @@ std::optional<QPoint> AlphabetPicker::cellAt(QPoint point) const
 void AlphabetPicker::redraw()
 {
     const NameInputPicture picture = NameInputPicture::draw(m_graphics, m_alphabet, m_name, m_row, m_column);
+    const std::uint32_t* colour = NesPalette::shownColours().data();
     for (int y = 0; y < NameInputPicture::Height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         for (int x = 0; x < NameInputPicture::Width; ++x)
-            line[x] = colourOf(picture.pixel(x, y), x, y);
+            line[x] = colour[NesPalette::shownIndex(picture.pixel(x, y), x, y)];
     }
     m_scaled = m_image.scaled(m_image.size() * Zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     update();
