@@ -5,6 +5,7 @@
 #include "FileReplacement.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
+#include "MessageBox.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -399,10 +399,7 @@ void GamePreview::chooseAndSavePicture()
         return;
     m_lastPicture = path;
     if (const QString failed = savePicture(path, m_saveAtZoom->isChecked()); !failed.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"),
-                        QStringLiteral("Saving the picture failed.\n\n") + failed, QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("message"));
-        box.exec();
+        MessageBox::tell(QStringLiteral("Saving the picture failed.\n\n") + failed, this);
     }
 }
 

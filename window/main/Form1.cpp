@@ -4,7 +4,6 @@
 #include "AccessibleFactory.h"
 #include "AfterFirstFrame.h"
 #include "ClassSelector.h"
-#include "CoreText.h"
 #include "EditKeys.h"
 #include "EditorPanel.h"
 #include "EmulatorChoice.h"
@@ -12,23 +11,21 @@
 #include "FileDrop.h"
 #include "GamePreview.h"
 #include "GameViewDocks.h"
+#include "MessageBox.h"
 #include "NamePanel.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
-#include "PreviewPicture.h"
 #include "ScreenCanvas.h"
 #include "clsDialog.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QUndoStack>
 
 namespace corvane {
@@ -245,7 +242,7 @@ bool Form1::openNativeFile(const QByteArray& name)
 // chose `yes`.
 bool Form1::ask(const QString& name, const QString& text, const QString& yes)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::NoButton, this);
+    MessageBox box(text, QMessageBox::NoButton, this);
     box.setObjectName(name);
     QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
@@ -475,9 +472,7 @@ void Form1::showPreviewIfUncovered()
 void Form1::message(const QString& text)
 {
     const QPointer<QWidget> focus = focusWidget();
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("message"));
-    box.exec();
+    MessageBox::tell(text, this);
     giveFocusBack(focus);
 }
 
