@@ -4,14 +4,13 @@
 #include "NamePanel.h"
 #include "PreviewDock.h"
 #include "PreviewPicture.h"
+#include "ScreenRoom.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
-
-#include <algorithm>
 
 namespace corvane {
 
@@ -99,14 +98,7 @@ void GameViewDocks::keepOnScreen()
     const QScreen* screen = m_window.screen();
     if (!screen || !m_window.isVisible())
         return;
-    const QRect room = screen->availableGeometry();
-    QRect frame = m_window.frameGeometry();
-    if (frame.right() > room.right())
-        frame.moveRight(room.right());
-    if (frame.bottom() > room.bottom())
-        frame.moveBottom(room.bottom());
-    frame.moveLeft(std::max(frame.left(), room.left()));
-    frame.moveTop(std::max(frame.top(), room.top()));
+    const QRect frame = placedWithin(m_window.frameGeometry(), screen->availableGeometry());
     if (frame.topLeft() != m_window.frameGeometry().topLeft())
         m_window.move(frame.topLeft());
 }

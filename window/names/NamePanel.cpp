@@ -5,6 +5,7 @@
 #include "LayoutDocument.h"
 #include "LoadedRom.h"
 #include "NameField.h"
+#include "ScreenRoom.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -177,17 +178,14 @@ void NamePanel::openPicker(int character)
     connect(picker, &AlphabetPicker::picked, field, &NameField::pick);
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
-    // Under the button, kept on the screen.
+    // Under the button, or above it where the screen has no room below, kept on the screen.
     QToolButton* button = m_pickButtons[std::size_t(character)];
     QRect place(button->mapToGlobal(QPoint(0, button->height())), picker->size());
     if (const QScreen* screen = button->screen()) {
         const QRect room = screen->availableGeometry();
-        if (place.right() > room.right())
-            place.moveRight(room.right());
         if (place.bottom() > room.bottom())
             place.moveBottom(button->mapToGlobal(QPoint(0, 0)).y() - 1);
-        place.moveLeft(std::max(place.left(), room.left()));
-        place.moveTop(std::max(place.top(), room.top()));
+        place = placedWithin(place, room);
     }
     picker->move(place.topLeft());
     picker->show();
