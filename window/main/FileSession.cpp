@@ -2,9 +2,9 @@
 
 #include "CoreText.h"
 #include "LayoutDocument.h"
+#include "LayoutFromTable.h"
 #include "PatchExporter.h"
 #include "Player.h"
-#include "ReadLayout.h"
 #include "TableSave.h"
 
 #include <QUndoStack>
