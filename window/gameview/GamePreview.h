@@ -73,7 +73,6 @@ public:
     // window taller.
     QScrollArea* warningsArea() const { return m_warningsArea; }
     QLabel* hoverLabel() const { return m_hover; }
-    // The names the screen starts with, under the picture.
     // The ROM's graphics the picture is drawn from; null while there is no picture.
     const RomGraphics* graphics() const { return hasPicture() ? &m_source->graphics() : nullptr; }
 

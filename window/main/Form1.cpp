@@ -73,31 +73,8 @@ Form1::Form1(QWidget* parent)
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    QMenuBar* menu = menuBar();
-    QAction* load = menu->addAction(QStringLiteral("Load"));
-    load->setObjectName(QStringLiteral("Load"));
-    connect(load, &QAction::triggered, this, &Form1::Load);
-    QAction* save = menu->addAction(QStringLiteral("Save"));
-    save->setObjectName(QStringLiteral("Save"));
-    connect(save, &QAction::triggered, this, &Form1::Save);
-    QAction* about = menu->addAction(QStringLiteral("About"));
-    about->setObjectName(QStringLiteral("About"));
-    connect(about, &QAction::triggered, this, &Form1::About);
-    QMenu* game = gameMenu();
-    m_previewAction = game->addAction(QStringLiteral("Preview"));
-    m_previewAction->setObjectName(QStringLiteral("Preview"));
-    m_previewAction->setCheckable(true);
-    m_previewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(m_previewAction, &QAction::toggled, this, &Form1::setPreviewShown);
-    QAction* play = game->addAction(QStringLiteral("Play in Emulator"), this, &Form1::playInEmulator);
-    play->setObjectName(QStringLiteral("PlayInEmulator"));
-    play->setShortcut(QKeySequence(Qt::Key_F5));
-    QAction* choose = game->addAction(QStringLiteral("Choose Emulator\u2026"), this, &Form1::chooseEmulator);
-    choose->setObjectName(QStringLiteral("ChooseEmulator"));
-    game->addSeparator();
-    QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
-    exportPatch->setObjectName(QStringLiteral("ExportPatch"));
-    exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    setupFileActions();
+    setupGameActions();
     connect(m_session, &FileSession::loaded, this, [this](const LoadedRom& rom) {
         if (m_preview) {
             m_preview->showRom(&rom);
@@ -121,6 +98,40 @@ Form1::Form1(QWidget* parent)
     new FileDrop(
         *this, [this](const QByteArray& name) { openNativeFile(name); },
         [this](const QString& text) { message(text); });
+}
+
+// The menu bar's three commands, each a menu entry of its own.
+void Form1::setupFileActions()
+{
+    QMenuBar* menu = menuBar();
+    QAction* load = menu->addAction(QStringLiteral("Load"));
+    load->setObjectName(QStringLiteral("Load"));
+    connect(load, &QAction::triggered, this, &Form1::Load);
+    QAction* save = menu->addAction(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("Save"));
+    connect(save, &QAction::triggered, this, &Form1::Save);
+    QAction* about = menu->addAction(QStringLiteral("About"));
+    about->setObjectName(QStringLiteral("About"));
+    connect(about, &QAction::triggered, this, &Form1::About);
+}
+
+void Form1::setupGameActions()
+{
+    QMenu* game = gameMenu();
+    m_previewAction = game->addAction(QStringLiteral("Preview"));
+    m_previewAction->setObjectName(QStringLiteral("Preview"));
+    m_previewAction->setCheckable(true);
+    m_previewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(m_previewAction, &QAction::toggled, this, &Form1::setPreviewShown);
+    QAction* play = game->addAction(QStringLiteral("Play in Emulator"), this, &Form1::playInEmulator);
+    play->setObjectName(QStringLiteral("PlayInEmulator"));
+    play->setShortcut(QKeySequence(Qt::Key_F5));
+    QAction* choose = game->addAction(QStringLiteral("Choose Emulator\u2026"), this, &Form1::chooseEmulator);
+    choose->setObjectName(QStringLiteral("ChooseEmulator"));
+    game->addSeparator();
+    QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
+    exportPatch->setObjectName(QStringLiteral("ExportPatch"));
+    exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 }
 
 // What the About panel covers waits until the window is first on the screen: it cannot be seen before
