@@ -116,6 +116,10 @@ private Q_SLOTS:
     void exportRefusals();
     void exportWriteFaults_data();
     void exportWriteFaults();
+    void exportOverAFileWithAnotherName_data();
+    void exportOverAFileWithAnotherName();
+    void settingsFileWithAnotherName_data();
+    void settingsFileWithAnotherName();
     void exportRefusesAnotherProgramsChange_data();
     void exportRefusesAnotherProgramsChange();
     void hugeFileLoadsButIsNotTakenWhole();
@@ -1099,11 +1103,115 @@ void tst_GameMenu::exportWriteFaults()
         calls.failingAfterWriting = {{1, 20}};
 
     const std::vector<std::uint8_t> patch(300, 0x50);
-    QCOMPARE(PatchExporter::write(target, patch, calls),
+    QCOMPARE(PatchExporter::write(target, patch, calls).failure,
              QStringLiteral("Nothing was written to \"%1\": %2.").arg(target, systemText(error)));
     QCOMPARE(readFile(target), old);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("old.ips")});
+}
+
+void tst_GameMenu::exportOverAFileWithAnotherName_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Replace") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// A patch file that has another name is not split from it without a question, whose default is Cancel; on
+// Replace the name holds the new patch and the other name the old one.
+void tst_GameMenu::exportOverAFileWithAnotherName()
+{
+    QFETCH(bool, replace);
+    const QString target = olderPatch();
+    QVERIFY(!target.isEmpty());
+    const QString other = m_dir->filePath(QStringLiteral("same patch.ips"));
+    QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()) == 0);
+    m_window->document()->setPosition(4, {40, 48});
+
+    QStringList said;
+    QString question;
+    bool cancelIsTheDefault = false;
+    auto dialogs = ModalAnswer::toEach<QFileDialog>([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(target);
+        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    });
+    auto boxes = ModalAnswer::toEach<QMessageBox>([&](QMessageBox* box) {
+        said << box->text();
+        if (box->objectName() == QStringLiteral("replaceQuestion")) {
+            question = box->text();
+            cancelIsTheDefault = box->defaultButton() == box->button(QMessageBox::Cancel) &&
+                                 box->escapeButton() == box->button(QMessageBox::Cancel);
+            const auto buttons = box->buttons();
+            for (QAbstractButton* button : buttons)
+                if (button->text() == (replace ? QStringLiteral("Replace") : QStringLiteral("Cancel")))
+                    button->click();
+        } else if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            yes->click(); // the dialog's own question before replacing a file
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    QApplication::setActiveWindow(m_window.get());
+    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+    QApplication::setActiveWindow(m_window.get());
+
+    QCOMPARE(question,
+             QStringLiteral("\"%1\" is not the only name of its file (it has hard links): this file has "
+                            "another name that would keep the old content. Only \"%1\" would lead to the "
+                            "new one.\n\nReplace it anyway?")
+                 .arg(target));
+    QVERIFY(cancelIsTheDefault);
+    // On Cancel nothing more is said: the user chose to write nothing.
+    QCOMPARE(said.constLast(), replace
+                                   ? QStringLiteral("IPS patch written to \"%1\". It applies to \"%2\" as it "
+                                                    "was loaded.")
+                                         .arg(target, m_rom)
+                                   : question);
+    QCOMPARE(readFile(other), OlderPatch);
+    QCOMPARE(readFile(target) == OlderPatch, !replace);
+    QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("old.ips")});
+}
+
+void tst_GameMenu::settingsFileWithAnotherName_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Replace") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// A settings file kept under a second name as well (a copy of one's dotfiles, say) is asked about; Cancel
+// keeps the choice before and says so, for the dialog stays open.
+void tst_GameMenu::settingsFileWithAnotherName()
+{
+    QFETCH(bool, replace);
+    const QString before = standIn(QStringLiteral("fceux"));
+    QCOMPARE(EmulatorChoice::choose({before, QStringLiteral("%f")}), QString());
+    const QByteArray settingsBefore = readFile(EmulatorChoice::settingsFile());
+    const QString other = m_dir->filePath(QStringLiteral("dotfiles.conf"));
+    QVERIFY(::link(QFile::encodeName(EmulatorChoice::settingsFile()).constData(),
+                   QFile::encodeName(other).constData()) == 0);
+    QStringList questions;
+
+    const QString said =
+        EmulatorChoice::chooseAsTyped(standIn(QStringLiteral("nestopia")), QStringLiteral("%f"),
+                                      SystemCalls::real(), [&](const QString& question) {
+                                          questions << question;
+                                          return replace;
+                                      });
+    QCOMPARE(questions,
+             QStringList{QStringLiteral("\"%1\" is not the only name of its file (it has hard links): "
+                                        "this file has another name that would keep the old content. "
+                                        "Only \"%1\" would lead to the new one.\n\nReplace it anyway?")
+                             .arg(EmulatorChoice::settingsFile())});
+    QCOMPARE(said, replace
+                       ? QString()
+                       : QStringLiteral("The choice could not be kept: Play in Emulator goes on with the one "
+                                        "before.\n\n\"%1\" was left as it was.")
+                             .arg(EmulatorChoice::settingsFile()));
+    QCOMPARE(EmulatorChoice::chosen()->program, replace ? m_bin + QStringLiteral("/nestopia") : before);
+    QCOMPARE(readFile(other), settingsBefore);
 }
 
 void tst_GameMenu::exportRefusesAnotherProgramsChange_data()
