@@ -464,7 +464,7 @@ void tst_FileReplacement::refusals()
              QStringLiteral("Nothing was written to \"%1\": %2.")
                  .arg(name, QString(why).replace(u"%d"_s, m_dir->path())));
     QCOMPARE(folderContents(m_dir->path()), before);
-    QCOMPARE(calls.creates, 0);
+    QCOMPARE(calls.writes, 0);
     struct stat after
     {
     };
