@@ -256,11 +256,13 @@ LayoutResult copyAttributes(SystemCalls& calls, int from, int to, const std::fil
         return refusal(path, std::string("its extended attributes cannot be read: ") + std::strerror(errno));
     }
     std::vector<char> value;
+    bool acl = false;
     for (std::size_t at = 0; at < names.size();) {
         const std::string name(names.data() + at);
         at += name.size() + 1;
         if (name.empty() || name == CapabilityAttribute)
             continue;
+        acl = acl || name == AclAttribute;
         if (!readGrowing(value, [&](char* buffer, std::size_t size) {
                 return calls.fgetxattr(from, name.c_str(), buffer, size);
             })) {
@@ -272,6 +274,13 @@ LayoutResult copyAttributes(SystemCalls& calls, int from, int to, const std::fil
             return refusal(path,
                            attributeName(name) + " cannot be given to a new file: " + std::strerror(errno));
     }
+    // A new file takes an ACL from its folder's default one; a file that had none gets none.
+    if (!acl && calls.fremovexattr(to, std::string(AclAttribute).c_str()) != 0 && errno != ENODATA &&
+        errno != ENOTSUP)
+        return refusal(path,
+                       std::string("the access control list (ACL) its folder gives a new file cannot be "
+                                   "taken off: ") +
+                           std::strerror(errno));
     return LayoutResult::success();
 }
 

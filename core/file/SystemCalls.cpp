@@ -99,4 +99,9 @@ int SystemCalls::fsetxattr(int fd, const char* name, const void* value, std::siz
     return ::fsetxattr(fd, name, value, size, flags);
 }
 
+int SystemCalls::fremovexattr(int fd, const char* name)
+{
+    return ::fremovexattr(fd, name);
+}
+
 } // namespace corvane

@@ -41,6 +41,7 @@ public:
     virtual ssize_t flistxattr(int fd, char* names, std::size_t size);
     virtual ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size);
     virtual int fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags);
+    virtual int fremovexattr(int fd, const char* name);
 };
 
 } // namespace corvane

@@ -49,7 +49,7 @@ public:
 
     // What happened, in order: one word per call ("open", "fstat", "pread", "pwrite", "fsync", "close",
     // "create", "fchmod", "rename", "unlink", "lstat", "readlink", "access", "fchown", "flistxattr",
-    // "fgetxattr", "fsetxattr").
+    // "fgetxattr", "fsetxattr", "fremovexattr").
     std::vector<std::string> log;
     std::vector<int> openFlags;
     // The descriptors open gave and close was asked to close, in order.
@@ -235,6 +235,12 @@ public:
         if (failingAttributeSets.count(++attributeSets))
             return fail(error);
         return SystemCalls::fsetxattr(fd, name, value, size, flags);
+    }
+
+    int fremovexattr(int fd, const char* name) override
+    {
+        log.push_back("fremovexattr");
+        return SystemCalls::fremovexattr(fd, name);
     }
 
 private:

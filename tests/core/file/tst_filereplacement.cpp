@@ -497,20 +497,24 @@ void tst_FileReplacement::keepsWhatTheFileWas_data()
     QTest::addColumn<int>("oldMode");
     QTest::addColumn<QByteArray>("acl");
     QTest::addColumn<bool>("capability");
-    QTest::addColumn<int>("mode"); // afterwards
+    QTest::addColumn<bool>("folderAcl"); // a default ACL on the folder, which a new file there takes
+    QTest::addColumn<int>("mode");       // afterwards
     const QByteArray acl = aclOf({{AclUserObject, 6, AclNoId},
                                   {AclUser, 6, OtherUser},
                                   {AclGroupObject, 4, AclNoId},
                                   {AclMask, 6, AclNoId},
                                   {AclOther, 0, AclNoId}});
-    QTest::newRow("another user's file, in their group") << true << 0640 << QByteArray() << false << 0640;
+    QTest::newRow("another user's file, in their group")
+        << true << 0640 << QByteArray() << false << false << 0640;
     // The mask shows in the group bits: without the ACL the owning group could write.
     QTest::newRow("an ACL whose mask allows more than the owning group may")
-        << false << 0600 << acl << false << 0660;
+        << false << 0600 << acl << false << false << 0660;
     QTest::newRow("a file capability, which goes as setuid does")
-        << false << 0755 << QByteArray() << true << 0755;
+        << false << 0755 << QByteArray() << true << false << 0755;
+    QTest::newRow("no ACL, in a folder whose default ACL a new file would take")
+        << false << 0640 << QByteArray() << false << true << 0640;
     // The ACL's entries for the owner and for others are the mode's bits too.
-    QTest::newRow("all at once, setuid too") << true << 04750 << acl << true << 0660;
+    QTest::newRow("all at once, setuid too") << true << 04750 << acl << true << true << 0660;
 }
 
 // The new file has the old one's owner, group, permissions, ACL and extended attributes, taken by descriptor;
@@ -521,6 +525,7 @@ void tst_FileReplacement::keepsWhatTheFileWas()
     QFETCH(int, oldMode);
     QFETCH(QByteArray, acl);
     QFETCH(bool, capability);
+    QFETCH(bool, folderAcl);
     QFETCH(int, mode);
     if ((otherOwner || capability) && ::geteuid() != 0)
         QSKIP("only root can give a file to another user or a capability to a file");
@@ -536,6 +541,13 @@ void tst_FileReplacement::keepsWhatTheFileWas()
         QVERIFY(setAttribute(name, "system.posix_acl_access", acl));
     if (capability)
         QVERIFY(setAttribute(name, "security.capability", Capability));
+    if (folderAcl)
+        QVERIFY(setAttribute(path(QStringLiteral("here")), "system.posix_acl_default",
+                             aclOf({{AclUserObject, 7, AclNoId},
+                                    {AclUser, 7, OtherUser},
+                                    {AclGroupObject, 5, AclNoId},
+                                    {AclMask, 7, AclNoId},
+                                    {AclOther, 0, AclNoId}})));
     const struct stat old = statOf(name);
     QMap<QString, QByteArray> kept = attributesOf(name);
     QCOMPARE(kept.contains(QStringLiteral("security.capability")), capability);
