@@ -27,6 +27,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace support;
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void launcherThatEndsAtOnce();
     void whatALauncherLeftEndsWithTheEditor();
     void copiesOfAKilledEditorSweptAtTheNextStart();
+    void halfWrittenSettingsRemovedAtTheNextStart();
     void chosenEmulator_data();
     void chosenEmulator();
     void chooseEmulatorCancelledWritesNothing();
@@ -619,6 +621,29 @@ void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
     }());
     QVERIFY(QFile::remove(m_tmp + QStringLiteral("/corvane-play-%1-linked").arg(gone)));
     QVERIFY(QDir(theirs).removeRecursively());
+}
+
+// A Corvane killed while it wrote the settings file leaves its hidden file; the next start removes it, and
+// nothing else in the folder.
+void tst_GameMenu::halfWrittenSettingsRemovedAtTheNextStart()
+{
+    QCOMPARE(EmulatorChoice::choose({standIn(QStringLiteral("fceux")), QStringLiteral("%f")}), QString());
+    const QString folder = QFileInfo(EmulatorChoice::settingsFile()).path();
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const QString leftover = QStringLiteral(".corvane.conf.corvane-%1-Abc123").arg(ended);
+    QVERIFY(writeFile(folder + u'/' + leftover, "[Emulator]\nprog"));
+    QVERIFY(writeFile(folder + QStringLiteral("/.other.corvane-%1-Abc123").arg(ended), "not the settings'"));
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QStringList expected = entries();
+    expected.removeOne(leftover);
+
+    Player next;
+    QCOMPARE(entries(), expected);
 }
 
 void tst_GameMenu::chosenEmulator_data()
