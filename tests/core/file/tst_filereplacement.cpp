@@ -21,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -379,6 +380,8 @@ void tst_FileReplacement::refusals_data()
     QTest::newRow("a named pipe at the name")
         << QStringLiteral("fifo") << u"it is a named pipe (FIFO)"_s + notRegular;
     QTest::newRow("a socket at the name") << QStringLiteral("socket") << u"it is a socket"_s + notRegular;
+    QTest::newRow("a block device at the name")
+        << QStringLiteral("block device") << u"it is a block device"_s + notRegular;
     QTest::newRow("a link to a device")
         << QStringLiteral("device")
         << u"it leads to \"/dev/null\", which is a character device"_s + notRegular;
@@ -421,6 +424,10 @@ void tst_FileReplacement::refusals()
         QVERIFY(std::size_t(encoded.size()) < sizeof address.sun_path);
         std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
         QVERIFY(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    } else if (situation == QStringLiteral("block device")) {
+        // A loop device's numbers; the node is never opened.
+        if (::mknod(encoded.constData(), S_IFBLK | 0600, makedev(7, 250)) != 0)
+            QSKIP("a device can only be made by root");
     } else if (situation == QStringLiteral("device")) {
         QVERIFY(makeLink(QStringLiteral("/dev/null"), name));
     } else if (situation == QStringLiteral("link to folder")) {
