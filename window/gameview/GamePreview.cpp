@@ -45,6 +45,73 @@ std::string unplacedWarning(const std::vector<std::string>& names)
            ": Save would refuse them, and the preview shows them where the file has them.";
 }
 
+// Why there is no picture, or that the ROM is a modified one.
+QLabel* newStatusLabel(QWidget* parent)
+{
+    auto* status = new QLabel(parent);
+    status->setObjectName(QStringLiteral("previewStatus"));
+    status->setWordWrap(true);
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return status;
+}
+
+QScrollArea* newPictureArea(PreviewPicture* picture, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("previewScroll"));
+    area->setWidget(picture);
+    area->setAlignment(Qt::AlignCenter);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setMinimumSize(QSize(PreviewFrame::Width, PreviewFrame::Height) + GamePreview::ScrollFrame);
+    return area;
+}
+
+QLabel* newHoverLabel(QWidget* parent)
+{
+    auto* hover = new QLabel(parent);
+    hover->setObjectName(QStringLiteral("previewHover"));
+    hover->setAccessibleName(QStringLiteral("Under the pointer"));
+    hover->setMinimumHeight(hover->fontMetrics().height());
+    return hover;
+}
+
+WarningsLabel* newWarningsLabel(QWidget* parent)
+{
+    auto* warnings = new WarningsLabel(parent);
+    warnings->setObjectName(QStringLiteral("previewWarnings"));
+    warnings->setAccessibleName(QStringLiteral("Warnings"));
+    // Reachable with the keyboard, so that a screen reader reads the warnings where the focus goes.
+    warnings->setFocusPolicy(Qt::StrongFocus);
+    return warnings;
+}
+
+// However many warnings a ROM gives (one line a kind), they scroll in a few lines of their own, and the
+// window keeps its room for the picture.
+QScrollArea* newWarningsArea(QLabel* warnings, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("previewWarningsArea"));
+    area->setWidget(warnings);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // the label itself takes the focus
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMaximumHeight(WarningLinesShown * warnings->fontMetrics().lineSpacing() +
+                           2 * warnings->margin());
+    return area;
+}
+
+QSpinBox* newZoomBox(QWidget* parent)
+{
+    auto* zoom = new QSpinBox(parent);
+    zoom->setObjectName(QStringLiteral("previewZoom"));
+    zoom->setAccessibleName(QStringLiteral("Zoom"));
+    zoom->setRange(1, 4);
+    zoom->setSuffix(QStringLiteral("\u00D7"));
+    zoom->setValue(2);
+    return zoom;
+}
+
 } // namespace
 
 GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
@@ -55,48 +122,15 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     setWindowTitle(QStringLiteral("Game Preview"));
     m_image.fill(Qt::black);
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("previewStatus"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-
+    // Made in the order the keyboard's focus goes through them.
+    m_status = newStatusLabel(this);
     m_picture = new PreviewPicture(this);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("previewScroll"));
-    m_scroll->setWidget(m_picture);
-    m_scroll->setAlignment(Qt::AlignCenter);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setMinimumSize(QSize(PreviewFrame::Width, PreviewFrame::Height) + ScrollFrame);
-
-    m_hover = new QLabel(this);
-    m_hover->setObjectName(QStringLiteral("previewHover"));
-    m_hover->setAccessibleName(QStringLiteral("Under the pointer"));
-    m_hover->setMinimumHeight(m_hover->fontMetrics().height());
-
-    m_warnings = new WarningsLabel(this);
-    m_warnings->setObjectName(QStringLiteral("previewWarnings"));
-    m_warnings->setAccessibleName(QStringLiteral("Warnings"));
-    // Reachable with the keyboard, so that a screen reader reads the warnings where the focus goes.
-    m_warnings->setFocusPolicy(Qt::StrongFocus);
-    // However many warnings a ROM gives (one line a kind), they scroll in a few lines of their own, and
-    // the window keeps its room for the picture.
-    m_warningsArea = new QScrollArea(this);
-    m_warningsArea->setObjectName(QStringLiteral("previewWarningsArea"));
-    m_warningsArea->setWidget(m_warnings);
-    m_warningsArea->setWidgetResizable(true);
-    m_warningsArea->setFrameShape(QFrame::NoFrame);
-    m_warningsArea->setFocusPolicy(Qt::NoFocus); // the label itself takes the focus
-    m_warningsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_warningsArea->setMaximumHeight(WarningLinesShown * m_warnings->fontMetrics().lineSpacing() +
-                                     2 * m_warnings->margin());
-
+    m_scroll = newPictureArea(m_picture, this);
+    m_hover = newHoverLabel(this);
+    m_warnings = newWarningsLabel(this);
+    m_warningsArea = newWarningsArea(m_warnings, this);
     auto* zoomLabel = new QLabel(QStringLiteral("&Zoom:"), this);
-    m_zoom = new QSpinBox(this);
-    m_zoom->setObjectName(QStringLiteral("previewZoom"));
-    m_zoom->setAccessibleName(QStringLiteral("Zoom"));
-    m_zoom->setRange(1, 4);
-    m_zoom->setSuffix(QStringLiteral("\u00D7"));
-    m_zoom->setValue(2);
+    m_zoom = newZoomBox(this);
     zoomLabel->setBuddy(m_zoom);
     connect(m_zoom, &QSpinBox::valueChanged, this, [this](int zoom) {
         m_picture->setZoom(zoom);
