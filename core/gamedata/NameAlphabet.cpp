@@ -57,15 +57,9 @@ LayoutResult NameAlphabet::read(std::span<const std::uint8_t> rom, NameAlphabet&
         return refuse("The file is too short to hold the game's 16 program banks" + std::string(CannotTell));
     auto at = [&](std::int64_t offset) { return rom[std::size_t(offset)]; };
 
-    for (const CodeSite& site : GameCode::nameInputSites()) {
-        const auto found = rom.subspan(std::size_t(site.offset()), std::size_t(site.checkedLength()));
-        const auto expected = site.checkedBytes();
-        const auto wanted = std::span<const std::uint8_t>(expected.data(), found.size());
-        if (!std::equal(found.begin(), found.end(), wanted.begin()))
-            return refuse("The code at " + hexOffset(site.offset()) + " (" + std::string(site.what) +
-                          ") holds " + hexBytes(found) + " where the US game has " + hexBytes(wanted) +
-                          CannotTell);
-    }
+    for (const CodeSite& site : GameCode::nameInputSites())
+        if (std::string mismatch = site.mismatchIn(rom); !mismatch.empty())
+            return refuse(mismatch + CannotTell);
     auto operand = [&](const CodeSite& site) { return site.operandOffset(); };
     constexpr const CodeSite& takenSite = GameCode::site("nameLetterTaken");
     const int taken = at(operand(takenSite)) | at(operand(takenSite) + 1) << 8;
