@@ -13,6 +13,9 @@ public:
 
     // A message with OK alone, named "message", shown until it is answered.
     static void tell(const QString& text, QWidget* parent);
+    // A question named `name` whose default is to do nothing: Cancel, also for Return and Escape. True when
+    // the user chose `yes`.
+    static bool ask(const QString& name, const QString& text, const QString& yes, QWidget* parent);
 };
 
 } // namespace corvane

@@ -250,20 +250,13 @@ bool Form1::openNativeFile(const QByteArray& name)
     return openFile(path);
 }
 
-// A question whose default is to do nothing: Cancel, also for Return and Escape. True when the user
-// chose `yes`.
+// The focus goes back where it was once the question is answered.
 bool Form1::ask(const QString& name, const QString& text, const QString& yes)
 {
-    MessageBox box(text, QMessageBox::NoButton, this);
-    box.setObjectName(name);
-    QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
     const QPointer<QWidget> focus = focusWidget();
-    box.exec();
+    const bool chosen = MessageBox::ask(name, text, yes, this);
     giveFocusBack(focus);
-    return box.clickedButton() == accept;
+    return chosen;
 }
 
 // A bare dump has every byte 16 bytes earlier: what the editor would show is off, and a save would write
