@@ -63,6 +63,7 @@ private Q_SLOTS:
     void oneEditIsOneUndoStep();
     void drawnByThePreviewAtOnce();
     void savedInTheOneWrite();
+    void undoneAfterASaveIsSavedAsShown();
     void untouchedNamesKeepEveryByte();
     void refusedWithOneSentence();
     void everyControlIsNamed();
@@ -362,6 +363,60 @@ void tst_Names::savedInTheOneWrite()
             putByte(expected, names[n] + i, quint8(given[n][i]));
     QCOMPARE(readFile(m_rom).toHex(), expected.toHex());
     QVERIFY(!m_window->isWindowModified());
+}
+
+// A name given, saved and taken back: the field, the title's mark and the next Save all go back to the
+// name as loaded, and redo brings the saved names back into the file, whatever Saves came between.
+void tst_Names::undoneAfterASaveIsSavedAsShown()
+{
+    const qint64 name0 = CharacterSelectTable::recordStart(0) + NameOffset;
+    const auto fileWith = [&](const char* hex) {
+        QByteArray file = m_original;
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        for (int i = 0; i < 4; ++i)
+            putByte(file, name0 + i, quint8(bytes[i]));
+        return file;
+    };
+    const auto saveAndCompare = [&](const QString& shown, const char* hex) {
+        QCOMPARE(field(0)->text(), shown);
+        QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+        QCOMPARE(readFile(m_rom).toHex(), fileWith(hex).toHex());
+        QVERIFY(!m_window->isWindowModified());
+    };
+    // In the name's field, where the user left the focus.
+    const auto undo = [&] {
+        focus(0);
+        keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    };
+    const auto redo = [&] {
+        focus(0);
+        keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    };
+
+    focus(0);
+    QTest::keyClicks(field(0), QStringLiteral("Ada"));
+    focus(1); // leaving the field ends the edit
+    focus(0);
+    QTest::keyClick(field(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field(0), QStringLiteral("Ice"));
+    focus(1);
+    QCOMPARE(m_window->document()->undoStack()->count(), 2);
+
+    undo();
+    saveAndCompare(QStringLiteral("Ada"), "8aa7a4ff");
+    undo();
+    QCOMPARE(field(0)->text(), QString());
+    QVERIFY(m_window->isWindowModified());
+    saveAndCompare(QString(), "ffffffff");
+    redo();
+    saveAndCompare(QStringLiteral("Ada"), "8aa7a4ff");
+    redo();
+    saveAndCompare(QStringLiteral("Ice"), "92a6a8ff");
+    // Back to the start without a Save in between, then saved: the file as loaded.
+    undo();
+    undo();
+    saveAndCompare(QString(), "ffffffff");
+    QCOMPARE(readFile(m_rom), m_original);
 }
 
 // Whatever bytes a file's names hold, showing them in the fields and saving leaves them exactly: every
