@@ -84,6 +84,8 @@ Q_SIGNALS:
     void objectGrabbed(int object);
     void grabDragged(int dx, int dy);
     void arrowPressed(int dx, int dy, bool autoRepeat);
+    // Another zoom shown: the view's size changed with it.
+    void zoomChanged(int zoom);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -25,6 +25,8 @@ GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview, NamePane
     connect(m_previewDock, &PreviewDock::closed, this, &GameViewDocks::closed);
     // Floated or docked again, the window takes the size that holds what it now shows.
     connect(m_previewDock, &QDockWidget::topLevelChanged, this, [this] { keepOnScreen(); });
+    // A larger zoom grows the window (or the floated view) at its right and bottom edges.
+    connect(&m_preview, &GamePreview::zoomChanged, this, [this] { keepOnScreen(); });
 
     // Under the editor, so that the view keeps its zoom; the view's dock takes the window's whole right side.
     window.setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
@@ -92,23 +94,31 @@ void GameViewDocks::fit()
     m_preview.setPictureRoom(room - (m_window.size() + frame - picture));
 }
 
-// Grown to the right or downwards past the screen's edge, the window moves back onto it.
+// Grown to the right or downwards past the screen's edge, the window moves back onto it, and so does the
+// view when it is floated.
 void GameViewDocks::keepOnScreen()
 {
     settleLayout();
-    const QScreen* screen = m_window.screen();
-    if (!screen || !m_window.isVisible())
+    keepOnItsScreen(m_window);
+    if (m_previewDock->isFloating())
+        keepOnItsScreen(*m_previewDock);
+}
+
+void GameViewDocks::keepOnItsScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen || !window.isVisible())
         return;
     const QRect room = screen->availableGeometry();
-    QRect frame = m_window.frameGeometry();
+    QRect frame = window.frameGeometry();
     if (frame.right() > room.right())
         frame.moveRight(room.right());
     if (frame.bottom() > room.bottom())
         frame.moveBottom(room.bottom());
     frame.moveLeft(std::max(frame.left(), room.left()));
     frame.moveTop(std::max(frame.top(), room.top()));
-    if (frame.topLeft() != m_window.frameGeometry().topLeft())
-        m_window.move(frame.topLeft());
+    if (frame.topLeft() != window.frameGeometry().topLeft())
+        window.move(frame.topLeft());
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 
 class QDockWidget;
 class QMainWindow;
+class QWidget;
 
 namespace corvane {
 
@@ -35,6 +36,7 @@ Q_SIGNALS:
 private:
     void fit();
     void keepOnScreen();
+    static void keepOnItsScreen(QWidget& window);
     void settleLayout();
 
     QMainWindow& m_window;
