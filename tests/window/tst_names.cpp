@@ -4,6 +4,7 @@
 // untouched names kept whatever their bytes. Run offscreen and again in a real X window.
 #include "WindowTestSupport.h"
 
+#include "AlphabetDialog.h"
 #include "AlphabetPicker.h"
 #include "GamePreview.h"
 #include "LayoutDocument.h"
@@ -13,6 +14,7 @@
 #include "SyntheticNameInput.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void untouchedNamesKeepEveryByte();
     void refusedWithOneSentence();
     void everyControlIsNamed();
+    void pickerForAScreenReader();
 
 private:
     bool openPreview();
@@ -274,7 +277,7 @@ void tst_Names::picked()
     AlphabetPicker* picker = panel()->picker();
     QVERIFY(picker);
     QVERIFY(QTest::qWaitForWindowExposed(picker));
-    QVERIFY(picker->windowFlags().testFlag(Qt::Popup));
+    QVERIFY(panel()->pickerDialog()->isWindow());
     QTest::mouseClick(picker, Qt::LeftButton, {}, picker->cellRect(2, 0).center());
     QCOMPARE(field(1)->text(), QStringLiteral("AB\u25A1"));
     QCOMPARE(hexOf(m_window->document()->name(1)), QByteArray("8a8be0ff"));
@@ -480,7 +483,7 @@ void tst_Names::everyControlIsNamed()
                  QStringLiteral("Pick letters for character %1").arg(k + 1));
     }
     QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(panel()->picker());
-    QCOMPARE(picker->role(), QAccessible::List);
+    QCOMPARE(picker->role(), QAccessible::Table);
     QCOMPARE(picker->text(QAccessible::Name), QStringLiteral("Letters of the name-input screen"));
     QCOMPARE(picker->text(QAccessible::Description), QStringLiteral("Row 1, column 1: Z"));
     QTest::keyClick(panel()->picker(), Qt::Key_Down);
@@ -489,6 +492,138 @@ void tst_Names::everyControlIsNamed()
              QStringLiteral("Row 3, column 1: the letter of code $E0"));
     const QStringList unnamed = namelessControls(QAccessible::queryAccessibleInterface(panel()), {});
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+namespace {
+
+QList<std::pair<QObject*, QAccessible::Event>> notices;
+QList<int> focusedChildren; // of the letters' table, in turn
+
+void recordNotice(QAccessibleEvent* event)
+{
+    notices.append({event->object(), event->type()});
+    if (event->type() == QAccessible::Focus && event->child() >= 0)
+        focusedChildren << event->child();
+}
+
+} // namespace
+
+// The letters with the keyboard alone, as a screen reader reads them: the button opens a window that is
+// among the application's own, a dialog named for the character; its letters are a table of cells, each
+// saying its letter (its code where no key stands for it) and its place; the cursor's cell has the focus
+// and moves with the arrows, Return picks, and the name being given is read in words. A cell's press
+// action picks it too. Escape closes it and the focus goes back to the button; so does activating
+// another window. Run again with an accessibility bus in a real X window, where the notices are checked.
+void tst_Names::pickerForAScreenReader()
+{
+    const bool listening = QAccessible::isActive();
+    if (qEnvironmentVariableIsSet("CORVANE_TEST_ACCESSIBILITY_BUS"))
+        QVERIFY(listening);
+    notices.clear();
+    focusedChildren.clear();
+    QAccessible::installUpdateHandler(&recordNotice);
+    const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+
+    focus(1);
+    QTest::keyClick(field(1), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), panel()->pickButton(1));
+    QTest::keyClick(panel()->pickButton(1), Qt::Key_Space);
+    AlphabetDialog* dialog = panel()->pickerDialog();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    AlphabetPicker* picker = panel()->picker();
+    QTRY_COMPARE(QApplication::focusWidget(), picker);
+
+    const auto windowsOfTheApplication = [] {
+        QList<QObject*> windows;
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        for (int i = 0; i < application->childCount(); ++i)
+            windows << application->child(i)->object();
+        return windows;
+    };
+    QVERIFY(windowsOfTheApplication().contains(dialog));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+    QCOMPARE(window->role(), QAccessible::Dialog);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Pick letters for character 2"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(picker);
+    QCOMPARE(table->parent()->object(), dialog);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Letters of the name-input screen"));
+    QAccessibleTableInterface* letters = table->tableInterface();
+    QVERIFY(letters);
+    QCOMPARE(letters->rowCount(), 7);
+    QCOMPARE(letters->columnCount(), 10);
+    QCOMPARE(table->childCount(), 70);
+
+    struct Cell
+    {
+        int row, column;
+        QString name;
+    };
+    // Z..Q, the digits, codes of no key: the synthetic ROM's own order.
+    for (const Cell& expected : {Cell{0, 0, QStringLiteral("Z")}, Cell{0, 9, QStringLiteral("Q")},
+                                 Cell{1, 3, QStringLiteral("3")}, Cell{2, 0, QStringLiteral("code $E0")},
+                                 Cell{3, 2, QStringLiteral("c")}, Cell{5, 1, QStringLiteral("B")}}) {
+        QAccessibleInterface* cell = letters->cellAt(expected.row, expected.column);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), expected.name);
+        QCOMPARE(cell->text(QAccessible::Description),
+                 QStringLiteral("Row %1, column %2").arg(expected.row + 1).arg(expected.column + 1));
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), expected.row);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), expected.column);
+        QCOMPARE(cell->parent(), table);
+        QCOMPARE(table->indexOfChild(cell), expected.row * 10 + expected.column);
+        QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        QVERIFY(!cell->state().invisible);
+    }
+
+    // The cursor's cell has the focus and follows the arrow keys.
+    QCOMPARE(table->focusChild(), letters->cellAt(0, 0));
+    QVERIFY(letters->cellAt(0, 0)->state().focused);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Right);
+    QCOMPARE(table->focusChild(), letters->cellAt(1, 1));
+    QVERIFY(letters->cellAt(1, 1)->state().focused && letters->cellAt(1, 1)->state().selected);
+    QVERIFY(!letters->cellAt(0, 0)->state().focused);
+    QCOMPARE(letters->selectedCells(), QList<QAccessibleInterface*>{letters->cellAt(1, 1)});
+    if (listening)
+        QCOMPARE(focusedChildren.mid(focusedChildren.size() - 2), (QList<int>{10, 11}));
+
+    // Picked with Return, and the name read in words.
+    QAccessibleInterface* name = QAccessible::queryAccessibleInterface(dialog->nameLabel());
+    QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Name of character 2: AB"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    QCOMPARE(hexOf(m_window->document()->name(1)), QByteArray("8a8b81ff"));
+    QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Name of character 2: AB1"));
+    if (listening)
+        QVERIFY(notices.contains({dialog->nameLabel(), QAccessible::NameChanged}));
+    // A cell's own action, as a reader's "activate" does.
+    QAccessibleInterface* e1 = letters->cellAt(2, 1);
+    QVERIFY(e1->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    e1->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(hexOf(m_window->document()->name(1)), QByteArray("8a8b81e1"));
+    QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Name of character 2: AB1□"));
+    QCOMPARE(table->focusChild(), e1);
+    // What the names' line says is said in the window too.
+    QTest::keyClick(picker, Qt::Key_Return);
+    QCOMPARE(dialog->messageLabel()->text(), status());
+    QVERIFY(status().startsWith(QStringLiteral("A name has four letters at most")));
+
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QTRY_VERIFY(!panel()->pickerDialog());
+    QVERIFY(!windowsOfTheApplication().contains(dialog));
+    // Only a window manager hands the focus back once the dialog has gone.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        QTRY_COMPARE(QApplication::focusWidget(), panel()->pickButton(1));
+
+    // Like a popup, it closes when the user goes to another window.
+    QTest::mouseClick(panel()->pickButton(0), Qt::LeftButton);
+    QVERIFY(panel()->pickerDialog());
+    QVERIFY(QTest::qWaitForWindowActive(panel()->pickerDialog()));
+    QCOMPARE(panel()->pickerDialog()->windowTitle(), QStringLiteral("Pick letters for character 1"));
+    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window.get());
+    QTRY_VERIFY(!panel()->pickerDialog());
 }
 
 QTEST_MAIN(tst_Names)
