@@ -112,13 +112,12 @@ void AlphabetPicker::pickAt(int row, int column)
 // the focus, so that a reader moving with it reads each letter.
 void AlphabetPicker::describeCursor()
 {
-    const QString letter = letterName(m_row, m_column);
-    setAccessibleDescription(QStringLiteral("Row %1, column %2: %3")
-                                 .arg(m_row + 1)
-                                 .arg(m_column + 1)
-                                 .arg(letter.startsWith(QLatin1String("code "))
-                                          ? QStringLiteral("the letter of ") + letter
-                                          : letter));
+    const std::uint8_t code = currentLetter();
+    const bool keyless = code != NameBlank && !NameEncoding::keyOfCode(code);
+    const QString letter =
+        (keyless ? QStringLiteral("the letter of ") : QString()) + letterName(m_row, m_column);
+    setAccessibleDescription(
+        QStringLiteral("Row %1, column %2: %3").arg(m_row + 1).arg(m_column + 1).arg(letter));
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent described(this, QAccessible::DescriptionChanged);
