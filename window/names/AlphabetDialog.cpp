@@ -14,6 +14,8 @@ AlphabetDialog::AlphabetDialog(int character, const RomGraphics& graphics, const
       m_name(new QLabel(this)), m_message(new QLabel(this))
 {
     setObjectName(QStringLiteral("alphabetDialog"));
+    // Of a fixed size: a title and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Pick letters for character %1").arg(character + 1));
     m_name->setObjectName(QStringLiteral("pickedName"));
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
