@@ -380,8 +380,14 @@ void tst_Names::undoneAfterASaveIsSavedAsShown()
             putByte(file, name0 + i, quint8(bytes[i]));
         return file;
     };
+    // Character 1's name field is at column 3, row 8 of the synthetic table: the game view draws the name
+    // as the field shows it, and the file holds the same.
+    const PreviewFrame& frame = m_window->preview()->frame();
     const auto saveAndCompare = [&](const QString& shown, const char* hex) {
         QCOMPARE(field(0)->text(), shown);
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(int(frame.nametable[std::size_t(8 * 32 + 3 + i)]), int(quint8(bytes[i])));
         QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
         QCOMPARE(readFile(m_rom).toHex(), fileWith(hex).toHex());
         QVERIFY(!m_window->isWindowModified());

@@ -533,13 +533,12 @@ void tst_Undo::savedAsShownWhateverSavesCameBetween_data()
         withBytes(rom, {{ScreenObject(9).xOffset(), 13}, {ScreenObject(9).yOffset(), 8}});
     QTest::newRow("a move saved and taken back")
         << rom << steps("move save undo save redo save") << QList<QByteArray>{moved, rom, moved};
-    const QByteArray both = withBytes(moved, {{class1, 0x00}});
+    const QByteArray movedOnly =
+        withBytes(unlisted, {{ScreenObject(9).xOffset(), 13}, {ScreenObject(9).yOffset(), 8}});
+    const QByteArray both = withBytes(movedOnly, {{class1, 0x00}});
     QTest::newRow("two steps, a Save after each, both taken back")
         << unlisted << steps("move save fighter save undo save undo save redo redo save")
-        << QList<QByteArray>{
-               withBytes(unlisted, {{ScreenObject(9).xOffset(), 13}, {ScreenObject(9).yOffset(), 8}}), both,
-               withBytes(unlisted, {{ScreenObject(9).xOffset(), 13}, {ScreenObject(9).yOffset(), 8}}),
-               unlisted, both};
+        << QList<QByteArray>{movedOnly, both, movedOnly, unlisted, both};
 }
 
 // Undo and redo take the editor back to a step, and the next Save writes exactly that step, whatever
