@@ -503,12 +503,12 @@ void tst_Names::everyControlIsNamed()
 namespace {
 
 QList<std::pair<QObject*, QAccessible::Event>> notices;
-QList<int> focusedChildren; // of the letters' table, in turn
+QList<int> focusedChildren; // the child of each focus notice, -1 for the object itself, in turn
 
 void recordNotice(QAccessibleEvent* event)
 {
     notices.append({event->object(), event->type()});
-    if (event->type() == QAccessible::Focus && event->child() >= 0)
+    if (event->type() == QAccessible::Focus)
         focusedChildren << event->child();
 }
 
@@ -539,6 +539,9 @@ void tst_Names::pickerForAScreenReader()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     AlphabetPicker* picker = panel()->picker();
     QTRY_COMPARE(QApplication::focusWidget(), picker);
+    // A reader is told last of the letter under the hand, after the table itself.
+    if (listening)
+        QTRY_COMPARE(focusedChildren.value(focusedChildren.size() - 1, -2), 0);
 
     const auto windowsOfTheApplication = [] {
         QList<QObject*> windows;

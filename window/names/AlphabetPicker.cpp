@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace corvane {
 
@@ -129,10 +130,12 @@ void AlphabetPicker::describeCursor()
     }
 }
 
+// Qt tells of the widget's own focus after this event: the cursor's cell is told of after that, so that
+// a reader lands on the letter rather than on the table.
 void AlphabetPicker::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    describeCursor();
+    QTimer::singleShot(0, this, &AlphabetPicker::describeCursor);
 }
 
 void AlphabetPicker::paintEvent(QPaintEvent* event)
