@@ -562,6 +562,8 @@ void tst_Names::pickerForAScreenReader()
     QCOMPARE(letters->rowCount(), 7);
     QCOMPARE(letters->columnCount(), 10);
     QCOMPARE(table->childCount(), 70);
+    const QStringList unnamed = namelessControls(window, {});
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 
     struct Cell
     {
