@@ -5,6 +5,7 @@
 #include "RomPlace.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -47,5 +48,9 @@ public:
 private:
     std::vector<RomPlace> m_places;
 };
+
+// The edits as they apply to a file whose table holds `tableNow`: the bytes of the table the editing
+// leaves alone stay as that file has them.
+using EditsAgainst = std::function<RomEdits(const TableBytes& tableNow)>;
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "LayoutDocument.h"
 
 #include "ChangeClassCommand.h"
+#include "EncodedTable.h"
 #include "MoveObjectCommand.h"
 #include "RenameCharacterCommand.h"
 
@@ -70,11 +71,36 @@ void LayoutDocument::editClassText(int character, const QString& text)
 
 void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames)
 {
+    replaceAll(nullptr, layout, fileNames);
+}
+
+void LayoutDocument::load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout)
+{
+    FileNames names;
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        names[std::size_t(k)] = nameInTable(game->table(), k);
+    replaceAll(std::move(game), layout, names);
+}
+
+void LayoutDocument::replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
+                                const FileNames& fileNames)
+{
     m_undoStack->clear();
+    m_game = std::move(game);
     m_layout = layout;
     m_fileNames = fileNames;
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
+}
+
+RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
+{
+    RomEdits edits = m_game->places();
+    (void)edits.put(m_game->tablePlace().writing([&] {
+        const TableBytes table = EncodedTable::encode(m_layout).appliedTo(tableNow);
+        return std::vector<std::uint8_t>(table.begin(), table.end());
+    }()));
+    return edits;
 }
 
 LayoutDocument::FileNames LayoutDocument::blankNames()

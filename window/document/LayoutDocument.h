@@ -1,13 +1,16 @@
 #pragma once
 
 #include "CharacterClass.h"
+#include "LoadedGame.h"
 #include "NameBytes.h"
+#include "RomEdits.h"
 #include "ScreenLayout.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QUndoStack;
@@ -22,7 +25,9 @@ namespace corvane {
 //
 // Besides the layout it keeps what each class selector shows while its slot holds no class (the text
 // typed by hand, or "Character k" at start), so that undoing a class brings that text back as well, and
-// the names as the loaded file has them, shown until the user gives one.
+// the names as the loaded file has them, shown until the user gives one. It holds the loaded game
+// (LoadedGame: what the file says, read once per Load), which every view reads here; a Load replaces it
+// together with the layout and the names, announced once by layoutReplaced.
 class LayoutDocument : public QObject
 {
     Q_OBJECT
@@ -73,6 +78,19 @@ public:
     // others show what they show at start ("Character k"). The names are the file's, none of them given.
     using FileNames = std::array<NameBytes, CharacterSelectTable::RecordCount>;
     void replaceLayout(const ScreenLayout& layout, const FileNames& fileNames = blankNames());
+    // A Load of `game`: the game, `layout` and the names its table holds at once, with one layoutReplaced,
+    // so that no view ever sees the new layout with the old game.
+    void load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout);
+    // The game loaded; null before the first Load. It never changes until the next Load.
+    const LoadedGame* game() const { return m_game.get(); }
+    // The same, for work that may outlive the next Load.
+    std::shared_ptr<const LoadedGame> sharedGame() const { return m_game; }
+
+    // What Save, Play and Export Patch write, as places of the file: the table, with the layout's bytes
+    // put into `tableNow` (what the file holds there now: the bytes the editing leaves alone stay as they
+    // are), and every other place the editing writes. After a Load, and for a layout whose positions all
+    // have a byte (EncodedTable::ok()).
+    virtual RomEdits edits(const TableBytes& tableNow) const;
 
     // A character's name: the four bytes the file has, until the user gives one.
     NameBytes name(int character) const { return m_layout.names[character].value_or(m_fileNames[character]); }
@@ -97,12 +115,15 @@ private:
     friend class ChangeClassCommand;
     friend class RenameCharacterCommand;
 
+    void replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
+                    const FileNames& fileNames);
     // The changes themselves, made by the undo commands.
     void applyPosition(int object, CanvasPosition position, PositionChange why);
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
     void showClassesOrStartTexts();
     void applyName(int character, const std::optional<NameBytes>& name);
 
+    std::shared_ptr<const LoadedGame> m_game;
     ScreenLayout m_layout;
     std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;
     QUndoStack* m_undoStack;

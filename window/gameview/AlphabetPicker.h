@@ -1,13 +1,13 @@
 #pragma once
 
-#include "NameAlphabet.h"
+#include "LoadedGame.h"
 #include "NameBytes.h"
 #include "NameInputPicture.h"
-#include "RomGraphics.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -24,13 +24,14 @@ class AlphabetPicker : public QWidget
 public:
     static constexpr int Zoom = 2;
 
-    AlphabetPicker(const RomGraphics& graphics, const NameAlphabet& alphabet, QWidget* parent);
+    // The letters of `game`, which must have graphics and an alphabet; kept while the picker is open.
+    AlphabetPicker(std::shared_ptr<const LoadedGame> game, QWidget* parent);
 
     void setName(const NameBytes& name);
     void setCursor(int row, int column);
     int row() const { return m_row; }
     int column() const { return m_column; }
-    std::uint8_t currentLetter() const { return m_alphabet.letter(m_row, m_column); }
+    std::uint8_t currentLetter() const { return m_game->alphabet().letter(m_row, m_column); }
     // Where letter (row, column) can be clicked, in the picker's coordinates.
     QRect cellRect(int row, int column) const;
     // The picture as shown, one pixel of the game per pixel.
@@ -54,8 +55,7 @@ private:
     void redraw();
     void describeCursor();
 
-    RomGraphics m_graphics;
-    NameAlphabet m_alphabet;
+    std::shared_ptr<const LoadedGame> m_game;
     NameBytes m_name = BlankName;
     int m_row = 0;
     int m_column = 0;

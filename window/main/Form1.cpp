@@ -101,12 +101,6 @@ Form1::Form1(QWidget* parent)
     QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
     exportPatch->setObjectName(QStringLiteral("ExportPatch"));
     exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(m_session, &FileSession::loaded, this, [this](const LoadedRom& rom) {
-        if (m_preview) {
-            m_preview->showRom(&rom);
-            m_names->showRom(&rom, m_preview->graphics());
-        }
-    });
 
     // The history decides; the title only shows it.
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
@@ -222,7 +216,7 @@ bool Form1::openFile(const QString& chosen)
 const TableSnapshot& Form1::loadedTable() const
 {
     static const TableSnapshot none;
-    return m_session->rom() ? m_session->rom()->seen() : none;
+    return m_document->game() ? m_document->game()->seen() : none;
 }
 
 // A name that is not valid UTF-8 has no exact QString: opened under the one Qt makes of it, it would
@@ -442,11 +436,9 @@ void Form1::buildPreview()
     for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
         if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
             m_preview->addAction(action);
-    m_preview->showRom(m_session->rom());
-    // The default names, in the ROM's own letters and font, which the preview has taken out.
+    // The default names, in the ROM's own letters and font, both read from the document's game.
     m_names = new NamePanel(*m_document, nullptr);
     connect(m_names, &NamePanel::nameEdited, m_document, &LayoutDocument::rename);
-    m_names->showRom(m_session->rom(), m_preview->graphics());
     // The second view to edit on: the same placement, document and history as the canvas.
     connect(m_preview, &GamePreview::objectGrabbed, m_placement, &ObjectPlacement::grab);
     connect(m_preview, &GamePreview::grabDragged, m_placement, &ObjectPlacement::dragGrabbed);
