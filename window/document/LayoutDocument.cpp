@@ -95,6 +95,8 @@ void LayoutDocument::replaceAll(std::shared_ptr<const LoadedGame> game, const Sc
 
 RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
 {
+    if (!m_game)
+        return {};
     RomEdits edits = m_game->places();
     (void)edits.put(m_game->tablePlace().writing([&] {
         const TableBytes table = EncodedTable::encode(m_layout).appliedTo(tableNow);
