@@ -24,6 +24,7 @@ LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
     : QObject(parent), m_layout(start), m_undoStack(new QUndoStack(this))
 {
     showClassesOrStartTexts();
+    m_lastSaved = shownTable();
 }
 
 LayoutDocument::~LayoutDocument() = default;
@@ -69,26 +70,25 @@ void LayoutDocument::editClassText(int character, const QString& text)
         m_classTexts[character] = text;
 }
 
-void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames)
+void LayoutDocument::replaceLayout(const ScreenLayout& layout, const TableBytes& fileTable)
 {
-    replaceAll(nullptr, layout, fileNames);
+    replaceAll(nullptr, layout, fileTable);
 }
 
 void LayoutDocument::load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout)
 {
-    FileNames names;
-    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        names[std::size_t(k)] = nameInTable(game->table(), k);
-    replaceAll(std::move(game), layout, names);
+    const TableBytes table = game->table();
+    replaceAll(std::move(game), layout, table);
 }
 
 void LayoutDocument::replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
-                                const FileNames& fileNames)
+                                const TableBytes& fileTable)
 {
     m_undoStack->clear();
     m_game = std::move(game);
     m_layout = layout;
-    m_fileNames = fileNames;
+    m_fileTable = fileTable;
+    m_lastSaved = shownTable();
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
 }
@@ -99,17 +99,34 @@ RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
         return {};
     RomEdits edits = m_game->places();
     (void)edits.put(m_game->tablePlace().writing([&] {
-        const TableBytes table = EncodedTable::encode(m_layout).appliedTo(tableNow);
+        const TableBytes table = toWrite().appliedTo(tableNow);
         return std::vector<std::uint8_t>(table.begin(), table.end());
     }()));
     return edits;
 }
 
-LayoutDocument::FileNames LayoutDocument::blankNames()
+TableBytes LayoutDocument::blankTable()
 {
-    FileNames names;
-    names.fill(BlankName);
-    return names;
+    TableBytes table{};
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        putNameInTable(table, k, BlankName);
+    return table;
+}
+
+TableBytes LayoutDocument::shownTable() const
+{
+    return EncodedTable::encode(m_layout).placedInto(m_fileTable);
+}
+
+EncodedTable LayoutDocument::toWrite() const
+{
+    return EncodedTable::encode(m_layout, m_fileTable, m_lastSaved);
+}
+
+void LayoutDocument::markSaved()
+{
+    m_lastSaved = shownTable();
+    m_undoStack->setClean();
 }
 
 void LayoutDocument::rename(int character, const NameBytes& name, bool continuing)

@@ -1,5 +1,6 @@
 #include "NamePanel.h"
 
+#include "AlphabetDialog.h"
 #include "AlphabetPicker.h"
 #include "CoreText.h"
 #include "LayoutDocument.h"
@@ -84,9 +85,14 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
 
 NamePanel::~NamePanel() = default;
 
+AlphabetDialog* NamePanel::pickerDialog() const
+{
+    return m_dialog;
+}
+
 AlphabetPicker* NamePanel::picker() const
 {
-    return m_picker;
+    return m_dialog ? m_dialog->picker() : nullptr;
 }
 
 const NameEncoding& NamePanel::encoding() const
@@ -97,8 +103,8 @@ const NameEncoding& NamePanel::encoding() const
 
 void NamePanel::showGame()
 {
-    if (m_picker)
-        m_picker->close();
+    if (m_dialog)
+        m_dialog->close();
     m_game = m_document.sharedGame();
     if (!m_game) {
         m_start = QStringLiteral("Load a ROM to give its characters their names.");
@@ -141,11 +147,11 @@ void NamePanel::showName(int character)
     pick->setEnabled(editable && m_graphics);
     pick->setToolTip(m_graphics ? QStringLiteral("Pick letters from the ROM's name-input screen")
                                 : m_noLetters);
-    if (m_picker && m_pickerCharacter == character) {
+    if (m_dialog && m_pickerCharacter == character) {
         if (editable)
-            m_picker->setName(m_document.name(character));
+            m_dialog->setName(m_document.name(character), field->text());
         else
-            m_picker->close();
+            m_dialog->close();
     }
 }
 
@@ -155,8 +161,7 @@ void NamePanel::say(const QString& text)
         showStart();
         return;
     }
-    m_status->setText(text);
-    m_status->setAccessibleDescription(text);
+    setStatus(text);
 }
 
 void NamePanel::showStart()
@@ -164,8 +169,16 @@ void NamePanel::showStart()
     QString text = m_start;
     if (encoding().canEdit() && !m_graphics)
         text += QLatin1Char(' ') + m_noLetters;
+    setStatus(text);
+}
+
+// Said in the letters' window too, where the user picking is.
+void NamePanel::setStatus(const QString& text)
+{
     m_status->setText(text);
     m_status->setAccessibleDescription(text);
+    if (m_dialog)
+        m_dialog->say(text);
 }
 
 void NamePanel::openPicker(int character)
@@ -173,20 +186,23 @@ void NamePanel::openPicker(int character)
     NameField* field = m_fields[std::size_t(character)];
     if (!m_graphics || !field->nameEditable())
         return;
-    if (m_picker)
-        m_picker->close();
+    if (m_dialog)
+        m_dialog->close();
     m_pickerCharacter = character;
-    auto* picker = new AlphabetPicker(m_game, this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setName(m_document.name(character));
-    m_picker = picker;
+    auto* dialog = new AlphabetDialog(character, m_game, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setName(m_document.name(character), field->text());
+    dialog->say(m_status->text());
+    m_dialog = dialog;
+    AlphabetPicker* picker = dialog->picker();
     field->startEdit();
     connect(picker, &AlphabetPicker::picked, field, &NameField::pick);
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
     // Under the button, kept on the screen.
     QToolButton* button = m_pickButtons[std::size_t(character)];
-    QRect place(button->mapToGlobal(QPoint(0, button->height())), picker->size());
+    dialog->adjustSize();
+    QRect place(button->mapToGlobal(QPoint(0, button->height())), dialog->frameGeometry().size());
     if (const QScreen* screen = button->screen()) {
         const QRect room = screen->availableGeometry();
         if (place.right() > room.right())
@@ -196,8 +212,8 @@ void NamePanel::openPicker(int character)
         place.moveLeft(std::max(place.left(), room.left()));
         place.moveTop(std::max(place.top(), room.top()));
     }
-    picker->move(place.topLeft());
-    picker->show();
+    dialog->move(place.topLeft());
+    dialog->show();
     picker->setFocus(Qt::PopupFocusReason);
 }
 
