@@ -34,3 +34,18 @@ PreviewSource PreviewSource::fromBytes(std::span<const std::uint8_t> rom)
 }
 
 } // namespace corvane
+
+namespace corvane {
+
+LayoutResult PreviewSource::retake(std::span<const std::uint8_t> rom)
+{
+    if (!drawable())
+        return LayoutResult::failure(m_message);
+    RomGraphics graphics;
+    if (LayoutResult extracted = RomGraphics::extract(rom, graphics); !extracted)
+        return extracted;
+    m_graphics = std::move(graphics);
+    return LayoutResult::success();
+}
+
+} // namespace corvane

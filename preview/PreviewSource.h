@@ -19,6 +19,10 @@ public:
     // The same from the header and the program banks in memory.
     static PreviewSource fromBytes(std::span<const std::uint8_t> rom);
 
+    // The graphics taken out again from `rom`, the same ROM with some of its bytes changed (its colours):
+    // the verdict and the table stay. Nothing changes when they cannot be taken out.
+    LayoutResult retake(std::span<const std::uint8_t> rom);
+
     bool drawable() const { return m_graphics.has_value(); }
     const RomGraphics& graphics() const { return *m_graphics; }
     const TableBytes& fileTable() const { return m_fileTable; }

@@ -1,6 +1,7 @@
 #include "LayoutDocument.h"
 
 #include "ChangeClassCommand.h"
+#include "ChangeColourCommand.h"
 #include "MoveObjectCommand.h"
 #include "RenameCharacterCommand.h"
 
@@ -68,13 +69,79 @@ void LayoutDocument::editClassText(int character, const QString& text)
         m_classTexts[character] = text;
 }
 
-void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames)
+void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames,
+                                   const RomColours& colours)
 {
     m_undoStack->clear();
     m_layout = layout;
     m_fileNames = fileNames;
+    m_colours = ScreenColours(colours);
+    for (int c = 0; c < ColourSlot::ClassCount; ++c)
+        m_palettesApart[std::size_t(c)] =
+            m_colours.palette(ColourSlot::classPalette(c)) != m_colours.palette(ColourSlot::battlePalette(c));
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
+    Q_EMIT coloursChanged();
+}
+
+void LayoutDocument::setColour(ColourSlot slot, std::uint8_t colour)
+{
+    if (!m_colours.editable() || !slot.isColour() || m_colours.value(slot) == colour)
+        return;
+    pushColours(m_colours.with(m_colours.given(), slot, colour), QString::fromStdString(slot.title()));
+}
+
+void LayoutDocument::choosePalette(int cls, int palette, PaletteTable table)
+{
+    if (!m_colours.editable())
+        return;
+    const ColourSlot here = ColourSlot::classPalette(cls), battle = ColourSlot::battlePalette(cls);
+    const bool both = palettesTogether(cls);
+    ScreenColours::Given given = m_colours.given();
+    if (table == PaletteTable::Here || both)
+        given = m_colours.with(given, here, m_colours.withPalette(here, palette));
+    if (table == PaletteTable::Battle || both)
+        given = m_colours.with(given, battle, m_colours.withPalette(battle, palette));
+    if (given == m_colours.given())
+        return;
+    const ColourSlot named = table == PaletteTable::Battle && !both ? battle : here;
+    pushColours(given, QString::fromStdString(named.title()));
+}
+
+void LayoutDocument::setPalettesTogether(int cls, bool together)
+{
+    if (!m_colours.editable() || together == palettesTogether(cls))
+        return;
+    const ColourSlot here = ColourSlot::classPalette(cls), battle = ColourSlot::battlePalette(cls);
+    if (together && m_colours.palette(battle) != m_colours.palette(here)) {
+        // The battle's palette becomes the one here: a step, whose undo sets them apart again.
+        std::array<bool, ColourSlot::ClassCount> apart = m_palettesApart;
+        apart[std::size_t(cls)] = false;
+        m_undoStack->push(new ChangeColourCommand(
+            *this,
+            m_colours.with(m_colours.given(), battle, m_colours.withPalette(battle, m_colours.palette(here))),
+            apart, QString::fromStdString(battle.title())));
+        return;
+    }
+    m_palettesApart[std::size_t(cls)] = !together;
+    Q_EMIT coloursChanged();
+}
+
+void LayoutDocument::pushColours(const ScreenColours::Given& given, const QString& text)
+{
+    m_undoStack->push(new ChangeColourCommand(*this, given, m_palettesApart, text));
+}
+
+void LayoutDocument::applyColours(const ScreenColours::Given& given,
+                                  const std::array<bool, ColourSlot::ClassCount>& apart)
+{
+    m_colours.setGiven(given);
+    m_palettesApart = apart;
+    // Palettes that differ are shown apart, whatever step made them differ.
+    for (int c = 0; c < ColourSlot::ClassCount; ++c)
+        if (m_colours.palette(ColourSlot::classPalette(c)) != m_colours.palette(ColourSlot::battlePalette(c)))
+            m_palettesApart[std::size_t(c)] = true;
+    Q_EMIT coloursChanged();
 }
 
 LayoutDocument::FileNames LayoutDocument::blankNames()

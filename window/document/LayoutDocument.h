@@ -2,6 +2,7 @@
 
 #include "CharacterClass.h"
 #include "NameBytes.h"
+#include "ScreenColours.h"
 #include "ScreenLayout.h"
 
 #include <QObject>
@@ -22,7 +23,8 @@ namespace corvane {
 //
 // Besides the layout it keeps what each class selector shows while its slot holds no class (the text
 // typed by hand, or "Character k" at start), so that undoing a class brings that text back as well, and
-// the names as the loaded file has them, shown until the user gives one.
+// the names as the loaded file has them, shown until the user gives one. The colours (the classes'
+// palettes, the sprite palettes, the boxes') are edited through it too, each pick one step.
 class LayoutDocument : public QObject
 {
     Q_OBJECT
@@ -72,7 +74,8 @@ public:
     // Load: the whole layout at once, and a fresh history. Slots that get a class show its name; the
     // others show what they show at start ("Character k"). The names are the file's, none of them given.
     using FileNames = std::array<NameBytes, CharacterSelectTable::RecordCount>;
-    void replaceLayout(const ScreenLayout& layout, const FileNames& fileNames = blankNames());
+    void replaceLayout(const ScreenLayout& layout, const FileNames& fileNames = blankNames(),
+                       const RomColours& colours = RomColours());
 
     // A character's name: the four bytes the file has, until the user gives one.
     NameBytes name(int character) const { return m_layout.names[character].value_or(m_fileNames[character]); }
@@ -85,23 +88,49 @@ public:
     void rename(int character, const NameBytes& name, bool continuing = false);
     static FileNames blankNames();
 
+    // The colours as set: the file's, and the bytes the user gave. Not editable when no ROM is loaded or
+    // the ROM's colours could not be found.
+    const ScreenColours& colours() const { return m_colours; }
+    // One of the console's colours picked for a colour slot: one step, none when it holds it already.
+    void setColour(ColourSlot slot, std::uint8_t colour);
+    // Which of a class's tables a palette is chosen for.
+    enum class PaletteTable
+    {
+        Here,   // this screen and the menus; in battle too while the two are together
+        Battle, // battles only, once the two are apart
+    };
+    // Sprite palette `palette` (0-3) chosen for class `cls`: one step, writing both tables while they go
+    // together.
+    void choosePalette(int cls, int palette, PaletteTable table = PaletteTable::Here);
+    // Whether one choice sets a class's palette everywhere: at Load, where the file has the same palette
+    // in both tables. Set apart, they are chosen one by one; set together again, the battle's becomes the
+    // one here, which is a step when they differ.
+    bool palettesTogether(int cls) const { return !m_palettesApart[std::size_t(cls)]; }
+    void setPalettesTogether(int cls, bool together);
+
 Q_SIGNALS:
     void positionChanged(int object, LayoutDocument::PositionChange why);
     void selectedObjectChanged(int object);
     void classChanged(int character);
     void layoutReplaced();
     void nameChanged(int character);
+    // Any colour, or whether a class's palettes go together.
+    void coloursChanged();
 
 private:
     friend class MoveObjectCommand;
     friend class ChangeClassCommand;
     friend class RenameCharacterCommand;
+    friend class ChangeColourCommand;
 
     // The changes themselves, made by the undo commands.
     void applyPosition(int object, CanvasPosition position, PositionChange why);
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
     void showClassesOrStartTexts();
     void applyName(int character, const std::optional<NameBytes>& name);
+    void applyColours(const ScreenColours::Given& given,
+                      const std::array<bool, ColourSlot::ClassCount>& apart);
+    void pushColours(const ScreenColours::Given& given, const QString& text);
 
     ScreenLayout m_layout;
     std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;
@@ -110,6 +139,8 @@ private:
     int m_selectedObject = 0;
     FileNames m_fileNames = blankNames();
     int m_renameGesture = NoGesture;
+    ScreenColours m_colours;
+    std::array<bool, ColourSlot::ClassCount> m_palettesApart{};
 };
 
 } // namespace corvane

@@ -80,6 +80,12 @@ std::optional<QPoint> AlphabetPicker::cellAt(QPoint point) const
     return QPoint(column, row);
 }
 
+void AlphabetPicker::setGraphics(const RomGraphics& graphics)
+{
+    m_graphics = graphics;
+    redraw();
+}
+
 void AlphabetPicker::redraw()
 {
     const NameInputPicture picture = NameInputPicture::draw(m_graphics, m_alphabet, m_name, m_row, m_column);

@@ -27,6 +27,8 @@ public:
     AlphabetPicker(const RomGraphics& graphics, const NameAlphabet& alphabet, QWidget* parent);
 
     void setName(const NameBytes& name);
+    // The ROM's graphics with the colours as set now.
+    void setGraphics(const RomGraphics& graphics);
     void setCursor(int row, int column);
     int row() const { return m_row; }
     int column() const { return m_column; }

@@ -1,5 +1,6 @@
 #include "GamePreview.h"
 
+#include "ColourWarnings.h"
 #include "CoreText.h"
 #include "EncodedTable.h"
 #include "FileReplacement.h"
@@ -163,6 +164,10 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     connect(&m_document, &LayoutDocument::classChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::layoutReplaced, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
+    connect(&m_document, &LayoutDocument::coloursChanged, this, [this] {
+        m_colourWarnings = ColourWarnings::of(m_document.colours());
+        takeColours();
+    });
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this, [this](int object) {
         setCursorCharacter(ScreenObject(object).character());
@@ -193,6 +198,8 @@ GamePreview::~GamePreview() = default;
 void GamePreview::showRom(const LoadedRom* rom)
 {
     m_renderer.reset();
+    m_program.clear();
+    m_takenColours.clear();
     if (!rom) {
         m_source.reset();
         m_status->setText(
@@ -200,6 +207,8 @@ void GamePreview::showRom(const LoadedRom* rom)
     } else {
         m_source = std::make_unique<PreviewSource>(PreviewSource::fromRom(*rom));
         m_status->setText(fromCore(m_source->message()));
+        if (m_source->drawable())
+            m_program.assign(rom->program().begin(), rom->program().end());
     }
     m_status->setVisible(!m_status->text().isEmpty());
     // No picture made up for a ROM the preview cannot draw.
@@ -213,8 +222,29 @@ void GamePreview::showRom(const LoadedRom* rom)
     m_picture->setOutline(QRect());
     m_haveFrame = false;
     m_grabbing = false;
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
+    if (!m_document.colours().given().empty())
+        takeColours();
     redraw();
     fitPicture();
+}
+
+// The colours as set are drawn from the ROM's bytes with them put in, taken out as Load's were: what the
+// game would draw from the file as Save would write it.
+void GamePreview::takeColours()
+{
+    const ScreenColours& colours = m_document.colours();
+    if (!hasPicture() || m_program.empty() || colours.given() == m_takenColours)
+        return;
+    std::vector<std::uint8_t> program = m_program;
+    colours.applyTo(program);
+    m_renderer.reset();
+    if (m_source->retake(program))
+        m_takenColours = colours.given();
+    m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
+    m_haveFrame = false;
+    redraw();
+    Q_EMIT graphicsChanged();
 }
 
 void GamePreview::setCursorCharacter(int character)
@@ -279,6 +309,7 @@ void GamePreview::redraw()
             unplaced.push_back(ScreenObject(object).userName());
         warnings.push_back(unplacedWarning(unplaced));
     }
+    warnings.insert(warnings.end(), m_colourWarnings.begin(), m_colourWarnings.end());
     // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
     const auto& frameWarnings = frame.warnings;
     const bool same = m_shownWarnings.size() == warnings.size() + frameWarnings.size() &&

@@ -3,6 +3,7 @@
 #include "PartyScreenRenderer.h"
 #include "PreviewFrame.h"
 #include "PreviewSource.h"
+#include "ScreenColours.h"
 #include "SystemCalls.h"
 #include "clsDialog.h"
 
@@ -84,12 +85,15 @@ Q_SIGNALS:
     void objectGrabbed(int object);
     void grabDragged(int dx, int dy);
     void arrowPressed(int dx, int dy, bool autoRepeat);
+    // The graphics were taken out again, with the colours as set.
+    void graphicsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void redraw();
+    void takeColours();
     void fitPicture();
     void showWarnings(const QString& text);
     void showHover(int x, int y);
@@ -101,6 +105,9 @@ private:
     const LayoutDocument& m_document;
     std::unique_ptr<PreviewSource> m_source;
     std::unique_ptr<PartyScreenRenderer> m_renderer; // drawing from m_source's graphics
+    // The ROM as Load read it, which the colours as set are put into, and the colours the graphics have.
+    std::vector<std::uint8_t> m_program;
+    ScreenColours::Given m_takenColours;
 
     QImage m_image;
     int m_cursorCharacter = 0;
@@ -109,6 +116,7 @@ private:
     bool m_grabbing = false;
     QPoint m_grabbedAt;
     std::vector<std::string> m_shownWarnings;
+    std::vector<std::string> m_colourWarnings; // what the colours as set do beyond the screen
     clsDialog m_pictureDialog;
     QString m_lastPicture; // proposed again by the next Save Picture
     QSize m_pictureRoom{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};

@@ -5,11 +5,11 @@
 #include "LayoutDocument.h"
 #include "LoadedRom.h"
 #include "NameField.h"
+#include "PopupPlace.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QToolButton>
 
 namespace corvane {
@@ -112,6 +112,15 @@ void NamePanel::showRom(const LoadedRom* rom, const RomGraphics* graphics)
     showStart();
 }
 
+void NamePanel::setGraphics(const RomGraphics* graphics)
+{
+    if (!graphics || !m_graphics)
+        return;
+    m_graphics = *graphics;
+    if (m_picker)
+        m_picker->setGraphics(*m_graphics);
+}
+
 void NamePanel::showNames()
 {
     for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
@@ -178,18 +187,7 @@ void NamePanel::openPicker(int character)
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
     // Under the button, kept on the screen.
-    QToolButton* button = m_pickButtons[std::size_t(character)];
-    QRect place(button->mapToGlobal(QPoint(0, button->height())), picker->size());
-    if (const QScreen* screen = button->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (place.right() > room.right())
-            place.moveRight(room.right());
-        if (place.bottom() > room.bottom())
-            place.moveBottom(button->mapToGlobal(QPoint(0, 0)).y() - 1);
-        place.moveLeft(std::max(place.left(), room.left()));
-        place.moveTop(std::max(place.top(), room.top()));
-    }
-    picker->move(place.topLeft());
+    picker->move(PopupPlace::under(*m_pickButtons[std::size_t(character)], *picker));
     picker->show();
     picker->setFocus(Qt::PopupFocusReason);
 }

@@ -36,6 +36,8 @@ public:
     // The ROM just loaded (none: nothing is): its name-input screen is read from the bytes Load read, and
     // its letters drawn with `graphics` when the preview can draw the ROM.
     void showRom(const LoadedRom* rom, const RomGraphics* graphics);
+    // The same ROM's graphics taken out again, with the colours as set: the letters follow.
+    void setGraphics(const RomGraphics* graphics);
 
     NameField* field(int character) const { return m_fields[std::size_t(character)]; }
     QToolButton* pickButton(int character) const { return m_pickButtons[std::size_t(character)]; }

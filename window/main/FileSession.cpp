@@ -5,6 +5,7 @@
 #include "PatchExporter.h"
 #include "Player.h"
 #include "ReadLayout.h"
+#include "RomColours.h"
 #include "TableSave.h"
 
 #include <QUndoStack>
@@ -49,7 +50,10 @@ bool FileSession::load(const QString& path)
     LayoutDocument::FileNames names;
     for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
         names[std::size_t(k)] = nameInTable(m_rom->table(), k);
-    m_document.replaceLayout(layoutFromTable(m_rom->table(), startLayout()), names);
+    // A ROM whose colours cannot be found keeps the rest of its editing; the colours panel says why.
+    RomColours colours;
+    (void)RomColours::read(m_rom->program(), colours);
+    m_document.replaceLayout(layoutFromTable(m_rom->table(), startLayout()), names, colours);
     Q_EMIT loaded(*m_rom);
     return true;
 }

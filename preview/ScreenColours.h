@@ -1,0 +1,50 @@
+#pragma once
+
+#include "RomColours.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+
+namespace corvane {
+
+// The colours as the user is setting them: where the ROM keeps each slot and what it holds there, and
+// the bytes the user gave, by file offset, so that two slots the ROM keeps in one byte change together.
+// A byte given back its file's value counts as not given: only the bytes that differ are written.
+class ScreenColours
+{
+public:
+    ScreenColours() = default;
+    explicit ScreenColours(const RomColours& rom) : m_rom(rom) {}
+
+    // Whether the ROM's colours could be found; without, nothing can be set.
+    bool editable() const { return m_rom.ok(); }
+    const RomColours& rom() const { return m_rom; }
+    std::uint8_t value(ColourSlot slot) const;
+    std::uint8_t fileValue(ColourSlot slot) const { return m_rom.value(slot); }
+    // The sprite palette a class wears (the low two bits of its byte; the game uses the whole byte as
+    // the sprites' attributes).
+    int palette(ColourSlot slot) const { return value(slot) & 3; }
+
+    // The bytes given, by file offset.
+    using Given = std::map<std::int64_t, std::uint8_t>;
+    const Given& given() const { return m_given; }
+    void setGiven(const Given& given) { m_given = given; }
+    // `given` with `slot` set to `value`, as a pick would leave it.
+    Given with(const Given& given, ColourSlot slot, std::uint8_t value) const;
+    // The byte a class's slot holds once palette `palette` is chosen for it: the other bits are kept.
+    std::uint8_t withPalette(ColourSlot slot, int palette) const
+    {
+        return std::uint8_t((value(slot) & ~3) | (palette & 3));
+    }
+
+    // `program` (the header and the program banks, as Load read them) with the given bytes put in.
+    void applyTo(std::span<std::uint8_t> program) const;
+
+private:
+    RomColours m_rom;
+    Given m_given;
+};
+
+} // namespace corvane
