@@ -326,7 +326,9 @@ void ColourPanel::openPicker(ColourSlot slot)
             [this, slot](std::uint8_t colour) { m_document.setColour(slot, colour); });
     m_picker = picker;
     picker->adjustSize();
-    picker->move(PopupPlace::under(*swatch(slot), *picker));
+    const QWidget* button = swatch(slot);
+    picker->move(PopupPlace::under(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()), picker->size(),
+                                   button->screen()));
     picker->show();
     picker->setFocus(Qt::PopupFocusReason);
 }

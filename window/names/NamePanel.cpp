@@ -187,7 +187,9 @@ void NamePanel::openPicker(int character)
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
     // Under the button, kept on the screen.
-    picker->move(PopupPlace::under(*m_pickButtons[std::size_t(character)], *picker));
+    const QWidget* button = m_pickButtons[std::size_t(character)];
+    picker->move(PopupPlace::under(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()), picker->size(),
+                                   button->screen()));
     picker->show();
     picker->setFocus(Qt::PopupFocusReason);
 }

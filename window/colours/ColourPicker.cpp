@@ -1,6 +1,5 @@
 #include "ColourPicker.h"
 
-#include "ColorContrast.h"
 #include "ColourCellDelegate.h"
 #include "HexDigits.h"
 #include "NesPalette.h"
@@ -81,9 +80,8 @@ ColourPicker::ColourPicker(QWidget* parent) : QWidget(parent, Qt::Popup)
         auto* item = new QTableWidgetItem(colourNumber(colour));
         const QColor ground = shown(colour);
         item->setBackground(ground);
-        item->setForeground(ColorContrast::legibleOn(
-            ground, Qt::white,
-            ColorContrast::luminance(ground) > 0.2 ? QColor(Qt::black) : QColor(Qt::white)));
+        // Black on the light half of the colours, white on the dark half: the number stays legible.
+        item->setForeground(qGray(ground.rgb()) > 110 ? QColor(Qt::black) : QColor(Qt::white));
         item->setTextAlignment(Qt::AlignCenter);
         item->setFont(small);
         item->setData(Qt::AccessibleTextRole, describe(colour));
