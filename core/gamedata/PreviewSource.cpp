@@ -1,7 +1,6 @@
 #include "PreviewSource.h"
 
 #include "PrgAddress.h"
-#include "RomRecognition.h"
 
 #include <algorithm>
 
@@ -28,24 +27,10 @@ PreviewSource PreviewSource::fromBytes(std::span<const std::uint8_t> rom)
         return source;
     }
     source.m_graphics = std::move(graphics);
+    source.m_verdict = recognition.verdict();
     std::copy_n(rom.begin() + CharacterSelectTable::Offset, CharacterSelectTable::Size,
                 source.m_fileTable.begin());
     return source;
-}
-
-} // namespace corvane
-
-namespace corvane {
-
-LayoutResult PreviewSource::retake(std::span<const std::uint8_t> rom)
-{
-    if (!drawable())
-        return LayoutResult::failure(m_message);
-    RomGraphics graphics;
-    if (LayoutResult extracted = RomGraphics::extract(rom, graphics); !extracted)
-        return extracted;
-    m_graphics = std::move(graphics);
-    return LayoutResult::success();
 }
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "ScreenColours.h"
 
+#include <cctype>
+
 namespace corvane {
 
 std::uint8_t ScreenColours::value(ColourSlot slot) const
@@ -11,11 +13,26 @@ std::uint8_t ScreenColours::value(ColourSlot slot) const
 ScreenColours::Given ScreenColours::with(const Given& given, ColourSlot slot, std::uint8_t value) const
 {
     Given result = given;
-    if (value == m_rom.value(slot))
-        result.erase(m_rom.offset(slot));
-    else
-        result[m_rom.offset(slot)] = value;
+    result[m_rom.offset(slot)] = value;
     return result;
+}
+
+std::vector<RomPlace> ScreenColours::places() const
+{
+    std::vector<RomPlace> places;
+    for (const auto& [offset, value] : m_given) {
+        RomPlace place;
+        for (int i = 0; i < ColourSlot::Count && place.name.empty(); ++i)
+            if (const ColourSlot slot = ColourSlot::fromIndex(i); m_rom.offset(slot) == offset) {
+                place.name = slot.title();
+                place.name[0] = char(std::tolower(static_cast<unsigned char>(place.name[0])));
+                place.loaded = {m_rom.value(slot)};
+            }
+        place.offset = offset;
+        place.toWrite = {value};
+        places.push_back(std::move(place));
+    }
+    return places;
 }
 
 void ScreenColours::applyTo(std::span<std::uint8_t> program) const

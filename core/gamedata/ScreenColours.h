@@ -1,17 +1,20 @@
 #pragma once
 
 #include "RomColours.h"
+#include "RomPlace.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace corvane {
 
 // The colours as the user is setting them: where the ROM keeps each slot and what it holds there, and
 // the bytes the user gave, by file offset, so that two slots the ROM keeps in one byte change together.
-// A byte given back its file's value counts as not given: only the bytes that differ are written.
+// A byte stays given once picked, its file's value too, so that a Save writes it again over what an earlier
+// Save wrote; the bytes never picked are never written.
 class ScreenColours
 {
 public:
@@ -38,6 +41,10 @@ public:
     {
         return std::uint8_t((value(slot) & ~3) | (palette & 3));
     }
+
+    // Each given byte as a place of the file, in the order of their offsets: its byte as loaded and the one
+    // to write.
+    std::vector<RomPlace> places() const;
 
     // `program` (the header and the program banks, as Load read them) with the given bytes put in.
     void applyTo(std::span<std::uint8_t> program) const;

@@ -45,6 +45,13 @@ public:
     // file as seen from another file system, say.
     std::function<void(int, struct stat&)> afterFstat;
 
+    // Calls of every kind numbered together from 1: beforeCall gets each number before the call reaches
+    // the file (a pause there, to be killed at), and the call numbered failingCall fails with `error`
+    // (a close after closing, as Linux does).
+    std::function<void(int)> beforeCall;
+    int failingCall = 0;
+    int calls = 0;
+
     // What happened, in order: one word per call ("open", "fstat", "pread", "pwrite", "fsync", "close",
     // "create", "fchmod", "rename", "unlink", "lstat", "readlink", "access").
     std::vector<std::string> log;
@@ -66,6 +73,8 @@ public:
 
     int open(const char* path, int flags) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("open");
         openFlags.push_back(flags);
         const int fd = SystemCalls::open(path, flags);
@@ -76,6 +85,8 @@ public:
 
     int fstat(int fd, struct stat& info) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fstat");
         const int n = ++fstats;
         if (beforeFstat)
@@ -90,6 +101,8 @@ public:
 
     ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("pread");
         const int n = ++reads;
         if (failingReads.count(n))
@@ -106,6 +119,8 @@ public:
 
     ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("pwrite");
         writeSpans.push_back({std::int64_t(offset), count});
         const int n = ++writes;
@@ -127,6 +142,8 @@ public:
 
     int fsync(int fd) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fsync");
         const int n = ++syncs;
         if (beforeSync)
@@ -138,17 +155,20 @@ public:
 
     int close(int fd) override
     {
+        const bool failsHere = failsAsCall();
         log.push_back("close");
         closedFds.push_back(fd);
         const int n = ++closes;
         const int result = SystemCalls::close(fd);
-        if (failingCloses.count(n))
+        if (failingCloses.count(n) || failsHere)
             return fail(error);
         return result;
     }
 
     int create(const char* path, int flags, mode_t mode) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("create");
         createdPaths.push_back(path);
         if (failingCreates.count(++creates))
@@ -161,6 +181,8 @@ public:
 
     int fchmod(int fd, mode_t mode) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fchmod");
         if (failingChmods.count(++chmods))
             return fail(error);
@@ -169,6 +191,8 @@ public:
 
     int rename(const char* from, const char* to) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("rename");
         renamedTo.push_back(to);
         if (failingRenames.count(++renames))
@@ -178,6 +202,8 @@ public:
 
     int unlink(const char* path) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("unlink");
         unlinkedPaths.push_back(path);
         if (failingUnlinks.count(++unlinks))
@@ -187,23 +213,37 @@ public:
 
     int lstat(const char* path, struct stat& info) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("lstat");
         return SystemCalls::lstat(path, info);
     }
 
     ssize_t readlink(const char* path, char* buffer, std::size_t size) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("readlink");
         return SystemCalls::readlink(path, buffer, size);
     }
 
     int mayWrite(const char* path) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("access");
         return SystemCalls::mayWrite(path);
     }
 
 private:
+    bool failsAsCall()
+    {
+        const int n = ++calls;
+        if (beforeCall)
+            beforeCall(n);
+        return n == failingCall;
+    }
+
     static int fail(int code)
     {
         errno = code;

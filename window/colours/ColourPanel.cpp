@@ -194,6 +194,7 @@ ColourPanel::ColourPanel(LayoutDocument& document, QWidget* parent) : QWidget(pa
     layout->addStretch(1);
 
     connect(&m_document, &LayoutDocument::coloursChanged, this, &ColourPanel::showColours);
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, &ColourPanel::showColours);
     showColours();
 }
 
@@ -221,19 +222,11 @@ ColourPicker* ColourPanel::picker() const
     return m_picker;
 }
 
-void ColourPanel::setGraphics(const RomGraphics* graphics)
-{
-    if (graphics)
-        m_graphics = *graphics;
-    else
-        m_graphics.reset();
-    showColours();
-}
-
 void ColourPanel::showColours()
 {
     const ScreenColours& colours = m_document.colours();
     const bool editable = colours.editable();
+    const std::shared_ptr<const RomGraphics> graphics = m_document.graphics();
     if (!editable && m_picker)
         m_picker->close();
     // Said only when nothing can be set: otherwise the room is the colours'.
@@ -254,8 +247,8 @@ void ColourPanel::showColours()
             button->setEnabled(editable);
             button->setVisible(!battle || !together);
             button->setChecked(editable && colours.palette(slot) == palette);
-            if (m_graphics) {
-                const ClassSprite sprite = ClassSprite::draw(*m_graphics, c, palette);
+            if (graphics) {
+                const ClassSprite sprite = ClassSprite::draw(*graphics, c, palette);
                 QImage image(ClassSprite::Width, ClassSprite::Height, QImage::Format_RGB32);
                 for (int y = 0; y < ClassSprite::Height; ++y)
                     for (int x = 0; x < ClassSprite::Width; ++x)

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "ColourSlot.h"
-#include "RomGraphics.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -20,8 +18,9 @@ class LayoutDocument;
 // The screen's colours as the ROM keeps them, to set: each class drawn in sprite palettes 0 and 1 to
 // choose the one it wears (here and in the menus, and in battle, together or apart), the four sprite
 // palettes and the backdrop, and the boxes' three colours, as swatches that open the picker of the 64
-// colours. It shows the document's colours and follows their changes; what the user picks goes to the
-// document, each pick one step.
+// colours. It shows the document's colours, the classes drawn from the document's graphics (their numbers
+// where the preview cannot draw the ROM), and follows their changes and each Load; what the user picks
+// goes to the document, each pick one step.
 class ColourPanel : public QWidget
 {
     Q_OBJECT
@@ -29,10 +28,6 @@ class ColourPanel : public QWidget
 public:
     ColourPanel(LayoutDocument& document, QWidget* parent);
     ~ColourPanel() override;
-
-    // The ROM's graphics with the colours as set, to draw the classes from; none where the preview cannot
-    // draw the ROM (the choices then show the palettes' numbers).
-    void setGraphics(const RomGraphics* graphics);
 
     // Class `cls` drawn in palette `palette`, here (and in the menus) or in battle.
     QToolButton* paletteButton(int cls, int palette, bool battle = false) const;
@@ -48,7 +43,6 @@ private:
     QToolButton* makeSwatch(ColourSlot slot);
 
     LayoutDocument& m_document;
-    std::optional<RomGraphics> m_graphics;
     // Per class: palettes 0 and 1 here, then in battle.
     std::array<std::array<QToolButton*, 4>, ColourSlot::ClassCount> m_palettes{};
     std::array<QToolButton*, ColourSlot::ClassCount> m_apart{};

@@ -2,6 +2,7 @@
 
 #include "ChangeClassCommand.h"
 #include "ChangeColourCommand.h"
+#include "EncodedTable.h"
 #include "MoveObjectCommand.h"
 #include "RenameCharacterCommand.h"
 
@@ -69,19 +70,33 @@ void LayoutDocument::editClassText(int character, const QString& text)
         m_classTexts[character] = text;
 }
 
-void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames,
-                                   const RomColours& colours)
+void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames)
+{
+    replaceAll(nullptr, layout, fileNames);
+}
+
+void LayoutDocument::load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout)
+{
+    FileNames names;
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        names[std::size_t(k)] = nameInTable(game->table(), k);
+    replaceAll(std::move(game), layout, names);
+}
+
+void LayoutDocument::replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
+                                const FileNames& fileNames)
 {
     m_undoStack->clear();
+    m_game = std::move(game);
     m_layout = layout;
     m_fileNames = fileNames;
-    m_colours = ScreenColours(colours);
+    m_colours = m_game ? ScreenColours(m_game->colours()) : ScreenColours();
+    takeGraphics();
     for (int c = 0; c < ColourSlot::ClassCount; ++c)
         m_palettesApart[std::size_t(c)] =
             m_colours.palette(ColourSlot::classPalette(c)) != m_colours.palette(ColourSlot::battlePalette(c));
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
-    Q_EMIT coloursChanged();
 }
 
 void LayoutDocument::setColour(ColourSlot slot, std::uint8_t colour)
@@ -141,7 +156,41 @@ void LayoutDocument::applyColours(const ScreenColours::Given& given,
     for (int c = 0; c < ColourSlot::ClassCount; ++c)
         if (m_colours.palette(ColourSlot::classPalette(c)) != m_colours.palette(ColourSlot::battlePalette(c)))
             m_palettesApart[std::size_t(c)] = true;
+    takeGraphics();
     Q_EMIT coloursChanged();
+}
+
+// What the game would draw from the file as Save would write it: the graphics taken out as Load's were,
+// from the loaded bytes with the given colours put in, so that a colour wherever the game reads it (a
+// byte two tables share too) shows as the game would show it.
+void LayoutDocument::takeGraphics()
+{
+    if (!m_game || !m_game->graphics()) {
+        m_graphics.reset();
+        return;
+    }
+    if (m_colours.given().empty()) {
+        m_graphics = std::shared_ptr<const RomGraphics>(m_game, m_game->graphics());
+        return;
+    }
+    std::vector<std::uint8_t> program(m_game->rom().program().begin(), m_game->rom().program().end());
+    m_colours.applyTo(program);
+    auto graphics = std::make_shared<RomGraphics>();
+    if (RomGraphics::extract(program, *graphics))
+        m_graphics = std::move(graphics);
+}
+
+RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
+{
+    RomEdits edits = m_game->places();
+    (void)edits.put(m_game->tablePlace().writing([&] {
+        const TableBytes table = EncodedTable::encode(m_layout).appliedTo(tableNow);
+        return std::vector<std::uint8_t>(table.begin(), table.end());
+    }()));
+    // A colour byte is a place of its own once the user gave it: the others are never written.
+    for (const RomPlace& place : m_colours.places())
+        (void)edits.put(place);
+    return edits;
 }
 
 LayoutDocument::FileNames LayoutDocument::blankNames()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CharacterClass.h"
+#include "LoadedGame.h"
 #include "NameBytes.h"
+#include "RomEdits.h"
 #include "ScreenColours.h"
 #include "ScreenLayout.h"
 
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QUndoStack;
@@ -23,8 +26,10 @@ namespace corvane {
 //
 // Besides the layout it keeps what each class selector shows while its slot holds no class (the text
 // typed by hand, or "Character k" at start), so that undoing a class brings that text back as well, and
-// the names as the loaded file has them, shown until the user gives one. The colours (the classes'
-// palettes, the sprite palettes, the boxes') are edited through it too, each pick one step.
+// the names as the loaded file has them, shown until the user gives one. It holds the loaded game
+// (LoadedGame: what the file says, read once per Load), which every view reads here; a Load replaces it
+// together with the layout, the names and the colours, announced once by layoutReplaced. The colours (the
+// classes' palettes, the sprite palettes, the boxes') are edited through it too, each pick one step.
 class LayoutDocument : public QObject
 {
     Q_OBJECT
@@ -74,8 +79,20 @@ public:
     // Load: the whole layout at once, and a fresh history. Slots that get a class show its name; the
     // others show what they show at start ("Character k"). The names are the file's, none of them given.
     using FileNames = std::array<NameBytes, CharacterSelectTable::RecordCount>;
-    void replaceLayout(const ScreenLayout& layout, const FileNames& fileNames = blankNames(),
-                       const RomColours& colours = RomColours());
+    void replaceLayout(const ScreenLayout& layout, const FileNames& fileNames = blankNames());
+    // A Load of `game`: the game, `layout` and the names its table holds at once, with one layoutReplaced,
+    // so that no view ever sees the new layout with the old game.
+    void load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout);
+    // The game loaded; null before the first Load. It never changes until the next Load.
+    const LoadedGame* game() const { return m_game.get(); }
+    // The same, for work that may outlive the next Load.
+    std::shared_ptr<const LoadedGame> sharedGame() const { return m_game; }
+
+    // What Save, Play and Export Patch write, as places of the file: the table, with the layout's bytes
+    // put into `tableNow` (what the file holds there now: the bytes the editing leaves alone stay as they
+    // are), and every other place the editing writes. After a Load, and for a layout whose positions all
+    // have a byte (EncodedTable::ok()).
+    virtual RomEdits edits(const TableBytes& tableNow) const;
 
     // A character's name: the four bytes the file has, until the user gives one.
     NameBytes name(int character) const { return m_layout.names[character].value_or(m_fileNames[character]); }
@@ -91,6 +108,9 @@ public:
     // The colours as set: the file's, and the bytes the user gave. Not editable when no ROM is loaded or
     // the ROM's colours could not be found.
     const ScreenColours& colours() const { return m_colours; }
+    // The graphics the screen is drawn from with the colours as set, taken out of the loaded bytes with
+    // the given ones put in: the game's own while none is given. Null without a game the preview can draw.
+    std::shared_ptr<const RomGraphics> graphics() const { return m_graphics; }
     // One of the console's colours picked for a colour slot: one step, none when it holds it already.
     void setColour(ColourSlot slot, std::uint8_t colour);
     // Which of a class's tables a palette is chosen for.
@@ -123,6 +143,8 @@ private:
     friend class RenameCharacterCommand;
     friend class ChangeColourCommand;
 
+    void replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
+                    const FileNames& fileNames);
     // The changes themselves, made by the undo commands.
     void applyPosition(int object, CanvasPosition position, PositionChange why);
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
@@ -131,7 +153,9 @@ private:
     void applyColours(const ScreenColours::Given& given,
                       const std::array<bool, ColourSlot::ClassCount>& apart);
     void pushColours(const ScreenColours::Given& given, const QString& text);
+    void takeGraphics();
 
+    std::shared_ptr<const LoadedGame> m_game;
     ScreenLayout m_layout;
     std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;
     QUndoStack* m_undoStack;
@@ -140,6 +164,7 @@ private:
     FileNames m_fileNames = blankNames();
     int m_renameGesture = NoGesture;
     ScreenColours m_colours;
+    std::shared_ptr<const RomGraphics> m_graphics;
     std::array<bool, ColourSlot::ClassCount> m_palettesApart{};
 };
 

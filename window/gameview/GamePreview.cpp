@@ -162,12 +162,15 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     // only the part that changed is painted again.
     connect(&m_document, &LayoutDocument::positionChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::classChanged, this, &GamePreview::redraw);
-    connect(&m_document, &LayoutDocument::layoutReplaced, this, &GamePreview::redraw);
-    connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
-    connect(&m_document, &LayoutDocument::coloursChanged, this, [this] {
-        m_colourWarnings = ColourWarnings::of(m_document.colours());
-        takeColours();
+    // A Load brings the game and the layout together: both are taken at once, never one without the other.
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, [this] {
+        if (m_document.sharedGame() != m_game)
+            showGame();
+        else
+            redraw();
     });
+    connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
+    connect(&m_document, &LayoutDocument::coloursChanged, this, &GamePreview::showColours);
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this, [this](int object) {
         setCursorCharacter(ScreenObject(object).character());
@@ -176,7 +179,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     });
     m_cursorCharacter = ScreenObject(m_document.selectedObject()).character();
 
-    showRom(nullptr);
+    showGame();
 }
 
 // The whole picture at its zoom where the room beside the editor allows; past that (a larger zoom chosen by
@@ -195,56 +198,44 @@ void GamePreview::setPictureRoom(const QSize& room)
 
 GamePreview::~GamePreview() = default;
 
-void GamePreview::showRom(const LoadedRom* rom)
+void GamePreview::showGame()
 {
     m_renderer.reset();
-    m_program.clear();
-    m_takenColours.clear();
-    if (!rom) {
-        m_source.reset();
+    m_game = m_document.sharedGame();
+    if (!m_game)
         m_status->setText(
             QStringLiteral("Load a ROM to see its character select screen as the game draws it."));
-    } else {
-        m_source = std::make_unique<PreviewSource>(PreviewSource::fromRom(*rom));
-        m_status->setText(fromCore(m_source->message()));
-        if (m_source->drawable())
-            m_program.assign(rom->program().begin(), rom->program().end());
-    }
+    else
+        m_status->setText(fromCore(m_game->recognitionSentence()));
     m_status->setVisible(!m_status->text().isEmpty());
     // No picture made up for a ROM the preview cannot draw.
     m_scroll->setVisible(hasPicture());
     m_hover->setVisible(hasPicture());
     m_warningsArea->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
+    m_graphics = m_document.graphics();
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
     if (hasPicture())
-        m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
     m_picture->clearImage();
     m_picture->setOutline(QRect());
     m_haveFrame = false;
     m_grabbing = false;
-    m_colourWarnings = ColourWarnings::of(m_document.colours());
-    if (!m_document.colours().given().empty())
-        takeColours();
     redraw();
     fitPicture();
 }
 
-// The colours as set are drawn from the ROM's bytes with them put in, taken out as Load's were: what the
-// game would draw from the file as Save would write it.
-void GamePreview::takeColours()
+// A colour set: the screen is drawn anew from the graphics with the colours as set, whole.
+void GamePreview::showColours()
 {
-    const ScreenColours& colours = m_document.colours();
-    if (!hasPicture() || m_program.empty() || colours.given() == m_takenColours)
-        return;
-    std::vector<std::uint8_t> program = m_program;
-    colours.applyTo(program);
-    m_renderer.reset();
-    if (m_source->retake(program))
-        m_takenColours = colours.given();
-    m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
-    m_haveFrame = false;
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
+    if (hasPicture() && m_document.graphics() && m_document.graphics() != m_graphics) {
+        m_renderer.reset(); // it draws from the graphics it was made with
+        m_graphics = m_document.graphics();
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
+        m_haveFrame = false;
+    }
     redraw();
-    Q_EMIT graphicsChanged();
 }
 
 void GamePreview::setCursorCharacter(int character)
@@ -281,7 +272,7 @@ void GamePreview::redraw()
     }
     m_stale = false;
     const EncodedTable encoded = EncodedTable::encode(m_document.layout());
-    const TableBytes table = encoded.placedInto(m_source->fileTable());
+    const TableBytes table = encoded.placedInto(m_game->table());
     // A drag step composes only what the step can have changed, and only that is painted again; the
     // first drawing after a Load composes and paints everything.
     const bool whole = !m_haveFrame;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "NameAlphabet.h"
+#include "LoadedGame.h"
 #include "NameBytes.h"
 #include "NameInputPicture.h"
-#include "RomGraphics.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -24,15 +24,18 @@ class AlphabetPicker : public QWidget
 public:
     static constexpr int Zoom = 2;
 
-    AlphabetPicker(const RomGraphics& graphics, const NameAlphabet& alphabet, QWidget* parent);
+    // The letters of `game`, which must have an alphabet, drawn with `graphics` (the game's, with the
+    // colours as set); both kept while the picker is open.
+    AlphabetPicker(std::shared_ptr<const LoadedGame> game, std::shared_ptr<const RomGraphics> graphics,
+                   QWidget* parent);
+    // The colours set anew: the letters are drawn with them at once.
+    void setGraphics(std::shared_ptr<const RomGraphics> graphics);
 
     void setName(const NameBytes& name);
-    // The ROM's graphics with the colours as set now.
-    void setGraphics(const RomGraphics& graphics);
     void setCursor(int row, int column);
     int row() const { return m_row; }
     int column() const { return m_column; }
-    std::uint8_t currentLetter() const { return m_alphabet.letter(m_row, m_column); }
+    std::uint8_t currentLetter() const { return m_game->alphabet().letter(m_row, m_column); }
     // Where letter (row, column) can be clicked, in the picker's coordinates.
     QRect cellRect(int row, int column) const;
     // The picture as shown, one pixel of the game per pixel.
@@ -56,8 +59,8 @@ private:
     void redraw();
     void describeCursor();
 
-    RomGraphics m_graphics;
-    NameAlphabet m_alphabet;
+    std::shared_ptr<const LoadedGame> m_game;
+    std::shared_ptr<const RomGraphics> m_graphics;
     NameBytes m_name = BlankName;
     int m_row = 0;
     int m_column = 0;
