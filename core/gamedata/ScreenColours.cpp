@@ -20,7 +20,7 @@ ScreenColours::Given ScreenColours::with(const Given& given, ColourSlot slot, st
 std::vector<RomPlace> ScreenColours::places() const
 {
     std::vector<RomPlace> places;
-    for (const auto& [offset, value] : m_given) {
+    for (const std::int64_t offset : m_touched) {
         RomPlace place;
         for (int i = 0; i < ColourSlot::Count && place.name.empty(); ++i)
             if (const ColourSlot slot = ColourSlot::fromIndex(i); m_rom.offset(slot) == offset) {
@@ -29,7 +29,8 @@ std::vector<RomPlace> ScreenColours::places() const
                 place.loaded = {m_rom.value(slot)};
             }
         place.offset = offset;
-        place.toWrite = {value};
+        const auto given = m_given.find(offset);
+        place.toWrite = given != m_given.end() ? std::vector<std::uint8_t>{given->second} : place.loaded;
         places.push_back(std::move(place));
     }
     return places;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -13,8 +14,9 @@ namespace corvane {
 
 // The colours as the user is setting them: where the ROM keeps each slot and what it holds there, and
 // the bytes the user gave, by file offset, so that two slots the ROM keeps in one byte change together.
-// A byte stays given once picked, its file's value too, so that a Save writes it again over what an earlier
-// Save wrote; the bytes never picked are never written.
+// A byte stays given once picked, its file's value too; and a byte once given stays a place to write
+// after an undo took it back (with its byte as loaded), so that a Save puts back what an earlier Save
+// wrote there. The bytes never picked are never written.
 class ScreenColours
 {
 public:
@@ -33,7 +35,12 @@ public:
     // The bytes given, by file offset.
     using Given = std::map<std::int64_t, std::uint8_t>;
     const Given& given() const { return m_given; }
-    void setGiven(const Given& given) { m_given = given; }
+    void setGiven(const Given& given)
+    {
+        m_given = given;
+        for (const auto& [offset, value] : given)
+            m_touched.insert(offset);
+    }
     // `given` with `slot` set to `value`, as a pick would leave it.
     Given with(const Given& given, ColourSlot slot, std::uint8_t value) const;
     // The byte a class's slot holds once palette `palette` is chosen for it: the other bits are kept.
@@ -42,8 +49,8 @@ public:
         return std::uint8_t((value(slot) & ~3) | (palette & 3));
     }
 
-    // Each given byte as a place of the file, in the order of their offsets: its byte as loaded and the one
-    // to write.
+    // Each byte given since the Load as a place of the file, in the order of their offsets: its byte as
+    // loaded and the one to write (the loaded one again where an undo took the pick back).
     std::vector<RomPlace> places() const;
 
     // `program` (the header and the program banks, as Load read them) with the given bytes put in.
@@ -52,6 +59,7 @@ public:
 private:
     RomColours m_rom;
     Given m_given;
+    std::set<std::int64_t> m_touched;
 };
 
 } // namespace corvane

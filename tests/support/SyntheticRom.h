@@ -218,7 +218,7 @@ constexpr std::size_t SpritePalettes = 0x3EE10; // $EE00, fixed bank
 constexpr std::size_t BattleRead = 0x32D1A;     // LDA $B123,Y at $AD0A of bank 0x0C
 constexpr std::array<std::uint8_t, 12> ClassValues = {0, 1, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1};
 constexpr std::array<std::uint8_t, 12> BattleValues = {0, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1}; // class 1 apart
-constexpr std::array<std::uint8_t, 16> SpriteValues = {0x0F, 0x27, 0x17, 0x07, 0x4C, 0x2A, 0x1A, 0x0A,
+constexpr std::array<std::uint8_t, 16> SpriteValues = {0x1C, 0x27, 0x17, 0x07, 0x4C, 0x2A, 0x1A, 0x0A,
                                                        0x8C, 0x24, 0x14, 0x04, 0xCC, 0x30, 0x10, 0x00};
 } // namespace moved
 

@@ -165,18 +165,23 @@ void tst_RomColours::givenBytesAsPlaces()
     flipped[moved::ClassPalettes + 4] = 0x40;
     ScreenColours flips(readOf(flipped));
     QCOMPARE(flips.withPalette(ColourSlot::classPalette(4), 1), std::uint8_t(0x41));
-    given = colours.with(given, ColourSlot::backdrop(), 0x0F); // the file's own value: still written
+    given = colours.with(given, ColourSlot::backdrop(), 0x1C); // the file's own value: still written
     colours.setGiven(given);
     const std::vector<RomPlace> places = colours.places();
     QCOMPARE(places.size(), std::size_t(2));
     QCOMPARE(places[0].offset, std::int64_t(moved::SpritePalettes));
-    QCOMPARE(places[0].loaded, std::vector<std::uint8_t>{0x0F});
-    QCOMPARE(places[0].toWrite, std::vector<std::uint8_t>{0x0F});
+    QCOMPARE(places[0].loaded, std::vector<std::uint8_t>{0x1C});
+    QCOMPARE(places[0].toWrite, std::vector<std::uint8_t>{0x1C});
     QCOMPARE(places[0].name, std::string("backdrop"));
     QCOMPARE(places[1].offset, std::int64_t(moved::SpritePalettes + 6));
     QCOMPARE(places[1].loaded, std::vector<std::uint8_t>{0x1A});
     QCOMPARE(places[1].toWrite, std::vector<std::uint8_t>{0x16});
     QCOMPARE(places[1].name, std::string("colour 2 of sprite palette 1"));
+    // Taken back by an undo, a byte stays a place, to write the loaded byte over what a Save wrote.
+    colours.setGiven(colours.with({}, ColourSlot::backdrop(), 0x1C));
+    QCOMPARE(colours.places().size(), std::size_t(2));
+    QCOMPARE(colours.places()[1].toWrite, std::vector<std::uint8_t>{0x1A});
+    colours.setGiven(given);
     std::vector<std::uint8_t> program = rom.bytes;
     colours.applyTo(program);
     std::vector<std::uint8_t> expected = rom.bytes;
