@@ -182,6 +182,8 @@ void LayoutDocument::takeGraphics()
 
 RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
 {
+    if (!m_game)
+        return {};
     RomEdits edits = m_game->places();
     (void)edits.put(m_game->tablePlace().writing([&] {
         const TableBytes table = EncodedTable::encode(m_layout).appliedTo(tableNow);

@@ -90,8 +90,8 @@ public:
 
     // What Save, Play and Export Patch write, as places of the file: the table, with the layout's bytes
     // put into `tableNow` (what the file holds there now: the bytes the editing leaves alone stay as they
-    // are), and every other place the editing writes. After a Load, and for a layout whose positions all
-    // have a byte (EncodedTable::ok()).
+    // are), and every other place the editing writes; none before a Load. For a layout whose positions all
+    // have a byte (EncodedTable::ok()); otherwise the table's bytes are `tableNow`.
     virtual RomEdits edits(const TableBytes& tableNow) const;
 
     // A character's name: the four bytes the file has, until the user gives one.
