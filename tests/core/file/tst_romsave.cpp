@@ -50,21 +50,6 @@ QString journalOf(const QString& file)
     return file + QLatin1String(SaveJournal::Suffix);
 }
 
-bool printed(QProcess& probe, const char* line)
-{
-    QByteArray output;
-    const QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        output += probe.readAllStandardOutput();
-        if (output.contains(line))
-            return true;
-        if (probe.state() != QProcess::Running)
-            return false;
-        probe.waitForReadyRead(100);
-    }
-    return false;
-}
-
 // Where a whole file first differs from another, for a failure's message.
 QString firstDifference(const QByteArray& now, const QByteArray& before, const QByteArray& after)
 {
