@@ -64,6 +64,7 @@ private Q_SLOTS:
     void theNamesPickerFollows();
     void untouchedBytesKeptWhateverTheyHold();
     void modifiedMarkAndLoad();
+    void undoKeysFromThePanel();
     void refusedInOneSentence();
     void everyControlIsNamed();
 
@@ -377,6 +378,25 @@ void tst_Colours::modifiedMarkAndLoad()
     QCOMPARE(document()->colours().value(ColourSlot::backdrop()), std::uint8_t(0x12));
     QCOMPARE(document()->undoStack()->count(), 0);
     QCOMPARE(m_window->preview()->screenImage().pixel(0, 0), nes(0x12));
+}
+
+// The editor's undo and redo keys work with the focus in the panel, as everywhere in the editor.
+void tst_Colours::undoKeysFromThePanel()
+{
+    pickWithMouse(ColourSlot::boxGrey(), 0x2D);
+    QToolButton* swatch = panel()->swatch(ColourSlot::boxGrey());
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    swatch->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(swatch->hasFocus());
+    QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(document()->colours().value(ColourSlot::boxGrey()), synthetic::planted::BorderGrey);
+    QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    QCOMPARE(document()->colours().value(ColourSlot::boxGrey()), std::uint8_t(0x2D));
+    // Space on a swatch opens the picker, as a press does.
+    QTest::keyClick(swatch, Qt::Key_Space);
+    QTRY_VERIFY(panel()->picker());
+    panel()->picker()->close();
 }
 
 // The battle's code differs: colours refused in one sentence naming the site; the rest is edited and
