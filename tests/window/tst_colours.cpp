@@ -18,6 +18,7 @@
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QUndoStack>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void untouchedBytesKeptWhateverTheyHold();
     void modifiedMarkAndLoad();
     void undoKeysFromThePanel();
+    void changedByAnotherProgramAsked();
     void refusedInOneSentence();
     void everyControlIsNamed();
 
@@ -397,6 +399,36 @@ void tst_Colours::undoKeysFromThePanel()
     QTest::keyClick(swatch, Qt::Key_Space);
     QTRY_VERIFY(panel()->picker());
     panel()->picker()->close();
+}
+
+// A colour byte another program changed since the Load is named in Save's question; overwritten when the
+// user says so.
+void tst_Colours::changedByAnotherProgramAsked()
+{
+    pickWithMouse(ColourSlot::spriteColour(1, 2), 0x16);
+    QByteArray changed = m_original;
+    putByte(changed, qint64(synthetic::moved::SpritePalettes) + 6, 0x3A);
+    QVERIFY(writeFile(m_rom, changed));
+    QStringList said;
+    {
+        auto answer = ModalAnswer::toEach<QMessageBox>([&said](QMessageBox* box) {
+            said << box->text();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == QStringLiteral("Overwrite") || box->buttons().size() == 1) {
+                    button->click();
+                    return;
+                }
+        });
+        m_window->Save();
+    }
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(
+        said[0].contains(QStringLiteral("colour 2 of sprite palette 1 changed since the file was loaded")),
+        qPrintable(said[0]));
+    QCOMPARE(said[1], QStringLiteral("File Succesfully Saved :D"));
+    QByteArray expected = m_original;
+    putByte(expected, qint64(synthetic::moved::SpritePalettes) + 6, 0x16);
+    QCOMPARE(readFile(m_rom).toHex(), expected.toHex());
 }
 
 // The battle's code differs: colours refused in one sentence naming the site; the rest is edited and
