@@ -247,8 +247,10 @@ void ColourPanel::showColours()
             button->setEnabled(editable);
             button->setVisible(!battle || !together);
             button->setChecked(editable && colours.palette(slot) == palette);
-            if (graphics) {
-                const ClassSprite sprite = ClassSprite::draw(*graphics, c, palette);
+            // A class whose figure the ROM does not hold (or a ROM the preview cannot draw) shows the
+            // palette's number instead.
+            const ClassSprite sprite = graphics ? ClassSprite::draw(*graphics, c, palette) : ClassSprite();
+            if (sprite.inked) {
                 QImage image(ClassSprite::Width, ClassSprite::Height, QImage::Format_RGB32);
                 for (int y = 0; y < ClassSprite::Height; ++y)
                     for (int x = 0; x < ClassSprite::Width; ++x)
