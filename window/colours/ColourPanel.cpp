@@ -84,7 +84,7 @@ ColourPanel::ColourPanel(LayoutDocument& document, QWidget* parent) : QWidget(pa
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     auto* classes = new QGridLayout;
-    classes->setHorizontalSpacing(10);
+    classes->setHorizontalSpacing(4);
     classes->setVerticalSpacing(2);
     for (int c = 0; c < ColourSlot::ClassCount; ++c) {
         const QString name = fromCore(std::string(ColourSlot::className(c)));
@@ -145,9 +145,6 @@ ColourPanel::ColourPanel(LayoutDocument& document, QWidget* parent) : QWidget(pa
         for (int k = 1; k <= 3; ++k)
             palettes->addWidget(makeSwatch(ColourSlot::spriteColour(p, k)));
     }
-    palettes->addSpacing(10);
-    palettes->addWidget(new QLabel(QStringLiteral("Backdrop"), this));
-    palettes->addWidget(makeSwatch(ColourSlot::backdrop()));
     palettes->addStretch();
 
     auto* uses =
@@ -166,11 +163,16 @@ ColourPanel::ColourPanel(LayoutDocument& document, QWidget* parent) : QWidget(pa
 
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(1);
+    boxes->addWidget(new QLabel(QStringLiteral("Backdrop"), this));
+    boxes->addWidget(makeSwatch(ColourSlot::backdrop()));
+    boxes->addSpacing(12);
     boxes->addWidget(new QLabel(QStringLiteral("Boxes"), this));
     boxes->addSpacing(6);
     for (const ColourSlot slot : {ColourSlot::boxGrey(), ColourSlot::boxFill(), ColourSlot::boxWhite()})
         boxes->addWidget(makeSwatch(slot));
-    auto* boxUses = new QLabel(QStringLiteral("grey, fill, white: every menu box of the game"), this);
+    auto* boxUses = new QLabel(QStringLiteral("grey, fill, white: every menu box"), this);
+    boxUses->setToolTip(QStringLiteral("The boxes' grey, fill and white colour every menu box of the game, and the "
+                                       "text in it."));
     boxUses->setFont(small);
     boxes->addSpacing(6);
     boxes->addWidget(boxUses);
