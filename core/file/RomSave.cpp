@@ -17,6 +17,13 @@ std::string placeName(const RomPlace& place)
     return place.name + " (offset 0x" + hexDigits(std::uint64_t(place.offset), 5) + ")";
 }
 
+// A disk writes a 512-byte sector whole or not at all, and one write inside it reaches the page cache
+// whole even when the process is killed; a place across two sectors could be torn by a power cut.
+bool inOneSector(const RomPlace& place)
+{
+    return place.offset / 512 == (place.end() - 1) / 512;
+}
+
 std::string placeList(const std::vector<const RomPlace*>& places)
 {
     std::string text;
@@ -116,9 +123,9 @@ LayoutResult RomSave::write(const RomEdits& edits)
             oldOf.push_back(&old[i]);
         }
     LayoutResult result = LayoutResult::success();
-    if (toWrite.size() == 1)
+    if (toWrite.size() == 1 && inOneSector(*toWrite.front()))
         result = writeOne(*toWrite.front(), *oldOf.front());
-    else if (toWrite.size() > 1)
+    else if (!toWrite.empty())
         result = writeJournaled(toWrite, oldOf, length);
     if (!result)
         return result;
@@ -131,7 +138,7 @@ LayoutResult RomSave::write(const RomEdits& edits)
     return LayoutResult::success();
 }
 
-// One place lies in few sectors and goes in with one write, as the table always has: no journal.
+// One place inside one sector goes in with one write, as the table always has: no journal.
 LayoutResult RomSave::writeOne(const RomPlace& place, const std::vector<std::uint8_t>& old)
 {
     const std::vector<const RomPlace*> places{&place};

@@ -14,10 +14,11 @@ namespace corvane {
 // A Save of a set of places, all or nothing, in two steps on one open file as TableSave's: open() looks
 // at what the file holds at every place (found()), so that the caller can compare that with what is
 // known of it and ask the user; write() then puts in the places whose bytes differ from what the file
-// holds. One place goes in with one write, as TableSave's table does. More than one goes through a
-// SaveJournal: their old bytes are journaled and synced before the first write, the ROM is synced after
-// the last, and only then is the journal removed, so that a Save killed or failed at any call leaves,
-// after the next Load, the old bytes at every place or the new ones at every place.
+// holds. One place inside one 512-byte sector goes in with one write, as TableSave's table does. More
+// than one, or one across sectors, goes through a SaveJournal: their old bytes are journaled and synced
+// before the first write, the ROM is synced after the last, and only then is the journal removed, so that a
+// Save killed or failed at any call leaves, after the next Load, the old bytes at every place or the new ones
+// at every place.
 class RomSave
 {
 public:

@@ -141,6 +141,10 @@ LayoutResult SaveJournal::write(const std::filesystem::path& rom, const Contents
     const std::vector<std::uint8_t> bytes = encode(contents);
     // O_EXCL: a journal already there is another Save's, never overwritten.
     const int fd = calls.create(journal.c_str(), O_WRONLY | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        return LayoutResult::failure("A journal is already at " + quoted(journal) +
+                                     ", left by another Save and not applied: move it away once you have "
+                                     "looked at the file.");
     if (fd < 0)
         return LayoutResult::failure("Cannot make the journal " + quoted(journal) + ": " + because(errno) +
                                      ".");

@@ -219,6 +219,7 @@ void tst_FileSession::saveLeavesAForeignJournalAlone()
     QVERIFY2(m_user.told[0].contains(QStringLiteral("not applied")), qPrintable(m_user.told[0]));
     QVERIFY2(m_user.told[1].startsWith(QStringLiteral("Saving failed.")), qPrintable(m_user.told[1]));
     QVERIFY2(m_user.told[1].contains(journal), qPrintable(m_user.told[1]));
+    QVERIFY2(m_user.told[1].contains(QStringLiteral("move it away")), qPrintable(m_user.told[1]));
     QCOMPARE(readFile(m_rom), m_before);
     QCOMPARE(readFile(journal), QByteArrayLiteral("Corvane journal\n, torn"));
 }

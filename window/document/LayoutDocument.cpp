@@ -25,6 +25,7 @@ LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
     : QObject(parent), m_layout(start), m_undoStack(new QUndoStack(this))
 {
     showClassesOrStartTexts();
+    m_lastSaved = shownTable();
 }
 
 LayoutDocument::~LayoutDocument() = default;
@@ -70,26 +71,25 @@ void LayoutDocument::editClassText(int character, const QString& text)
         m_classTexts[character] = text;
 }
 
-void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames)
+void LayoutDocument::replaceLayout(const ScreenLayout& layout, const TableBytes& fileTable)
 {
-    replaceAll(nullptr, layout, fileNames);
+    replaceAll(nullptr, layout, fileTable);
 }
 
 void LayoutDocument::load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout)
 {
-    FileNames names;
-    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        names[std::size_t(k)] = nameInTable(game->table(), k);
-    replaceAll(std::move(game), layout, names);
+    const TableBytes table = game->table();
+    replaceAll(std::move(game), layout, table);
 }
 
 void LayoutDocument::replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
-                                const FileNames& fileNames)
+                                const TableBytes& fileTable)
 {
     m_undoStack->clear();
     m_game = std::move(game);
     m_layout = layout;
-    m_fileNames = fileNames;
+    m_fileTable = fileTable;
+    m_lastSaved = shownTable();
     m_colours = m_game ? ScreenColours(m_game->colours()) : ScreenColours();
     takeGraphics();
     for (int c = 0; c < ColourSlot::ClassCount; ++c)
@@ -186,7 +186,7 @@ RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
         return {};
     RomEdits edits = m_game->places();
     (void)edits.put(m_game->tablePlace().writing([&] {
-        const TableBytes table = EncodedTable::encode(m_layout).appliedTo(tableNow);
+        const TableBytes table = toWrite().appliedTo(tableNow);
         return std::vector<std::uint8_t>(table.begin(), table.end());
     }()));
     // A colour byte is a place of its own once the user gave it: the others are never written.
@@ -195,11 +195,28 @@ RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
     return edits;
 }
 
-LayoutDocument::FileNames LayoutDocument::blankNames()
+TableBytes LayoutDocument::blankTable()
 {
-    FileNames names;
-    names.fill(BlankName);
-    return names;
+    TableBytes table{};
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        putNameInTable(table, k, BlankName);
+    return table;
+}
+
+TableBytes LayoutDocument::shownTable() const
+{
+    return EncodedTable::encode(m_layout).placedInto(m_fileTable);
+}
+
+EncodedTable LayoutDocument::toWrite() const
+{
+    return EncodedTable::encode(m_layout, m_fileTable, m_lastSaved);
+}
+
+void LayoutDocument::markSaved()
+{
+    m_lastSaved = shownTable();
+    m_undoStack->setClean();
 }
 
 void LayoutDocument::rename(int character, const NameBytes& name, bool continuing)

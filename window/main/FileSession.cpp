@@ -10,8 +10,6 @@
 #include "SaveJournal.h"
 #include "TableSave.h"
 
-#include <QUndoStack>
-
 namespace corvane {
 
 FileSession::FileSession(LayoutDocument& document, User& user, QObject* parent)
@@ -95,7 +93,7 @@ void FileSession::save()
 // through one open file: what was looked at, and asked about, is what gets written.
 void FileSession::saveTable()
 {
-    TableSave save(m_document.layout());
+    TableSave save(m_document.toWrite());
     if (const LayoutResult opened = save.open(nativePath(m_path)); !opened) {
         m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(opened.error()));
         return;
@@ -115,7 +113,7 @@ void FileSession::saveTable()
 // Several places: looked at together, asked about together, and written all or nothing.
 void FileSession::savePlaces(const RomEdits& places)
 {
-    if (const EncodedTable encoded = EncodedTable::encode(m_document.layout()); !encoded.ok()) {
+    if (const EncodedTable encoded = m_document.toWrite(); !encoded.ok()) {
         m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(encoded.refusal(nativePath(m_path))));
         return;
     }
@@ -138,7 +136,7 @@ void FileSession::saved(const TableSnapshot& written)
 {
     m_known = written;
     m_knownSince = Known::AsLastSaved;
-    m_document.undoStack()->setClean();
+    m_document.markSaved();
     m_user.tell(QStringLiteral("File Succesfully Saved :D"));
 }
 

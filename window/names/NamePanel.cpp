@@ -1,5 +1,6 @@
 #include "NamePanel.h"
 
+#include "AlphabetDialog.h"
 #include "AlphabetPicker.h"
 #include "CoreText.h"
 #include "LayoutDocument.h"
@@ -85,9 +86,14 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
 
 NamePanel::~NamePanel() = default;
 
+AlphabetDialog* NamePanel::pickerDialog() const
+{
+    return m_dialog;
+}
+
 AlphabetPicker* NamePanel::picker() const
 {
-    return m_picker;
+    return m_dialog ? m_dialog->picker() : nullptr;
 }
 
 const NameEncoding& NamePanel::encoding() const
@@ -98,8 +104,8 @@ const NameEncoding& NamePanel::encoding() const
 
 void NamePanel::showGame()
 {
-    if (m_picker)
-        m_picker->close();
+    if (m_dialog)
+        m_dialog->close();
     m_game = m_document.sharedGame();
     if (!m_game) {
         m_start = QStringLiteral("Load a ROM to give its characters their names.");
@@ -126,8 +132,8 @@ void NamePanel::showColours()
     if (!m_graphics || m_document.graphics() == m_graphics)
         return;
     m_graphics = m_document.graphics();
-    if (m_picker)
-        m_picker->setGraphics(m_graphics);
+    if (AlphabetPicker* letters = picker())
+        letters->setGraphics(m_graphics);
 }
 
 void NamePanel::showNames()
@@ -152,11 +158,11 @@ void NamePanel::showName(int character)
     pick->setEnabled(editable && m_graphics);
     pick->setToolTip(m_graphics ? QStringLiteral("Pick letters from the ROM's name-input screen")
                                 : m_noLetters);
-    if (m_picker && m_pickerCharacter == character) {
+    if (m_dialog && m_pickerCharacter == character) {
         if (editable)
-            m_picker->setName(m_document.name(character));
+            m_dialog->setName(m_document.name(character), field->text());
         else
-            m_picker->close();
+            m_dialog->close();
     }
 }
 
@@ -166,8 +172,7 @@ void NamePanel::say(const QString& text)
         showStart();
         return;
     }
-    m_status->setText(text);
-    m_status->setAccessibleDescription(text);
+    setStatus(text);
 }
 
 void NamePanel::showStart()
@@ -175,8 +180,16 @@ void NamePanel::showStart()
     QString text = m_start;
     if (encoding().canEdit() && !m_graphics)
         text += QLatin1Char(' ') + m_noLetters;
+    setStatus(text);
+}
+
+// Said in the letters' window too, where the user picking is.
+void NamePanel::setStatus(const QString& text)
+{
     m_status->setText(text);
     m_status->setAccessibleDescription(text);
+    if (m_dialog)
+        m_dialog->say(text);
 }
 
 void NamePanel::openPicker(int character)
@@ -184,22 +197,25 @@ void NamePanel::openPicker(int character)
     NameField* field = m_fields[std::size_t(character)];
     if (!m_graphics || !field->nameEditable())
         return;
-    if (m_picker)
-        m_picker->close();
+    if (m_dialog)
+        m_dialog->close();
     m_pickerCharacter = character;
-    auto* picker = new AlphabetPicker(m_game, m_graphics, this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setName(m_document.name(character));
-    m_picker = picker;
+    auto* dialog = new AlphabetDialog(character, m_game, m_graphics, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setName(m_document.name(character), field->text());
+    dialog->say(m_status->text());
+    m_dialog = dialog;
+    AlphabetPicker* picker = dialog->picker();
     field->startEdit();
     connect(picker, &AlphabetPicker::picked, field, &NameField::pick);
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
     // Under the button, kept on the screen.
     const QWidget* button = m_pickButtons[std::size_t(character)];
-    picker->move(PopupPlace::under(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()), picker->size(),
-                                   button->screen()));
-    picker->show();
+    dialog->adjustSize();
+    dialog->move(PopupPlace::under(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()),
+                                   dialog->frameGeometry().size(), button->screen()));
+    dialog->show();
     picker->setFocus(Qt::PopupFocusReason);
 }
 

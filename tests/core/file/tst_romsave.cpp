@@ -90,6 +90,7 @@ void tst_RomSave::writesExactlyThePlacesThatChange_data()
     QTest::newRow("one place, with one write") << QList<int>{2} << false;
     QTest::newRow("two places, journaled") << QList<int>{0, 3} << true;
     QTest::newRow("every place, journaled") << QList<int>{0, 1, 2, 3} << true;
+    QTest::newRow("one place across two sectors, journaled") << QList<int>{4} << true;
 }
 
 // The whole file afterwards holds the new bytes at the changed places and every other byte as before;
@@ -104,7 +105,11 @@ void tst_RomSave::writesExactlyThePlacesThatChange()
 
     RomEdits edits;
     QByteArray expected = before;
-    const RomEdits setA = fixtureEdits(bytesOf(before), false);
+    RomEdits setA = fixtureEdits(bytesOf(before), false);
+    // A fifth place, of a hack whose table lies across the sectors' boundary at 0x3F000.
+    const std::vector<std::uint8_t> across(before.begin() + 0x3EFFA, before.begin() + 0x3F006);
+    QVERIFY(
+        setA.put({"the moved table", 0x3EFFA, across, std::vector<std::uint8_t>(across.size(), 0x3C)}).ok());
     for (int i = 0; i < int(setA.places().size()); ++i) {
         const RomPlace& place = setA.places()[std::size_t(i)];
         QVERIFY(edits.put(changed.contains(i) ? place : place.writing(place.loaded)).ok());
