@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace corvane {
 
@@ -64,10 +66,22 @@ protected:
 private:
     QPoint gamePixel(QPointF at) const;
     QRect outlineOnScreen() const;
-    void updateOutline();
+    std::array<QRect, 4> outlineEdges() const;
+    void liftOutline();
+    void dropOutline();
+    void repaintOutline();
+    void repaintArea(const QRect& area);
+    void requestRepaint();
 
-    // The picture at the zoom, so that painting is a plain copy.
+    // The picture at the zoom with the outline in it, so that painting is a plain copy.
     QImage m_scaled;
+    // The outline as QPainter draws it, made once for its size, and the picture's pixels it covers in
+    // m_scaled.
+    QImage m_frame;
+    std::vector<QRgb> m_underOutline;
+    bool m_outlineDropped = false;
+    // What was asked to be painted since the last paint, while it is one compact rectangle.
+    QRect m_pending;
     int m_zoom = 2;
     bool m_overscanShown = true;
     bool m_pressed = false;
