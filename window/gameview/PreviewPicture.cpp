@@ -55,12 +55,14 @@ void PreviewPicture::setImage(const QImage& image, const QRect& changed)
         const QRgb* from = source + y * sourceStride + left;
         QRgb* to = target + y * z * targetStride + left * z;
         if (z == 2) {
+            // Both lines at once: a drag step's rows are short, and a copy of each costs a call.
+            QRgb* below = to + targetStride;
             for (int x = 0; x < width; ++x)
-                to[2 * x] = to[2 * x + 1] = from[x];
-        } else {
-            for (int x = 0; x < width; ++x)
-                std::fill_n(to + x * z, z, from[x]);
+                to[2 * x] = to[2 * x + 1] = below[2 * x] = below[2 * x + 1] = from[x];
+            continue;
         }
+        for (int x = 0; x < width; ++x)
+            std::fill_n(to + x * z, z, from[x]);
         for (int dy = 1; dy < z; ++dy)
             std::copy_n(to, width * z, to + dy * targetStride);
     }
@@ -128,9 +130,17 @@ void PreviewPicture::liftOutline()
     auto* picture = reinterpret_cast<QRgb*>(m_scaled.bits());
     const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
     const QRgb* under = m_underOutline.data();
-    for (const QRect& edge : outlineEdges())
-        for (int y = edge.top(); y <= edge.bottom(); ++y, under += edge.width())
-            std::copy_n(under, edge.width(), picture + y * stride + edge.left());
+    for (const QRect& edge : outlineEdges()) {
+        QRgb* at = picture + edge.top() * stride + edge.left();
+        if (edge.height() == 1) {
+            std::copy_n(under, edge.width(), at);
+            under += edge.width();
+            continue;
+        }
+        // A side: one pixel a line, with no call to copy it.
+        for (int y = edge.top(); y <= edge.bottom(); ++y, at += stride)
+            *at = *under++;
+    }
     repaintOutline();
 }
 
@@ -157,16 +167,24 @@ void PreviewPicture::dropOutline()
     const auto* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
     const qsizetype frameStride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
     QRgb* under = m_underOutline.data();
-    for (const QRect& edge : outlineEdges())
-        for (int y = edge.top(); y <= edge.bottom(); ++y) {
-            QRgb* to = picture + y * stride + edge.left();
-            const QRgb* from = frame + (y - r.top()) * frameStride + (edge.left() - r.left());
-            under = std::copy_n(to, edge.width(), under);
-            // Drawn without smoothing, every pixel of the frame is either left alone or covered.
+    // Drawn without smoothing, every pixel of the frame is either left alone or covered.
+    auto drop = [&under](QRgb& pixel, QRgb frame) {
+        *under++ = pixel;
+        if (qAlpha(frame) != 0)
+            pixel = frame;
+    };
+    for (const QRect& edge : outlineEdges()) {
+        QRgb* to = picture + edge.top() * stride + edge.left();
+        const QRgb* from = frame + (edge.top() - r.top()) * frameStride + (edge.left() - r.left());
+        if (edge.height() == 1) {
             for (int x = 0; x < edge.width(); ++x)
-                if (qAlpha(from[x]) != 0)
-                    to[x] = from[x];
+                drop(to[x], from[x]);
+            continue;
         }
+        for (int y = edge.top(); y <= edge.bottom() && edge.width() == 1;
+             ++y, to += stride, from += frameStride)
+            drop(*to, *from);
+    }
     m_outlineDropped = true;
 }
 
