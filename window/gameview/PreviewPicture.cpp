@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace corvane {
 
@@ -33,6 +35,19 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
 
 void PreviewPicture::setImage(const QImage& image, const QRect& changed)
 {
+    copyImage(image, changed);
+    requestRepaint();
+}
+
+void PreviewPicture::setImage(const QImage& image, const QRect& changed, const QRect& outline)
+{
+    copyImage(image, changed);
+    moveOutline(outline);
+    requestRepaint();
+}
+
+void PreviewPicture::copyImage(const QImage& image, const QRect& changed)
+{
     QRect rect = changed.intersected(image.rect());
     const QSize size(Width * m_zoom, Height * m_zoom);
     if (m_scaled.size() != size) {
@@ -55,10 +70,14 @@ void PreviewPicture::setImage(const QImage& image, const QRect& changed)
         const QRgb* from = source + y * sourceStride + left;
         QRgb* to = target + y * z * targetStride + left * z;
         if (z == 2) {
-            // Both lines at once: a drag step's rows are short, and a copy of each costs a call.
+            // Both lines at once, a pixel's two copies in one store: a drag step's rows are short, and a
+            // copy of each line costs a call.
             QRgb* below = to + targetStride;
-            for (int x = 0; x < width; ++x)
-                to[2 * x] = to[2 * x + 1] = below[2 * x] = below[2 * x + 1] = from[x];
+            for (int x = 0; x < width; ++x) {
+                const std::uint64_t twice = std::uint64_t(from[x]) * 0x100000001u;
+                std::memcpy(to + 2 * x, &twice, sizeof twice);
+                std::memcpy(below + 2 * x, &twice, sizeof twice);
+            }
             continue;
         }
         for (int x = 0; x < width; ++x)
@@ -66,8 +85,7 @@ void PreviewPicture::setImage(const QImage& image, const QRect& changed)
         for (int dy = 1; dy < z; ++dy)
             std::copy_n(to, width * z, to + dy * targetStride);
     }
-    // Where it was: only the pixels the picture changed (asked above) look different.
-    requestRepaint();
+    // The next paint drops the outline in again where it was: only the pixels asked above look different.
 }
 
 void PreviewPicture::clearImage()
@@ -92,12 +110,17 @@ void PreviewPicture::setZoom(int zoom)
 
 void PreviewPicture::setOutline(const QRect& area)
 {
+    moveOutline(area);
+    requestRepaint();
+}
+
+void PreviewPicture::moveOutline(const QRect& area)
+{
     if (area == m_outline)
         return;
     liftOutline();
     m_outline = area;
     repaintOutline();
-    requestRepaint();
 }
 
 // One screen pixel outside the area's pixels, so that the frame covers none of them.

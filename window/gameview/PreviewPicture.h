@@ -29,6 +29,9 @@ public:
     // The picture itself, 256 x 240 in RGB32; `changed` (game pixels) is the part that differs from the
     // last one shown, and only that is copied, enlarged, and painted again.
     void setImage(const QImage& image, const QRect& changed);
+    // The same with the outline's new place (as setOutline): a drag step's picture and frame in one
+    // request to Qt.
+    void setImage(const QImage& image, const QRect& changed, const QRect& outline);
     void clearImage();
     void setZoom(int zoom);
     int zoom() const { return m_zoom; }
@@ -67,6 +70,8 @@ private:
     QPoint gamePixel(QPointF at) const;
     QRect outlineOnScreen() const;
     std::array<QRect, 4> outlineEdges() const;
+    void copyImage(const QImage& image, const QRect& changed);
+    void moveOutline(const QRect& area);
     void liftOutline();
     void dropOutline();
     void repaintOutline();
