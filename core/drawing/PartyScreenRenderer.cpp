@@ -61,7 +61,7 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
     m_frame.sprites = m_sprites.sprites();
     m_frame.spriteOwner = m_sprites.owners();
 
-    std::array<int, PreviewFrame::Height> from{}, to{};
+    std::array<int, PreviewFrame::Height> from, to;
     from.fill(PreviewFrame::Width);
     to.fill(-1);
     int firstMarked = PreviewFrame::Height, lastMarked = -1; // the lines that hold marks
