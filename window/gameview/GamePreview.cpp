@@ -123,6 +123,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
         if (m_haveFrame)
             m_picture->setImage(m_image, m_image.rect());
         fitPicture();
+        Q_EMIT zoomChanged(zoom);
     });
 
     m_save = new QPushButton(QStringLiteral("Save Picture\u2026"), this);
