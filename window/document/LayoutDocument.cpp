@@ -1,6 +1,7 @@
 #include "LayoutDocument.h"
 
 #include "ChangeClassCommand.h"
+#include "EncodedTable.h"
 #include "MoveObjectCommand.h"
 #include "RenameCharacterCommand.h"
 
@@ -71,12 +72,37 @@ void LayoutDocument::editClassText(int character, const QString& text)
 
 void LayoutDocument::replaceLayout(const ScreenLayout& layout, const TableBytes& fileTable)
 {
+    replaceAll(nullptr, layout, fileTable);
+}
+
+void LayoutDocument::load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout)
+{
+    const TableBytes table = game->table();
+    replaceAll(std::move(game), layout, table);
+}
+
+void LayoutDocument::replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
+                                const TableBytes& fileTable)
+{
     m_undoStack->clear();
+    m_game = std::move(game);
     m_layout = layout;
     m_fileTable = fileTable;
     m_lastSaved = shownTable();
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
+}
+
+RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
+{
+    if (!m_game)
+        return {};
+    RomEdits edits = m_game->places();
+    (void)edits.put(m_game->tablePlace().writing([&] {
+        const TableBytes table = toWrite().appliedTo(tableNow);
+        return std::vector<std::uint8_t>(table.begin(), table.end());
+    }()));
+    return edits;
 }
 
 TableBytes LayoutDocument::blankTable()

@@ -2,13 +2,16 @@
 
 #include "CharacterClass.h"
 #include "EncodedTable.h"
+#include "LoadedGame.h"
 #include "NameBytes.h"
+#include "RomEdits.h"
 #include "ScreenLayout.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QUndoStack;
@@ -24,7 +27,9 @@ namespace corvane {
 // Besides the layout it keeps what each class selector shows while its slot holds no class (the text
 // typed by hand, or "Character k" at start), so that undoing a class brings that text back as well, and
 // the file's table as loaded, whose bytes are shown where the layout has none (the names until the user
-// gives one, the class byte of an empty slot).
+// gives one, the class byte of an empty slot). It holds the loaded game (LoadedGame: what the file says,
+// read once per Load), which every view reads here; a Load replaces it together with the layout and the
+// file's table, announced once by layoutReplaced.
 //
 // Every step of the history is a state of the editor, and a Save writes the state shown, whatever Saves
 // came between: the bytes a command writes are the layout's, and every other byte that is shown otherwise
@@ -80,15 +85,28 @@ public:
     // show its name; the others show what they show at start ("Character k"). The names are the file's,
     // none of them given.
     void replaceLayout(const ScreenLayout& layout, const TableBytes& fileTable = blankTable());
+    // A Load of `game`: the game, `layout` and the game's table at once, with one layoutReplaced, so that
+    // no view ever sees the new layout with the old game.
+    void load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout);
+    // The game loaded; null before the first Load. It never changes until the next Load.
+    const LoadedGame* game() const { return m_game.get(); }
+    // The same, for work that may outlive the next Load.
+    std::shared_ptr<const LoadedGame> sharedGame() const { return m_game; }
 
     // The 64 bytes as the editor shows them: the layout's over the file's as loaded.
     TableBytes shownTable() const;
-    // What Save, Play and Export put into the file: the layout's bytes, and the others that are shown
+    // What Save, Play and Export put into the table: the layout's bytes, and the others that are shown
     // otherwise than at the last Save or Load.
     EncodedTable toWrite() const;
-    // A Save wrote what toWrite() gave: the history is clean there, and what is shown now is what the
-    // next Save compares with.
+    // A Save wrote what edits() gave: the history is clean there, and what is shown now is what the next
+    // Save compares with.
     void markSaved();
+
+    // What Save, Play and Export Patch write, as places of the file: the table, with toWrite() put into
+    // `tableNow` (what the file holds there now: the bytes the editing leaves alone stay as they are), and
+    // every other place the editing writes; none before a Load. For a layout whose positions all have a
+    // byte (EncodedTable::ok()); otherwise the table's bytes are `tableNow`.
+    virtual RomEdits edits(const TableBytes& tableNow) const;
 
     // A character's name: the four bytes the file has, until the user gives one.
     NameBytes name(int character) const { return m_layout.names[character].value_or(fileName(character)); }
@@ -114,12 +132,15 @@ private:
     friend class ChangeClassCommand;
     friend class RenameCharacterCommand;
 
+    void replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
+                    const TableBytes& fileTable);
     // The changes themselves, made by the undo commands.
     void applyPosition(int object, CanvasPosition position, PositionChange why);
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
     void showClassesOrStartTexts();
     void applyName(int character, const std::optional<NameBytes>& name);
 
+    std::shared_ptr<const LoadedGame> m_game;
     ScreenLayout m_layout;
     std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;
     QUndoStack* m_undoStack;

@@ -8,9 +8,8 @@
 
 namespace corvane {
 
-AlphabetDialog::AlphabetDialog(int character, const RomGraphics& graphics, const NameAlphabet& alphabet,
-                               QWidget* parent)
-    : QDialog(parent), m_character(character), m_picker(new AlphabetPicker(graphics, alphabet, this)),
+AlphabetDialog::AlphabetDialog(int character, std::shared_ptr<const LoadedGame> game, QWidget* parent)
+    : QDialog(parent), m_character(character), m_picker(new AlphabetPicker(std::move(game), this)),
       m_name(new QLabel(this)), m_message(new QLabel(this))
 {
     setObjectName(QStringLiteral("alphabetDialog"));

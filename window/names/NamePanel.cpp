@@ -4,7 +4,6 @@
 #include "AlphabetPicker.h"
 #include "CoreText.h"
 #include "LayoutDocument.h"
-#include "LoadedRom.h"
 #include "NameField.h"
 
 #include <QApplication>
@@ -74,8 +73,14 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
     layout->setRowStretch(2 * Rows + 1, 1);
 
     connect(&m_document, &LayoutDocument::nameChanged, this, &NamePanel::showName);
-    connect(&m_document, &LayoutDocument::layoutReplaced, this, &NamePanel::showNames);
-    showRom(nullptr, nullptr);
+    // A Load brings new names and perhaps another game's letters: both are taken at once.
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, [this] {
+        if (m_document.sharedGame() != m_game)
+            showGame();
+        else
+            showNames();
+    });
+    showGame();
 }
 
 NamePanel::~NamePanel() = default;
@@ -90,30 +95,32 @@ AlphabetPicker* NamePanel::picker() const
     return m_dialog ? m_dialog->picker() : nullptr;
 }
 
-void NamePanel::showRom(const LoadedRom* rom, const RomGraphics* graphics)
+const NameEncoding& NamePanel::encoding() const
+{
+    static const NameEncoding none;
+    return m_game ? m_game->encoding() : none;
+}
+
+void NamePanel::showGame()
 {
     if (m_dialog)
         m_dialog->close();
-    m_alphabet = NameAlphabet();
-    if (!rom) {
+    m_game = m_document.sharedGame();
+    if (!m_game) {
         m_start = QStringLiteral("Load a ROM to give its characters their names.");
-    } else if (const LayoutResult read = NameAlphabet::read(rom->program(), m_alphabet); !read) {
-        m_start = fromCore(read.error());
+    } else if (!m_game->alphabet().ok()) {
+        m_start = fromCore(m_game->alphabetProblem());
     } else {
         m_start = QStringLiteral("Up to four letters of the ROM's name-input screen; an empty name is four "
                                  "blanks.");
     }
-    m_encoding = m_alphabet.ok() ? NameEncoding(m_alphabet) : NameEncoding();
-    if (graphics)
-        m_graphics = *graphics;
-    else
-        m_graphics.reset();
-    m_noLetters = graphics
+    m_graphics = m_game ? m_game->graphics() : nullptr;
+    m_noLetters = m_graphics
                       ? QString()
                       : QStringLiteral("The preview cannot draw this ROM, so its letters cannot be shown "
                                        "to pick from; they can still be typed.");
     for (NameField* field : m_fields)
-        field->setEncoding(m_encoding);
+        field->setEncoding(encoding());
     showNames();
     showStart();
 }
@@ -131,13 +138,13 @@ void NamePanel::showName(int character)
     const bool editable = field->nameEditable();
     QLabel* mark = m_marks[std::size_t(character)];
     // The mark is for one name among editable ones; when none can be edited the line says why.
-    mark->setVisible(!editable && m_encoding.canEdit());
+    mark->setVisible(!editable && encoding().canEdit());
     const QString why =
         QStringLiteral("Not editable here: %1.").arg(QString::fromStdString(field->whyNotEditable()));
     mark->setToolTip(why);
     mark->setAccessibleDescription(why);
     QToolButton* pick = m_pickButtons[std::size_t(character)];
-    pick->setEnabled(editable && m_graphics.has_value());
+    pick->setEnabled(editable && m_graphics);
     pick->setToolTip(m_graphics ? QStringLiteral("Pick letters from the ROM's name-input screen")
                                 : m_noLetters);
     if (m_dialog && m_pickerCharacter == character) {
@@ -160,7 +167,7 @@ void NamePanel::say(const QString& text)
 void NamePanel::showStart()
 {
     QString text = m_start;
-    if (m_encoding.canEdit() && !m_graphics)
+    if (encoding().canEdit() && !m_graphics)
         text += QLatin1Char(' ') + m_noLetters;
     setStatus(text);
 }
@@ -182,7 +189,7 @@ void NamePanel::openPicker(int character)
     if (m_dialog)
         m_dialog->close();
     m_pickerCharacter = character;
-    auto* dialog = new AlphabetDialog(character, *m_graphics, m_alphabet, this);
+    auto* dialog = new AlphabetDialog(character, m_game, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setName(m_document.name(character), field->text());
     dialog->say(m_status->text());
