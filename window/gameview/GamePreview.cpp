@@ -1,5 +1,6 @@
 #include "GamePreview.h"
 
+#include "ColourWarnings.h"
 #include "CoreText.h"
 #include "EncodedTable.h"
 #include "HexDigits.h"
@@ -170,6 +171,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
             redraw();
     });
     connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
+    connect(&m_document, &LayoutDocument::coloursChanged, this, &GamePreview::showColours);
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this, [this](int object) {
         setCursorCharacter(ScreenObject(object).character());
@@ -212,14 +214,29 @@ void GamePreview::showGame()
     m_hover->setVisible(hasPicture());
     m_warningsArea->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
+    m_graphics = m_document.graphics();
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
     if (hasPicture())
-        m_renderer = std::make_unique<PartyScreenRenderer>(*m_game->graphics());
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
     m_picture->clearImage();
     m_picture->setOutline(QRect());
     m_haveFrame = false;
     m_grabbing = false;
     redraw();
     fitPicture();
+}
+
+// A colour set: the screen is drawn anew from the graphics with the colours as set, whole.
+void GamePreview::showColours()
+{
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
+    if (hasPicture() && m_document.graphics() && m_document.graphics() != m_graphics) {
+        m_renderer.reset(); // it draws from the graphics it was made with
+        m_graphics = m_document.graphics();
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
+        m_haveFrame = false;
+    }
+    redraw();
 }
 
 void GamePreview::setCursorCharacter(int character)
@@ -289,6 +306,7 @@ void GamePreview::redraw()
             unplaced.push_back(ScreenObject(object).userName());
         warnings.push_back(unplacedWarning(unplaced));
     }
+    warnings.insert(warnings.end(), m_colourWarnings.begin(), m_colourWarnings.end());
     // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
     const auto& frameWarnings = frame.warnings;
     const bool same = m_shownWarnings.size() == warnings.size() + frameWarnings.size() &&

@@ -93,6 +93,7 @@ private:
     // The document's game, or none before a Load; a ROM that cannot be drawn gives a sentence instead of
     // a picture, and the editor goes on as it was.
     void showGame();
+    void showColours();
     void redraw();
     void fitPicture();
     void showWarnings(const QString& text);
@@ -107,6 +108,9 @@ private:
     const LayoutDocument& m_document;
     // The game drawn: the document's, kept while the renderer draws from its graphics.
     std::shared_ptr<const LoadedGame> m_game;
+    // The game's graphics with the colours as set (the document's), which the renderer draws from.
+    std::shared_ptr<const RomGraphics> m_graphics;
+    std::vector<std::string> m_colourWarnings; // what the colours as set do beyond the screen
     std::unique_ptr<PartyScreenRenderer> m_renderer;
 
     QImage m_image;
