@@ -171,8 +171,9 @@ ColourPanel::ColourPanel(LayoutDocument& document, QWidget* parent) : QWidget(pa
     for (const ColourSlot slot : {ColourSlot::boxGrey(), ColourSlot::boxFill(), ColourSlot::boxWhite()})
         boxes->addWidget(makeSwatch(slot));
     auto* boxUses = new QLabel(QStringLiteral("grey, fill, white: every menu box"), this);
-    boxUses->setToolTip(QStringLiteral("The boxes' grey, fill and white colour every menu box of the game, and the "
-                                       "text in it."));
+    boxUses->setToolTip(
+        QStringLiteral("The boxes' grey, fill and white colour every menu box of the game, and the "
+                       "text in it."));
     boxUses->setFont(small);
     boxes->addSpacing(6);
     boxes->addWidget(boxUses);
@@ -252,20 +253,26 @@ void ColourPanel::showColours()
             // A class whose figure the ROM does not hold (or a ROM the preview cannot draw) shows the
             // palette's number instead.
             const ClassSprite sprite = graphics ? ClassSprite::draw(*graphics, c, palette) : ClassSprite();
+            QImage& shown = m_figures[std::size_t(c)][std::size_t(k)];
             if (sprite.inked) {
                 QImage image(ClassSprite::Width, ClassSprite::Height, QImage::Format_RGB32);
-                for (int y = 0; y < ClassSprite::Height; ++y)
+                for (int y = 0; y < ClassSprite::Height; ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
                     for (int x = 0; x < ClassSprite::Width; ++x)
-                        image.setPixel(
-                            x, y,
+                        line[x] =
                             0xFF000000u |
-                                NesPalette::colours()[sprite.pixels[std::size_t(y * ClassSprite::Width + x)] &
-                                                      0x3F]);
-                button->setIcon(QIcon(QPixmap::fromImage(image)));
+                            NesPalette::colours()[sprite.pixels[std::size_t(y * ClassSprite::Width + x)] &
+                                                  0x3F];
+                }
+                if (image != shown || button->icon().isNull()) {
+                    button->setIcon(QIcon(QPixmap::fromImage(image)));
+                    shown = image;
+                }
                 button->setText(QString());
                 button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             } else {
                 button->setIcon(QIcon());
+                shown = QImage();
                 button->setText(QString::number(palette));
                 button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             }
@@ -297,7 +304,11 @@ void ColourPanel::showColours()
         const ColourSlot slot = ColourSlot::fromIndex(i);
         swatch->setEnabled(editable);
         const std::uint8_t value = editable ? colours.value(slot) : 0x0F;
-        swatch->setIcon(filled(editable ? nesColour(value) : palette().color(QPalette::Window)));
+        const QColor colour = editable ? nesColour(value) : palette().color(QPalette::Window);
+        if (colour != m_swatchColours[std::size_t(i)] || swatch->icon().isNull()) {
+            swatch->setIcon(filled(colour));
+            m_swatchColours[std::size_t(i)] = colour;
+        }
         QString description = editable ? ColourPicker::describe(value & 0x3F) : QString();
         if (editable && value > 0x3F)
             description = QStringLiteral("%1 in the file, shown as %2").arg(byteText(value), description);
