@@ -49,7 +49,8 @@ struct ChangedLines
         }
     }
 
-    std::array<int, PreviewFrame::Height> from{}, to{};
+    // Filled by the constructor: left uninitialised by the declaration, which a drag step would pay for.
+    std::array<int, PreviewFrame::Height> from, to;
     int first = PreviewFrame::Height, last = -1; // the lines that hold marks
 };
 
@@ -71,32 +72,36 @@ void markChangedCells(ChangedLines& lines, const Nametable& before,
 
 // A sprite that changed: its old and new place; and where a line holds more than eight sprites, before or
 // after, the change can alter which of them the line keeps. `sprites` is the list as built now, of the
-// sprites `after`.
+// sprites `after`; `anyCrowded` says whether any line held more than eight before or after (most steps
+// find none, and then none can be crowded).
 void markChangedSprites(ChangedLines& lines, const SpriteList::Sprites& before,
-                        const SpriteList::Sprites& after, const SpriteList& sprites)
+                        const SpriteList::Sprites& after, const SpriteList& sprites, bool anyCrowded)
 {
-    // The counts before the change: today's, less the changed sprites' new lines, plus their old.
-    std::array<int, PreviewFrame::Height> counted{}, crowded{};
-    for (int y = 0; y < PreviewFrame::Height; ++y)
-        counted[std::size_t(y)] = sprites.countOn(y);
-    auto count = [&](const PreviewFrame::Sprite& s, int by) {
-        for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
-            counted[std::size_t(y)] += by;
-    };
-    for (std::size_t k = 0; k < before.size(); ++k)
-        if (before[k].y != after[k].y) {
-            count(before[k], 1);
-            count(after[k], -1);
-        }
-    for (int y = 0; y < PreviewFrame::Height; ++y)
-        crowded[std::size_t(y)] = std::max(counted[std::size_t(y)], sprites.countOn(y));
+    std::array<int, PreviewFrame::Height> crowded;
+    if (anyCrowded) {
+        // The counts before the change: today's, less the changed sprites' new lines, plus their old.
+        std::array<int, PreviewFrame::Height> counted{};
+        for (int y = 0; y < PreviewFrame::Height; ++y)
+            counted[std::size_t(y)] = sprites.countOn(y);
+        auto count = [&](const PreviewFrame::Sprite& s, int by) {
+            for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
+                counted[std::size_t(y)] += by;
+        };
+        for (std::size_t k = 0; k < before.size(); ++k)
+            if (before[k].y != after[k].y) {
+                count(before[k], 1);
+                count(after[k], -1);
+            }
+        for (int y = 0; y < PreviewFrame::Height; ++y)
+            crowded[std::size_t(y)] = std::max(counted[std::size_t(y)], sprites.countOn(y));
+    }
     // A crowded line that a changed sprite touches can also show or drop others: there the sprites kept
     // before and after are compared, and those kept only once are composed again.
     std::array<bool, PreviewFrame::Height> recount{};
     auto markSprite = [&](const PreviewFrame::Sprite& s) {
         for (int y = s.y + 1; y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y) {
             lines.mark(s.x, y, s.x + 7, y);
-            if (crowded[std::size_t(y)] > SpriteList::SpritesPerLine)
+            if (anyCrowded && crowded[std::size_t(y)] > SpriteList::SpritesPerLine)
                 recount[std::size_t(y)] = true;
         }
     };
@@ -158,6 +163,7 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
         m_drawnFrom = drawnFrom;
     }
     const SpriteList::Sprites oldSprites = m_frame.sprites;
+    const bool wasCrowded = m_sprites.crowded();
     PreviewWarnings spriteWarnings;
     m_sprites.build(m_graphics, table, cursorCharacter, spriteWarnings);
     m_frame.sprites = m_sprites.sprites();
@@ -172,7 +178,7 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
     } else {
         if (tilesChanged)
             markChangedCells(lines, oldNametable, std::span(m_frame.nametable).first<ShownCells>());
-        markChangedSprites(lines, oldSprites, m_frame.sprites, m_sprites);
+        markChangedSprites(lines, oldSprites, m_frame.sprites, m_sprites, wasCrowded || m_sprites.crowded());
     }
     Changed changed;
     for (int y = lines.first; y <= lines.last; ++y) {

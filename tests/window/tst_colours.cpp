@@ -59,6 +59,7 @@ private Q_SLOTS:
     void classPalettes_data();
     void classPalettes();
     void colourPickedWithTheMouse();
+    void swatchesAndFiguresFollowEachChange();
     void colourPickedWithTheKeys();
     void theViewFollows_data();
     void theViewFollows();
@@ -240,6 +241,44 @@ void tst_Colours::colourPickedWithTheMouse()
     QVERIFY(panel()->apartButton(1)->isChecked());
     document()->undoStack()->undo();
     QCOMPARE(document()->colours().value(slot), std::uint8_t(0x1A));
+}
+
+// Each swatch and class figure shows the colours as set after every change, its undo and a Load of the
+// same file again, which leaves them as they were.
+void tst_Colours::swatchesAndFiguresFollowEachChange()
+{
+    const ColourSlot slot = ColourSlot::spriteColour(1, 2);
+    auto swatchColour = [this, slot] {
+        const QToolButton* swatch = panel()->swatch(slot);
+        const QImage icon = swatch->icon().pixmap(swatch->iconSize()).toImage();
+        return icon.pixel(icon.width() / 2, icon.height() / 2);
+    };
+    auto figures = [this] {
+        QList<QImage> all;
+        for (int c = 0; c < ColourSlot::ClassCount; ++c)
+            for (const bool battle : {false, true})
+                for (int p = 0; p < 2; ++p) {
+                    const QToolButton* button = panel()->paletteButton(c, p, battle);
+                    all << (button->icon().isNull() ? QImage()
+                                                    : button->icon().pixmap(button->iconSize()).toImage());
+                }
+        return all;
+    };
+    QCOMPARE(swatchColour(), nes(0x1A));
+    const QList<QImage> before = figures();
+    QVERIFY(std::any_of(before.begin(), before.end(), [](const QImage& i) { return !i.isNull(); }));
+    pickWithMouse(slot, 0x16);
+    QCOMPARE(swatchColour(), nes(0x16));
+    const QList<QImage> picked = figures();
+    QVERIFY(picked != before); // the figures that wear sprite palette 1
+    document()->undoStack()->undo();
+    QCOMPARE(swatchColour(), nes(0x1A));
+    QCOMPARE(figures(), before);
+    document()->undoStack()->redo();
+    QCOMPARE(figures(), picked);
+    QVERIFY(!load(*m_window, m_rom).shown);
+    QCOMPARE(swatchColour(), nes(0x1A));
+    QCOMPARE(figures(), before);
 }
 
 // The picker opens on the slot's colour; the arrows move without picking, Return picks, Escape picks

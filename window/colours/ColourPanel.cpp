@@ -253,18 +253,24 @@ void ColourPanel::showColours()
             // A class whose figure the ROM does not hold (or a ROM the preview cannot draw) shows the
             // palette's number instead.
             const ClassSprite sprite = graphics ? ClassSprite::draw(*graphics, c, palette) : ClassSprite();
+            QImage& shown = m_figures[std::size_t(c)][std::size_t(k)];
             if (sprite.inked) {
                 QImage image(ClassSprite::Width, ClassSprite::Height, QImage::Format_RGB32);
-                for (int y = 0; y < ClassSprite::Height; ++y)
+                for (int y = 0; y < ClassSprite::Height; ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
                     for (int x = 0; x < ClassSprite::Width; ++x)
-                        image.setPixel(x, y,
-                                       NesPalette::shownColours()
-                                           [sprite.pixels[std::size_t(y * ClassSprite::Width + x)] & 0x3F]);
-                button->setIcon(QIcon(QPixmap::fromImage(image)));
+                        line[x] = NesPalette::shownColours()
+                            [sprite.pixels[std::size_t(y * ClassSprite::Width + x)] & 0x3F];
+                }
+                if (image != shown || button->icon().isNull()) {
+                    button->setIcon(QIcon(QPixmap::fromImage(image)));
+                    shown = image;
+                }
                 button->setText(QString());
                 button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             } else {
                 button->setIcon(QIcon());
+                shown = QImage();
                 button->setText(QString::number(palette));
                 button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             }
@@ -296,7 +302,11 @@ void ColourPanel::showColours()
         const ColourSlot slot = ColourSlot::fromIndex(i);
         swatch->setEnabled(editable);
         const std::uint8_t value = editable ? colours.value(slot) : 0x0F;
-        swatch->setIcon(filled(editable ? nesColour(value) : palette().color(QPalette::Window)));
+        const QColor colour = editable ? nesColour(value) : palette().color(QPalette::Window);
+        if (colour != m_swatchColours[std::size_t(i)] || swatch->icon().isNull()) {
+            swatch->setIcon(filled(colour));
+            m_swatchColours[std::size_t(i)] = colour;
+        }
         QString description = editable ? ColourPicker::describe(value & 0x3F) : QString();
         if (editable && value > 0x3F)
             description = QStringLiteral("%1 in the file, shown as %2").arg(byteText(value), description);

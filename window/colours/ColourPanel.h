@@ -2,6 +2,8 @@
 
 #include "ColourSlot.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,6 +47,9 @@ private:
     LayoutDocument& m_document;
     // Per class: palettes 0 and 1 here, then in battle.
     std::array<std::array<QToolButton*, 4>, ColourSlot::ClassCount> m_palettes{};
+    // What each button and swatch shows, so that a Load that changes nothing there repaints none of them.
+    std::array<std::array<QImage, 4>, ColourSlot::ClassCount> m_figures;
+    std::array<QColor, ColourSlot::Count> m_swatchColours;
     std::array<QToolButton*, ColourSlot::ClassCount> m_apart{};
     std::array<QToolButton*, ColourSlot::Count> m_swatches{};
     QLabel* m_status;

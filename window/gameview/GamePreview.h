@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,9 +101,11 @@ private:
     void fitPicture();
     void showWarnings(const QString& text);
     void showHover(int x, int y);
+    std::array<int, 5> pixelKey(int x, int y) const;
     void pressedAt(int x, int y);
     void draggedTo(int x, int y);
     void showSelection();
+    QRect selectionArea() const;
     void chooseAndSavePicture();
 
     const LayoutDocument& m_document;
@@ -118,6 +121,7 @@ private:
     bool m_stale = false;
     bool m_haveFrame = false;
     bool m_grabbing = false;
+    std::array<int, 5> m_hovered{}; // what the readout under the picture describes
     QPoint m_grabbedAt;
     std::vector<std::string> m_shownWarnings;
     clsDialog m_pictureDialog;
