@@ -280,6 +280,8 @@ std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::uint32_t ed
     if (!accepted)
         return "The NES core refused the ROM.";
     m_loaded = true;
+    // The boot reads the ROM as it is: the last edit's patches would put another table into RAM.
+    m_core.cheatReset();
     // A joypad in the first port, as a front end plugs one in; without it a core may read no buttons.
     m_core.setControllerPortDevice(0, libretro::DeviceJoypad);
 
