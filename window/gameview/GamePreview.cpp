@@ -3,6 +3,7 @@
 #include "CoreText.h"
 #include "EncodedTable.h"
 #include "FileReplacement.h"
+#include "GameFrameHost.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
@@ -15,6 +16,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -68,7 +70,7 @@ std::string unplacedWarning(const std::vector<std::string>& names)
 } // namespace
 
 GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
-    : QWidget(parent), m_document(document),
+    : QWidget(parent), m_document(document), m_frameHost(new GameFrameHost(this)),
       m_image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("GamePreview"));
@@ -131,9 +133,32 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     m_saveAtZoom = new QCheckBox(QStringLiteral("At the zoom shown"), this);
     m_saveAtZoom->setObjectName(QStringLiteral("previewSaveAtZoom"));
 
+    m_gameFrame = new QCheckBox(QStringLiteral("The &game's own frame"), this);
+    m_gameFrame->setObjectName(QStringLiteral("previewGameFrame"));
+    m_gameFrame->setToolTip(
+        QStringLiteral("Show the screen as an NES core runs the game's own code on the edited "
+                       "bytes, in place of the picture drawn by the game's rules"));
+    connect(m_gameFrame, &QCheckBox::toggled, this, [this] {
+        showShownPicture();
+        redraw();
+    });
+    m_frameStatus = new QLabel(this);
+    m_frameStatus->setObjectName(QStringLiteral("previewFrameStatus"));
+    m_frameStatus->setWordWrap(true);
+    m_frameStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_frameStatus->hide();
+    m_frameHost->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/corvane-frame-host"));
+    m_frameHost->setCore(QStringLiteral(CORVANE_NES_CORE));
+    connect(m_frameHost, &GameFrameHost::frameArrived, this, &GamePreview::gameFrameArrived);
+    connect(m_frameHost, &GameFrameHost::failed, this, [this](const QString& sentence) {
+        m_frameStatus->setText(sentence);
+        m_frameStatus->setVisible(wantsGameFrame());
+    });
+
     auto* controls = new QHBoxLayout;
     controls->addWidget(zoomLabel);
     controls->addWidget(m_zoom);
+    controls->addWidget(m_gameFrame);
     controls->addStretch();
     controls->addWidget(m_saveAtZoom);
     controls->addWidget(m_save);
@@ -141,6 +166,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(m_status);
+    layout->addWidget(m_frameStatus);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_hover);
     layout->addWidget(m_warningsArea);
@@ -193,6 +219,17 @@ GamePreview::~GamePreview() = default;
 void GamePreview::showRom(const LoadedRom* rom)
 {
     m_renderer.reset();
+    m_haveRom = rom != nullptr;
+    m_gamePixels.clear();
+    m_gameTable.reset();
+    m_comparison.reset();
+    m_frameStatus->clear();
+    if (rom) {
+        m_fileTable = rom->table();
+        m_frameHost->setRom(std::vector<std::uint8_t>(rom->program().begin(), rom->program().end()));
+    } else {
+        m_frameHost->clearRom();
+    }
     if (!rom) {
         m_source.reset();
         m_status->setText(
@@ -202,8 +239,9 @@ void GamePreview::showRom(const LoadedRom* rom)
         m_status->setText(fromCore(m_source->message()));
     }
     m_status->setVisible(!m_status->text().isEmpty());
-    // No picture made up for a ROM the preview cannot draw.
+    // No picture made up for a ROM the preview cannot draw: the game's own frame, once it arrives.
     m_scroll->setVisible(hasPicture());
+    m_gameFrame->setEnabled(hasPicture());
     m_hover->setVisible(hasPicture());
     m_warningsArea->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
@@ -213,6 +251,7 @@ void GamePreview::showRom(const LoadedRom* rom)
     m_picture->setOutline(QRect());
     m_haveFrame = false;
     m_grabbing = false;
+    showShownPicture();
     redraw();
     fitPicture();
 }
@@ -242,7 +281,7 @@ int GamePreview::zoom() const
 
 void GamePreview::redraw()
 {
-    if (!hasPicture())
+    if (!m_haveRom)
         return;
     // Closed, it costs the editor nothing; it catches up when shown again.
     if (!isVisible()) {
@@ -251,7 +290,13 @@ void GamePreview::redraw()
     }
     m_stale = false;
     const EncodedTable encoded = EncodedTable::encode(m_document.layout());
-    const TableBytes table = encoded.placedInto(m_source->fileTable());
+    const TableBytes table = encoded.placedInto(m_fileTable);
+    m_table = table;
+    // Asked for at once, made in the host while the drag goes on; it arrives when it is ready.
+    if (wantsGameFrame())
+        m_frameHost->requestFrame(table);
+    if (!hasPicture())
+        return;
     // A drag step composes only what the step can have changed, and only that is painted again; the
     // first drawing after a Load composes and paints everything.
     const bool whole = !m_haveFrame;
@@ -267,10 +312,11 @@ void GamePreview::redraw()
             line[x] = value == PreviewFrame::Undefined ? colour[((x + y) >> 1) & 1 ? 65 : 64] : colour[value];
         }
     }
-    if (!changed.empty())
+    if (!changed.empty() && !gameFrameShown())
         m_picture->setImage(m_image,
                             QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
     showSelection();
+    compareFrames();
 
     std::vector<std::string> warnings;
     if (!encoded.objectsWithoutByte().empty()) {
@@ -312,7 +358,96 @@ void GamePreview::showEvent(QShowEvent* event)
 
 QImage GamePreview::screenImage() const
 {
-    return m_image.copy();
+    return gameFrameShown() ? m_gameImage.copy() : m_image.copy();
+}
+
+bool GamePreview::gameFrameShown() const
+{
+    return m_haveRom && (m_gameFrame->isChecked() || !hasPicture()) && !m_gamePixels.empty();
+}
+
+void GamePreview::setGameFrameShown(bool shown)
+{
+    m_gameFrame->setChecked(shown);
+}
+
+void GamePreview::setFrameHost(const QString& program, const QString& core)
+{
+    m_frameHost->setProgram(program);
+    m_frameHost->setCore(core);
+    if (m_haveRom)
+        redraw();
+}
+
+bool GamePreview::wantsGameFrame() const
+{
+    return m_haveRom && (m_gameFrame->isChecked() || !hasPicture());
+}
+
+// The picture the switch asks for, whole: the game's frame once one has arrived, else the drawn one.
+void GamePreview::showShownPicture()
+{
+    if (gameFrameShown())
+        m_picture->setImage(m_gameImage, m_gameImage.rect());
+    else if (m_haveFrame)
+        m_picture->setImage(m_image, m_image.rect());
+    if (wantsGameFrame() && m_gamePixels.empty() && m_frameStatus->text().isEmpty())
+        m_frameStatus->setText(QStringLiteral("Running the game\u2026"));
+    m_frameStatus->setVisible(wantsGameFrame() && !m_frameStatus->text().isEmpty());
+}
+
+void GamePreview::gameFrameArrived(const TableBytes& table, const std::vector<std::uint8_t>& pixels)
+{
+    const bool first = m_gamePixels.empty();
+    if (m_gameImage.isNull())
+        m_gameImage = QImage(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32);
+    // Only the part that differs from the last frame is painted again.
+    QRect changed;
+    const QRgb* colour = colours().data();
+    for (int y = 0; y < PreviewFrame::Height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_gameImage.scanLine(y));
+        const std::uint8_t* in = pixels.data() + y * PreviewFrame::Width;
+        const std::uint8_t* before = first ? nullptr : m_gamePixels.data() + y * PreviewFrame::Width;
+        int left = -1, right = -1;
+        for (int x = 0; x < PreviewFrame::Width; ++x)
+            if (!before || before[x] != in[x]) {
+                line[x] = colour[in[x] & 0x3F];
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        if (left >= 0)
+            changed |= QRect(left, y, right - left + 1, 1);
+    }
+    m_gamePixels = pixels;
+    m_gameTable = table;
+    if (!hasPicture()) {
+        m_scroll->setVisible(true);
+        fitPicture();
+    }
+    if (gameFrameShown() && (first || !changed.isEmpty()))
+        m_picture->setImage(m_gameImage, first ? m_gameImage.rect() : changed);
+    compareFrames();
+}
+
+// The check, once the game's frame and the drawn one show the same table; until then the last sentence
+// stays.
+void GamePreview::compareFrames()
+{
+    if (!wantsGameFrame() || !m_gameTable || m_gamePixels.empty())
+        return;
+    if (!hasPicture()) {
+        m_frameStatus->setText(
+            QStringLiteral("The game's own frame: the drawn view cannot follow this ROM's code, "
+                           "and placing on the picture is off."));
+        m_frameStatus->show();
+        return;
+    }
+    if (*m_gameTable != m_table || !m_haveFrame)
+        return;
+    m_comparison = FrameComparison::of(m_gamePixels, frame());
+    m_frameStatus->setText(fromCore(m_comparison->sentence()));
+    m_frameStatus->show();
 }
 
 const PreviewFrame& GamePreview::frame() const
@@ -362,7 +497,8 @@ QString GamePreview::selectionDescription() const
                                                         m_document.position(m_document.selectedObject()));
 }
 
-// What the game shows at the press is the frame's answer; backdrop and hatched colours pick nothing.
+// What the game shows at the press is the frame's answer; backdrop and hatched colours pick nothing. On the
+// game's own frame, only where it agrees with the drawn one.
 void GamePreview::pressedAt(int x, int y)
 {
     m_grabbing = false;
@@ -370,6 +506,9 @@ void GamePreview::pressedAt(int x, int y)
         return;
     const std::optional<int> object = frame().objectAt(x, y);
     if (!object)
+        return;
+    if (gameFrameShown() &&
+        (!m_comparison || !m_comparison->pixelAgrees(x, y) || !m_comparison->objectAgrees(*object)))
         return;
     m_grabbing = true;
     m_grabbedAt = QPoint(x, y);

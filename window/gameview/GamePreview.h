@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CharacterSelectTable.h"
+#include "FrameComparison.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewFrame.h"
 #include "PreviewSource.h"
@@ -21,6 +23,7 @@ class QSpinBox;
 
 namespace corvane {
 
+class GameFrameHost;
 class LayoutDocument;
 class LoadedRom;
 class PreviewPicture;
@@ -59,6 +62,19 @@ public:
     QString describePixel(int x, int y) const;
 
     bool hasPicture() const { return m_source && m_source->drawable(); }
+
+    // The game's own frame, made by an NES core in the frame host from the same bytes, in place of the
+    // drawn picture; for a ROM the drawn view refuses, it is shown without being asked for.
+    void setGameFrameShown(bool shown);
+    bool gameFrameShown() const;
+    // The frame host program and the NES core it runs.
+    void setFrameHost(const QString& program, const QString& core);
+    GameFrameHost* frameHost() const { return m_frameHost; }
+    // The game's frame as last arrived (colour indices), and the table it was made for.
+    const std::vector<std::uint8_t>& gamePixels() const { return m_gamePixels; }
+    // The check of the game's frame against the drawn view, once both show the same table.
+    const std::optional<FrameComparison>& comparison() const { return m_comparison; }
+    QLabel* frameStatusLabel() const { return m_frameStatus; }
     // The screen as last drawn; an empty one without a picture.
     const PreviewFrame& frame() const;
     // The picture in colours, 256 x 240, undefined colours hatched.
@@ -97,8 +113,20 @@ private:
     void draggedTo(int x, int y);
     void showSelection();
     void chooseAndSavePicture();
+    bool wantsGameFrame() const;
+    void gameFrameArrived(const TableBytes& table, const std::vector<std::uint8_t>& pixels);
+    void compareFrames();
+    void showShownPicture();
 
     const LayoutDocument& m_document;
+    GameFrameHost* m_frameHost;
+    bool m_haveRom = false;
+    TableBytes m_fileTable{};
+    TableBytes m_table{}; // as last drawn
+    QImage m_gameImage;
+    std::vector<std::uint8_t> m_gamePixels;
+    std::optional<TableBytes> m_gameTable;
+    std::optional<FrameComparison> m_comparison;
     std::unique_ptr<PreviewSource> m_source;
     std::unique_ptr<PartyScreenRenderer> m_renderer; // drawing from m_source's graphics
 
@@ -121,6 +149,8 @@ private:
     QScrollArea* m_warningsArea;
     QSpinBox* m_zoom;
     QCheckBox* m_saveAtZoom;
+    QCheckBox* m_gameFrame;
+    QLabel* m_frameStatus;
     QPushButton* m_save;
 };
 
