@@ -144,6 +144,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     });
     m_frameStatus = new QLabel(this);
     m_frameStatus->setObjectName(QStringLiteral("previewFrameStatus"));
+    m_frameStatus->setAccessibleName(QStringLiteral("The game's own frame"));
     m_frameStatus->setWordWrap(true);
     m_frameStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_frameStatus->hide();
@@ -151,7 +152,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     m_frameHost->setCore(QStringLiteral(CORVANE_NES_CORE));
     connect(m_frameHost, &GameFrameHost::frameArrived, this, &GamePreview::gameFrameArrived);
     connect(m_frameHost, &GameFrameHost::failed, this, [this](const QString& sentence) {
-        m_frameStatus->setText(sentence);
+        setFrameStatus(sentence);
         m_frameStatus->setVisible(wantsGameFrame());
     });
 
@@ -223,7 +224,7 @@ void GamePreview::showRom(const LoadedRom* rom)
     m_gamePixels.clear();
     m_gameTable.reset();
     m_comparison.reset();
-    m_frameStatus->clear();
+    setFrameStatus(QString());
     if (rom) {
         m_fileTable = rom->table();
         m_frameHost->setRom(std::vector<std::uint8_t>(rom->program().begin(), rom->program().end()));
@@ -385,6 +386,13 @@ bool GamePreview::wantsGameFrame() const
 }
 
 // The picture the switch asks for, whole: the game's frame once one has arrived, else the drawn one.
+void GamePreview::setFrameStatus(const QString& text)
+{
+    m_frameStatus->setText(text);
+    // A screen reader reads the name, then what the frame says.
+    m_frameStatus->setAccessibleDescription(text);
+}
+
 void GamePreview::showShownPicture()
 {
     if (gameFrameShown())
@@ -392,7 +400,7 @@ void GamePreview::showShownPicture()
     else if (m_haveFrame)
         m_picture->setImage(m_image, m_image.rect());
     if (wantsGameFrame() && m_gamePixels.empty() && m_frameStatus->text().isEmpty())
-        m_frameStatus->setText(QStringLiteral("Running the game\u2026"));
+        setFrameStatus(QStringLiteral("Running the game\u2026"));
     m_frameStatus->setVisible(wantsGameFrame() && !m_frameStatus->text().isEmpty());
 }
 
@@ -437,7 +445,7 @@ void GamePreview::compareFrames()
     if (!wantsGameFrame() || !m_gameTable || m_gamePixels.empty())
         return;
     if (!hasPicture()) {
-        m_frameStatus->setText(
+        setFrameStatus(
             QStringLiteral("The game's own frame: the drawn view cannot follow this ROM's code, "
                            "and placing on the picture is off."));
         m_frameStatus->show();
@@ -446,7 +454,7 @@ void GamePreview::compareFrames()
     if (*m_gameTable != m_table || !m_haveFrame)
         return;
     m_comparison = FrameComparison::of(m_gamePixels, frame());
-    m_frameStatus->setText(fromCore(m_comparison->sentence()));
+    setFrameStatus(fromCore(m_comparison->sentence()));
     m_frameStatus->show();
 }
 

@@ -117,6 +117,7 @@ private:
     void gameFrameArrived(const TableBytes& table, const std::vector<std::uint8_t>& pixels);
     void compareFrames();
     void showShownPicture();
+    void setFrameStatus(const QString& text);
 
     const LayoutDocument& m_document;
     GameFrameHost* m_frameHost;
