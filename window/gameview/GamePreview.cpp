@@ -9,9 +9,9 @@
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
-#include "ScreenCanvasAccessible.h"
 #include "ScreenObject.h"
 #include "ScreenObjectName.h"
+#include "SelectionDescription.h"
 #include "WarningsLabel.h"
 
 #include <QBuffer>
@@ -159,7 +159,6 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     auto* controls = new QHBoxLayout;
     controls->addWidget(zoomLabel);
     controls->addWidget(m_zoom);
-    controls->addWidget(m_gameFrame);
     controls->addStretch();
     controls->addWidget(m_saveAtZoom);
     controls->addWidget(m_save);
@@ -169,7 +168,11 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     layout->addWidget(m_status);
     layout->addWidget(m_frameStatus);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(m_hover);
+    // The switch beside the pointer's readout, where the row has room: the controls above fill theirs.
+    auto* underPicture = new QHBoxLayout;
+    underPicture->addWidget(m_hover, 1);
+    underPicture->addWidget(m_gameFrame);
+    layout->addLayout(underPicture);
     layout->addWidget(m_warningsArea);
 
     connect(m_picture, &PreviewPicture::hovered, this, &GamePreview::showHover);
@@ -445,9 +448,8 @@ void GamePreview::compareFrames()
     if (!wantsGameFrame() || !m_gameTable || m_gamePixels.empty())
         return;
     if (!hasPicture()) {
-        setFrameStatus(
-            QStringLiteral("The game's own frame: the drawn view cannot follow this ROM's code, "
-                           "and placing on the picture is off."));
+        setFrameStatus(QStringLiteral("The game's own frame: the drawn view cannot follow this ROM's code, "
+                                      "and placing on the picture is off."));
         m_frameStatus->show();
         return;
     }
@@ -501,8 +503,8 @@ void GamePreview::showSelection()
 
 QString GamePreview::selectionDescription() const
 {
-    return ScreenCanvasAccessible::selectionDescription(m_document.selectedObject(),
-                                                        m_document.position(m_document.selectedObject()));
+    return corvane::selectionDescription(m_document.selectedObject(),
+                                         m_document.position(m_document.selectedObject()));
 }
 
 // What the game shows at the press is the frame's answer; backdrop and hatched colours pick nothing. On the
