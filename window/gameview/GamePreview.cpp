@@ -383,6 +383,11 @@ void GamePreview::setFrameHost(const QString& program, const QString& core)
         redraw();
 }
 
+void GamePreview::setNesCore(const QString& core)
+{
+    setFrameHost(m_frameHost->program(), core);
+}
+
 bool GamePreview::wantsGameFrame() const
 {
     return m_haveRom && (m_gameFrame->isChecked() || !hasPicture());

@@ -69,6 +69,7 @@ public:
     bool gameFrameShown() const;
     // The frame host program and the NES core it runs.
     void setFrameHost(const QString& program, const QString& core);
+    void setNesCore(const QString& core);
     GameFrameHost* frameHost() const { return m_frameHost; }
     // The game's frame as last arrived (colour indices), and the table it was made for.
     const std::vector<std::uint8_t>& gamePixels() const { return m_gamePixels; }
