@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace corvane {
 
@@ -424,6 +425,8 @@ void GamePreview::gameFrameArrived(const TableBytes& table, const std::vector<st
         auto* line = reinterpret_cast<QRgb*>(m_gameImage.scanLine(y));
         const std::uint8_t* in = pixels.data() + y * PreviewFrame::Width;
         const std::uint8_t* before = first ? nullptr : m_gamePixels.data() + y * PreviewFrame::Width;
+        if (before && std::memcmp(before, in, PreviewFrame::Width) == 0)
+            continue;
         int left = -1, right = -1;
         for (int x = 0; x < PreviewFrame::Width; ++x)
             if (!before || before[x] != in[x]) {
