@@ -132,6 +132,27 @@ private Q_SLOTS:
         QCOMPARE(view.shownAt(0, 0), nes(4));
     }
 
+    // A frame being made when another ROM is loaded is never shown: the first to arrive is the new ROM's.
+    void aFrameOfTheRomBeforeIsNotShown()
+    {
+        View view;
+        QVERIFY(view.open(fixture(testCoreRom('P')), QStringLiteral(CORVANE_FRAME_HOST),
+                          QStringLiteral(CORVANE_TEST_CORE)));
+        QTRY_VERIFY(!view.preview->gamePixels().empty());
+        QSignalSpy arrived(view.preview->frameHost(), &GameFrameHost::frameArrived);
+        view.document->chooseClass(0, CharacterClass::Thief);
+        QVERIFY(view.preview->frameHost()->isRunning());
+        std::vector<std::uint8_t> other = testCoreRom('P');
+        other[TableOffset + 1] = 0x77; // a byte of the table the layout keeps as the file has it
+        other[0x100] = 1;              // and one outside it: another game
+        LoadedRom second;
+        QVERIFY(LoadedRom::read(fixture(other).toStdString(), second));
+        view.preview->showRom(&second);
+        QTRY_VERIFY(!arrived.isEmpty());
+        QCOMPARE(arrived.first().at(0).value<TableBytes>()[1], std::uint8_t(0x77));
+        QTRY_COMPARE(view.shownAt(0, 0), nes(1));
+    }
+
     // Every way the host or its core fails is one sentence in the view; a host that ends or hangs is
     // started again once, and a second time it is left alone. The editor goes on throughout.
     void faults_data()

@@ -46,6 +46,7 @@ void GameFrameHost::setRom(std::vector<std::uint8_t> rom)
     m_stopped = false;
     m_restartsLeft = 1;
     m_pending.reset();
+    m_inFlightOutdated = m_inFlight.has_value();
     // A running host gets the new ROM at once; it keeps its state when only the table differs.
     if (isRunning()) {
         FrameMessage load{FrameMessage::Kind::Load, {}};
@@ -134,6 +135,7 @@ void GameFrameHost::endHost()
     m_timer.stop();
     m_awaiting.clear();
     m_inFlight.reset();
+    m_inFlightOutdated = false;
     if (!m_process)
         return;
     QProcess* process = m_process;
@@ -219,7 +221,10 @@ void GameFrameHost::answered(const FrameMessage& message)
         const TableBytes table = *m_inFlight;
         m_inFlight.reset();
         m_restartsLeft = 1;
-        Q_EMIT frameArrived(table, std::vector<std::uint8_t>(pixels.begin(), pixels.end()));
+        if (m_inFlightOutdated)
+            m_inFlightOutdated = false;
+        else
+            Q_EMIT frameArrived(table, std::vector<std::uint8_t>(pixels.begin(), pixels.end()));
         break;
     }
     case FrameMessage::Kind::Failed: {
@@ -231,7 +236,10 @@ void GameFrameHost::answered(const FrameMessage& message)
             return;
         }
         m_inFlight.reset();
-        Q_EMIT failed(sentence);
+        if (m_inFlightOutdated)
+            m_inFlightOutdated = false;
+        else
+            Q_EMIT failed(sentence);
         break;
     }
     default:
@@ -268,7 +276,7 @@ void GameFrameHost::timedOut()
 void GameFrameHost::recover(const QString& sentence)
 {
     // What was being made is asked again of the new host, unless something newer waits.
-    if (m_inFlight && !m_pending)
+    if (m_inFlight && !m_pending && !m_inFlightOutdated)
         m_pending = m_inFlight;
     endHost();
     if (m_restartsLeft > 0 && m_haveRom) {

@@ -81,6 +81,8 @@ private:
     MessageReader m_reader;
     std::deque<Awaiting> m_awaiting;
     std::optional<TableBytes> m_inFlight;
+    // The frame being made is of the ROM before: its answer is not shown.
+    bool m_inFlightOutdated = false;
     std::optional<TableBytes> m_pending;
     std::uint32_t m_sequence = 0;
     int m_restartsLeft = 1;
