@@ -49,6 +49,11 @@ constexpr PinnedOption PinnedOptions[] = {
     {"nestopia_blargg_ntsc_filter", "disabled"}, {"nestopia_overclock", "1x"},
 };
 
+// The presses before A take 16 frames; the game's screen settles 8 frames after it, and one that has not
+// within 60 is pressed through again.
+constexpr int FramesBeforeA = 16;
+constexpr int ScreenOpensWithin = 60;
+
 constexpr unsigned button(libretro::JoypadButton b)
 {
     return 1u << b;
@@ -218,6 +223,7 @@ bool PartyScreenRun::pressAAndSettle(std::span<const std::uint8_t> table, int bo
             return true;
         }
     }
+    m_framesAfterA = bound;
     return false;
 }
 
@@ -301,13 +307,12 @@ std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::uint32_t ed
         m_state.resize(stateSize);
         if (!m_core.serialize(m_state.data(), m_state.size()))
             return "The NES core could not save its state, which the frame is made from.";
-        const bool reached = pressAAndSettle(table, 60);
-        frames += 16 + m_framesAfterA;
+        const bool reached = pressAAndSettle(table, ScreenOpensWithin);
+        frames += FramesBeforeA + m_framesAfterA;
         if (reached) {
             m_bootFrames = frames;
             return toIndices();
         }
-        m_framesAfterA = 60;
     }
     m_state.clear();
     m_loaded = false;

@@ -53,7 +53,8 @@ public:
 private:
     void step(unsigned buttons);
     bool settled(std::span<const std::uint8_t> table) const;
-    // Runs from just before A until the screen settles; false when it does not within the bound.
+    // Runs from just before A until the screen settles; false when it does not within the bound. Either
+    // way m_framesAfterA is the frames it ran.
     bool pressAAndSettle(std::span<const std::uint8_t> table, int bound);
     std::string makeSystemFolder();
     void removeSystemFolder();

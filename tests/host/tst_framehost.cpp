@@ -376,6 +376,41 @@ private Q_SLOTS:
         QCOMPARE(host.close(), 0);
     }
 
+    // An intro longer than the game's, which lets the first A go by, is pressed through again until the
+    // screen opens; its frames are those of the same screen behind the game's timing.
+    void longerIntroIsPressedThrough()
+    {
+        if (!haveNestopia())
+            QSKIP("needs Debian's libretro-nestopia");
+        const std::vector<std::uint8_t> slow = readRom("slow-intro.nes");
+        const std::vector<std::uint8_t> rom = readRom("party-screen.nes");
+        if (slow.empty() || rom.empty())
+            QSKIP("needs the test ROMs, which cc65 assembles");
+        std::vector<std::uint8_t> table = tableOf(rom);
+        table[10] = 99;
+        std::vector<std::vector<std::uint8_t>> frames;
+        for (const auto* bytes : {&rom, &slow}) {
+            HostSession host;
+            host.send(HostSession::start(QStringLiteral(CORVANE_NES_CORE)));
+            QCOMPARE(host.answer()->kind, Kind::Ready);
+            host.send(HostSession::load(*bytes));
+            const auto loaded = host.answer();
+            QVERIFY(loaded);
+            QCOMPARE(loaded->kind, Kind::Ready);
+            const int frameCount =
+                QString::fromStdString(HostSession::text(*loaded)).section(u' ', 5, 5).toInt();
+            QVERIFY2(bytes == &rom ? frameCount < 30 : frameCount > 150, HostSession::text(*loaded).c_str());
+            host.send(HostSession::frame(1, table));
+            const auto answer = host.answer();
+            QVERIFY(answer);
+            QCOMPARE(answer->kind, Kind::Picture);
+            frames.push_back(pixelsOf(*answer));
+            QCOMPARE(host.close(), 0);
+        }
+        QCOMPARE(frames[1], frames[0]);
+        QCOMPARE(frames[1][std::size_t(74 * 256 + 99)], Sprite);
+    }
+
     // A ROM whose CPU jams, or that loops without drawing, never reaches the screen: said in one sentence
     // within the bound of game time.
     void gameNeverReachesTheScreen_data()

@@ -1,7 +1,8 @@
 ; A test ROM of the project's own in the shape of the game: it waits for A, copies its table to $0300 as
 ; the game's screen does, then draws a 2 x 2 block of tile 1 at each record's box place (in tiles) and one
 ; sprite of tile 2 at each record's sprite place (in pixels, shown a line lower, as the console does).
-; Assembled as VARIANT 0; VARIANT 1 jams the CPU at once, VARIANT 2 loops forever without drawing.
+; Assembled as VARIANT 0; VARIANT 1 jams the CPU at once, VARIANT 2 loops forever without drawing, and
+; VARIANT 3 is VARIANT 0 with an intro that ignores the joypad for its first 150 frames.
 
 .ifndef VARIANT
 VARIANT = 0
@@ -149,6 +150,13 @@ colours:
     bne colours
 
     jsr show
+.if VARIANT = 3
+    ldx #150
+intro:
+    jsr wait_frame
+    dex
+    bne intro
+.endif
 
 wait_a:
     jsr wait_frame
