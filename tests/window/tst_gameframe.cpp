@@ -107,6 +107,7 @@ private Q_SLOTS:
         QVERIFY(view.preview->picture()->isVisible());
         QCOMPARE(view.shownAt(100, 100), nes(0));
         QVERIFY(view.status().contains(QStringLiteral("cannot follow")));
+        QCOMPARE(view.preview->describePixel(100, 100), QStringLiteral("Colour $00 in the game's own frame"));
         view.document->chooseClass(0, CharacterClass::RedMage);
         QTRY_COMPARE(view.shownAt(100, 100), nes(3));
         // Nothing of the host reaches the file.
@@ -258,6 +259,8 @@ private Q_SLOTS:
         const QPoint on((area->left + area->right) / 2 * 2, (area->top + area->bottom) / 2 * 2);
         QTest::mouseClick(view.preview->picture(), Qt::LeftButton, {}, on);
         QVERIFY(grabbed.isEmpty());
+        QVERIFY(view.preview->describePixel(on.x() / 2, on.y() / 2)
+                    .endsWith(QStringLiteral("the drawn view differs here")));
         toggle->setChecked(false);
         QVERIFY(!view.preview->gameFrameShown());
         QCOMPARE(view.preview->screenImage(), drawn);

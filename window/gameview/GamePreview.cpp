@@ -442,6 +442,7 @@ void GamePreview::gameFrameArrived(const TableBytes& table, const std::vector<st
     m_gameTable = table;
     if (!hasPicture()) {
         m_scroll->setVisible(true);
+        m_hover->setVisible(true);
         fitPicture();
     }
     if (gameFrameShown() && (first || !changed.isEmpty()))
@@ -476,7 +477,18 @@ const PreviewFrame& GamePreview::frame() const
 
 QString GamePreview::describePixel(int x, int y) const
 {
-    if (!hasPicture() || x < 0 || y < 0 || x >= PreviewFrame::Width || y >= PreviewFrame::Height)
+    if (x < 0 || y < 0 || x >= PreviewFrame::Width || y >= PreviewFrame::Height)
+        return QString();
+    // On the game's own frame the drawn view's answer holds only where the two pictures agree.
+    if (gameFrameShown()) {
+        const bool agrees =
+            hasPicture() && m_comparison && m_gameTable == m_table && m_comparison->pixelAgrees(x, y);
+        if (!agrees)
+            return QStringLiteral("Colour %1 in the game's own frame")
+                       .arg(hexByte(m_gamePixels[std::size_t(y * PreviewFrame::Width + x)])) +
+                   (hasPicture() ? QStringLiteral(" \u00B7 the drawn view differs here") : QString());
+    }
+    if (!hasPicture())
         return QString();
     const PreviewFrame& frame = this->frame();
     const std::uint8_t sprite = frame.spriteAt[std::size_t(y * PreviewFrame::Width + x)];
