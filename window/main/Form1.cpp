@@ -16,6 +16,7 @@
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
 #include "PreviewPicture.h"
+#include "ReplacementQuestion.h"
 #include "ScreenCanvas.h"
 #include "clsDialog.h"
 
@@ -347,8 +348,10 @@ void Form1::chooseEmulator()
         dialog.setProgram(chosen->program);
         dialog.setArguments(chosen->arguments);
     }
-    dialog.setApply([](const QString& program, const QString& arguments) {
-        return EmulatorChoice::chooseAsTyped(program, arguments);
+    dialog.setApply([&dialog](const QString& program, const QString& arguments) {
+        return EmulatorChoice::chooseAsTyped(
+            program, arguments, SystemCalls::real(),
+            [&dialog](const QString& question) { return ReplacementQuestion::ask(&dialog, question); });
     });
     const QPointer<QWidget> focus = focusWidget();
     dialog.exec();
@@ -367,7 +370,11 @@ void Form1::chooseNesCore()
     if (core.isEmpty())
         return;
     const QString absolute = QFileInfo(core).absoluteFilePath();
-    if (const QString failed = EmulatorChoice::chooseNesCore(absolute); !failed.isEmpty()) {
+    // The settings file is replaced as the emulator's choice replaces it, with the same questions.
+    if (const QString failed = EmulatorChoice::chooseNesCore(
+            absolute, SystemCalls::real(),
+            [this](const QString& question) { return ReplacementQuestion::ask(this, question); });
+        !failed.isEmpty()) {
         QMessageBox box(
             QMessageBox::NoIcon, QStringLiteral("Corvane"),
             QStringLiteral("The core could not be kept: the game's frame goes on with the one before.\n\n") +
