@@ -52,9 +52,9 @@ long peakKiB(qint64 pid)
 
 int delay(int edits)
 {
-    QFile file(QStringLiteral(CORVANE_TEST_ROM));
+    QFile file(QStringLiteral(CORVANE_TEST_ROM_DIR "/party-screen.nes"));
     if (!QFile::exists(QStringLiteral(CORVANE_NES_CORE)) || !file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "needs %s and the test ROM %s\n", CORVANE_NES_CORE, CORVANE_TEST_ROM);
+        std::fprintf(stderr, "needs %s and the test ROM in %s\n", CORVANE_NES_CORE, CORVANE_TEST_ROM_DIR);
         return 1;
     }
     const QByteArray bytes = file.readAll();

@@ -49,12 +49,8 @@ void GameFrameHost::setRom(std::vector<std::uint8_t> rom)
     m_inFlightOutdated = m_inFlight.has_value();
     // A running host gets the new ROM at once; it keeps its state when only the table differs.
     if (isRunning()) {
-        FrameMessage load{FrameMessage::Kind::Load, {}};
-        load.addNumber(std::uint32_t(CharacterSelectTable::Offset))
-            .addNumber(std::uint32_t(CharacterSelectTable::Size))
-            .addRest(m_rom);
         m_awaiting.push_back(Awaiting::Load);
-        send(load.encoded());
+        send(loadMessage());
         armTimer();
     }
 }
@@ -119,15 +115,21 @@ void GameFrameHost::startHost()
 
     FrameMessage start{FrameMessage::Kind::Start, {}};
     start.addText(QFile::encodeName(m_core).toStdString());
+    m_awaiting.push_back(Awaiting::Start);
+    m_awaiting.push_back(Awaiting::Load);
+    send(start.encoded());
+    send(loadMessage());
+    armTimer();
+}
+
+// The ROM and the place of the bytes each frame brings: the table.
+std::vector<std::uint8_t> GameFrameHost::loadMessage() const
+{
     FrameMessage load{FrameMessage::Kind::Load, {}};
     load.addNumber(std::uint32_t(CharacterSelectTable::Offset))
         .addNumber(std::uint32_t(CharacterSelectTable::Size))
         .addRest(m_rom);
-    m_awaiting.push_back(Awaiting::Start);
-    m_awaiting.push_back(Awaiting::Load);
-    send(start.encoded());
-    send(load.encoded());
-    armTimer();
+    return load.encoded();
 }
 
 void GameFrameHost::endHost()

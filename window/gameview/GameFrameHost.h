@@ -63,6 +63,7 @@ private:
     void startHost();
     void endHost();
     void sendFrame(const TableBytes& table);
+    std::vector<std::uint8_t> loadMessage() const;
     void send(const std::vector<std::uint8_t>& bytes);
     void readAnswers();
     void answered(const FrameMessage& message);

@@ -134,7 +134,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     m_saveAtZoom = new QCheckBox(QStringLiteral("At the zoom shown"), this);
     m_saveAtZoom->setObjectName(QStringLiteral("previewSaveAtZoom"));
 
-    m_gameFrame = new QCheckBox(QStringLiteral("The &game's own frame"), this);
+    m_gameFrame = new QCheckBox(QStringLiteral("&Game's frame"), this);
     m_gameFrame->setObjectName(QStringLiteral("previewGameFrame"));
     m_gameFrame->setToolTip(
         QStringLiteral("Show the screen as an NES core runs the game's own code on the edited "
@@ -160,6 +160,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     auto* controls = new QHBoxLayout;
     controls->addWidget(zoomLabel);
     controls->addWidget(m_zoom);
+    controls->addWidget(m_gameFrame);
     controls->addStretch();
     controls->addWidget(m_saveAtZoom);
     controls->addWidget(m_save);
@@ -169,11 +170,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     layout->addWidget(m_status);
     layout->addWidget(m_frameStatus);
     layout->addWidget(m_scroll, 1);
-    // The switch beside the pointer's readout, where the row has room: the controls above fill theirs.
-    auto* underPicture = new QHBoxLayout;
-    underPicture->addWidget(m_hover, 1);
-    underPicture->addWidget(m_gameFrame);
-    layout->addLayout(underPicture);
+    layout->addWidget(m_hover);
     layout->addWidget(m_warningsArea);
 
     connect(m_picture, &PreviewPicture::hovered, this, &GamePreview::showHover);
