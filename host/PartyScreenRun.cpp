@@ -115,7 +115,7 @@ bool PartyScreenRun::environment(unsigned command, void* data)
         return true;
     case libretro::EnvironmentGetSystemDirectory:
     case libretro::EnvironmentGetSaveDirectory:
-        if (m_systemFolder.empty())
+        if (!m_systemFolderMade)
             return false;
         *static_cast<const char**>(data) = m_systemFolder.c_str();
         return true;
@@ -235,6 +235,7 @@ std::string PartyScreenRun::makeSystemFolder()
         return "The frame host cannot make its folder for the core in \"" + pattern +
                "\": " + std::strerror(errno) + ".";
     m_systemFolder = pattern;
+    m_systemFolderMade = true;
     // The core's colours are ours, and its game database is empty: parsing the built-in one costs more
     // than running the whole intro, and none of it changes the frame of an NTSC cartridge.
     const auto palette = FramePalette::file();
@@ -246,12 +247,13 @@ std::string PartyScreenRun::makeSystemFolder()
 
 void PartyScreenRun::removeSystemFolder()
 {
-    if (m_systemFolder.empty())
+    if (!m_systemFolderMade)
         return;
     for (const char* name : {"/custom.pal", "/NstDatabase.xml"})
         ::unlink((m_systemFolder + name).c_str());
     ::rmdir(m_systemFolder.c_str());
-    m_systemFolder.clear();
+    // The path itself stays: a core may keep the pointer it was given.
+    m_systemFolderMade = false;
 }
 
 std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::uint32_t editedOffset,

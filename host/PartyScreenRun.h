@@ -63,6 +63,7 @@ private:
     LibretroCore m_core;
     std::string m_coreName;
     std::string m_systemFolder;
+    bool m_systemFolderMade = false;
     int m_pixelFormat = 0;
     std::vector<std::uint8_t> m_rom;
     std::uint32_t m_editedOffset = 0;

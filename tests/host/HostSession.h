@@ -17,9 +17,10 @@ namespace support {
 class HostSession
 {
 public:
-    HostSession()
+    explicit HostSession(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         m_process.setProgram(QStringLiteral(CORVANE_FRAME_HOST));
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         m_process.waitForStarted();

@@ -3,7 +3,9 @@
 // project's own test ROM, worked out by hand from its table.
 #include "HostSession.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -222,6 +224,36 @@ private Q_SLOTS:
         } else {
             QCOMPARE(host.process().state(), QProcess::Running);
         }
+    }
+
+    // The core's palette and database are made for its start in a folder of the host's own under TMPDIR,
+    // and gone once the game is loaded; a folder that cannot be made is said.
+    void temporaryFolder()
+    {
+        QTemporaryDir tmp;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmp.path());
+        {
+            HostSession host(environment);
+            host.send(HostSession::start(QStringLiteral(CORVANE_TEST_CORE)));
+            QCOMPARE(host.answer()->kind, Kind::Ready);
+            host.send(HostSession::load(testCoreRom('P')));
+            QCOMPARE(host.answer()->kind, Kind::Ready);
+            QVERIFY(QDir(tmp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+            QCOMPARE(host.close(), 0);
+        }
+        environment.insert(QStringLiteral("TMPDIR"), tmp.filePath(QStringLiteral("missing")));
+        HostSession host(environment);
+        host.send(HostSession::start(QStringLiteral(CORVANE_TEST_CORE)));
+        QCOMPARE(host.answer()->kind, Kind::Ready);
+        host.send(HostSession::load(testCoreRom('P')));
+        const auto answer = host.answer();
+        QVERIFY(answer);
+        QCOMPARE(answer->kind, Kind::Failed);
+        QVERIFY2(QString::fromStdString(HostSession::text(*answer))
+                     .contains(QStringLiteral("cannot make its folder")),
+                 HostSession::text(*answer).c_str());
+        QCOMPARE(host.close(), 0);
     }
 
     // The tests' own core keeps the table in its RAM with the patches it was given: each frame follows
