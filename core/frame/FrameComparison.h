@@ -27,13 +27,17 @@ public:
     bool pixelAgrees(int x, int y) const { return !m_differs[std::size_t(y * PreviewFrame::Width + x)]; }
     // Whether the object is drawn by the game as the drawn view draws it.
     bool objectAgrees(int object) const;
+    // Of a differing object: whether the game draws something else than the backdrop at most of its
+    // differing pixels (other colours or tiles), rather than drawing it elsewhere or not at all.
+    bool drawnOtherwise(int object) const;
     // What the view says: "The game draws character 4's box elsewhere: its code differs from what the
-    // drawn view follows.", or that the two agree.
+    // drawn view follows." (or "otherwise", for one drawn in other colours), or that the two agree.
     std::string sentence() const;
 
 private:
     int m_differing = 0;
     std::vector<int> m_objects;
+    std::vector<int> m_redrawn;
     bool m_background = false;
     std::array<bool, PreviewFrame::Width * PreviewFrame::Height> m_differs{};
 };

@@ -55,10 +55,13 @@ private Q_SLOTS:
                  std::string("The game's own frame and the drawn view agree outside the hatched areas."));
     }
 
-    // Whatever the game shows where the drawn view hatches, the two agree.
+    // Whatever the game shows where the drawn view hatches, the two agree: a box run into the colour table
+    // makes the screen use palettes the game leaves unset.
     void hatchedPixelsAreNotCompared()
     {
-        const PreviewFrame drawn = draw(makeSyntheticRom());
+        Rom rom = makeSyntheticRom();
+        rom[TableOffset + 3 * 16 + 13] = 27; // the fourth box down to tile row 27
+        const PreviewFrame drawn = draw(rom);
         std::vector<std::uint8_t> game = asGame(drawn);
         int hatched = 0;
         for (std::size_t i = 0; i < game.size(); ++i)
@@ -66,32 +69,41 @@ private Q_SLOTS:
                 game[i] = std::uint8_t(i % 64);
                 ++hatched;
             }
-        if (hatched == 0)
-            QSKIP("the synthetic screen hatches nothing");
+        QVERIFY(hatched > 0);
         QVERIFY(FrameComparison::of(game, drawn).agrees());
     }
 
-    // A pixel of an object's the game shows otherwise names the object; one of the backdrop names the
+    // A pixel of an object's the game shows otherwise names the object: drawn elsewhere where the game
+    // shows the backdrop there, otherwise where it shows another colour; one of the backdrop names the
     // background.
     void differingPixelNamesItsObject_data()
     {
         QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("backdropThere");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("sprite of character 2") << object(ObjectGroup::Sprite, 1)
-                                               << "The game draws character 2's sprite elsewhere: its code "
-                                                  "differs from what the drawn view follows.";
-        QTest::newRow("box of character 4") << object(ObjectGroup::Box, 3)
-                                            << "The game draws character 4's box elsewhere: its code differs "
-                                               "from what the drawn view follows.";
-        QTest::newRow("backdrop")
-            << -1
-            << "The game draws the background otherwise: its code differs from what the drawn view follows.";
+        const QString why = QStringLiteral(": its code differs from what the drawn view follows.");
+        QTest::newRow("sprite of character 2, backdrop there")
+            << object(ObjectGroup::Sprite, 1) << true
+            << QStringLiteral("The game draws character 2's sprite elsewhere") + why;
+        QTest::newRow("sprite of character 2, another colour")
+            << object(ObjectGroup::Sprite, 1) << false
+            << QStringLiteral("The game draws character 2's sprite otherwise") + why;
+        QTest::newRow("box of character 4, backdrop there")
+            << object(ObjectGroup::Box, 3) << true
+            << QStringLiteral("The game draws character 4's box elsewhere") + why;
+        QTest::newRow("box of character 4, another colour")
+            << object(ObjectGroup::Box, 3) << false
+            << QStringLiteral("The game draws character 4's box otherwise") + why;
+        QTest::newRow("backdrop") << -1 << false
+                                  << QStringLiteral("The game draws the background otherwise") + why;
     }
     void differingPixelNamesItsObject()
     {
         QFETCH(int, which);
+        QFETCH(bool, backdropThere);
         QFETCH(QString, sentence);
         const PreviewFrame drawn = draw(makeSyntheticRom());
+        const std::uint8_t backdrop = drawn.pixel(128, 120);
         std::vector<std::uint8_t> game = asGame(drawn);
         int at = -1;
         for (int y = 0; y < PreviewFrame::Height && at < 0; ++y)
@@ -100,11 +112,16 @@ private Q_SLOTS:
                 const std::uint8_t sprite = drawn.spriteAt[i];
                 const int owner = sprite != PreviewFrame::NoSprite ? drawn.spriteOwner[sprite]
                                                                    : drawn.backgroundOwner(x, y);
-                if (owner == which && drawn.pixels[i] != PreviewFrame::Undefined)
+                // The backdrop's own pixel, or an object's in a colour of its own.
+                const std::uint8_t p = drawn.pixels[i];
+                const bool candidate =
+                    which < 0 ? p == backdrop
+                              : p != PreviewFrame::Undefined && p != backdrop && p != (backdrop ^ 0x01);
+                if (owner == which && candidate)
                     at = int(i);
             }
         QVERIFY(at >= 0);
-        game[std::size_t(at)] ^= 0x01;
+        game[std::size_t(at)] = backdropThere ? backdrop : std::uint8_t(backdrop ^ 0x01);
         const FrameComparison c = FrameComparison::of(game, drawn);
         QCOMPARE(c.differingPixels(), 1);
         QCOMPARE(QString::fromStdString(c.sentence()), sentence);
@@ -113,10 +130,33 @@ private Q_SLOTS:
         if (which >= 0) {
             QCOMPARE(c.differingObjects(), std::vector<int>{which});
             QVERIFY(!c.objectAgrees(which));
+            QCOMPARE(c.drawnOtherwise(which), !backdropThere);
         } else {
             QVERIFY(c.backgroundDiffers());
         }
         QVERIFY(c.objectAgrees(object(ObjectGroup::Cursor, 0)));
+    }
+
+    // Objects drawn elsewhere and otherwise in one sentence, each character's grouped.
+    void elsewhereAndOtherwiseTogether()
+    {
+        const PreviewFrame drawn = draw(makeSyntheticRom());
+        const std::uint8_t backdrop = drawn.pixel(128, 120);
+        std::vector<std::uint8_t> game = asGame(drawn);
+        for (std::size_t i = 0; i < game.size(); ++i) {
+            const std::uint8_t sprite = drawn.spriteAt[i];
+            if (sprite == PreviewFrame::NoSprite || drawn.pixels[i] == PreviewFrame::Undefined)
+                continue;
+            const int owner = drawn.spriteOwner[sprite];
+            if (owner == object(ObjectGroup::Sprite, 0) || owner == object(ObjectGroup::Sprite, 2))
+                game[i] = backdrop;
+            else if (owner == object(ObjectGroup::Sprite, 1))
+                game[i] = std::uint8_t((drawn.pixels[i] + 1) & 0x3F);
+        }
+        QCOMPARE(QString::fromStdString(FrameComparison::of(game, drawn).sentence()),
+                 QStringLiteral(
+                     "The game draws character 1's sprite and character 3's sprite elsewhere, and "
+                     "character 2's sprite otherwise: its code differs from what the drawn view follows."));
     }
 
     // A game that draws the fourth box two cells lower: where the drawn view has it, it differs, and the
@@ -135,6 +175,7 @@ private Q_SLOTS:
         QVERIFY(
             QString::fromStdString(c.sentence()).startsWith(QStringLiteral("The game draws character 4's ")));
         QVERIFY(QString::fromStdString(c.sentence()).contains(QStringLiteral("box")));
+        QVERIFY(!c.drawnOtherwise(object(ObjectGroup::Box, 3)));
     }
 };
 
