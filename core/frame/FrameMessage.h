@@ -18,7 +18,7 @@ struct FrameMessage
         Start = 0x01, // the core's path: dlopen it and start it
         Load = 0x02,  // the edited span's offset and length, then the ROM's bytes: boot into the screen
         Frame = 0x03, // a sequence number and the edited span's bytes: the settled frame for them
-        // Host to editor.
+                      // Host to editor.
         Ready = 0x81,   // a request done; a line about it
         Picture = 0x82, // the sequence number, width, height, one colour index a pixel
         Failed = 0x83,  // the sequence number (0 outside a Frame) and the sentence for the user
