@@ -204,12 +204,7 @@ void PartyScreenRun::step(unsigned buttons)
 
 bool PartyScreenRun::settled(std::span<const std::uint8_t> table) const
 {
-    if (!m_havePicture || !m_havePrevious || m_picture != m_previous)
-        return false;
-    const auto* ram = static_cast<const std::uint8_t*>(m_core.memoryData(libretro::MemorySystemRam));
-    const std::size_t ramSize = m_core.memorySize(libretro::MemorySystemRam);
-    return ram && ramSize >= TableInRam + table.size() &&
-           std::equal(table.begin(), table.end(), ram + TableInRam);
+    return m_havePicture && m_havePrevious && m_picture == m_previous && ramHolds(table);
 }
 
 bool PartyScreenRun::pressAAndSettle(std::span<const std::uint8_t> table, int bound)
@@ -282,16 +277,9 @@ std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::uint32_t ed
         removeSystemFolder();
         return failed;
     }
-    const libretro::GameInfo game{"party-screen.nes", m_rom.data(), m_rom.size(), nullptr};
-    const bool accepted = m_core.loadGame(&game);
-    removeSystemFolder();
-    if (!accepted)
+    if (!loadIntoCore(m_rom))
         return "The NES core refused the ROM.";
-    m_loaded = true;
-    // The boot reads the ROM as it is: the last edit's patches would put another table into RAM.
-    m_core.cheatReset();
-    // A joypad in the first port, as a front end plugs one in; without it a core may read no buttons.
-    m_core.setControllerPortDevice(0, libretro::DeviceJoypad);
+    m_patchesTaken = true;
 
     const std::span<const std::uint8_t> table(m_rom.data() + editedOffset, editedLength);
     const std::size_t stateSize = m_core.serializeSize();
@@ -324,21 +312,72 @@ std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::uint32_t ed
     return "In ten seconds of game time the game did not reach the party screen.";
 }
 
+bool PartyScreenRun::loadIntoCore(const std::vector<std::uint8_t>& bytes)
+{
+    if (m_loaded)
+        m_core.unloadGame();
+    m_loaded = false;
+    m_inCore = bytes;
+    const libretro::GameInfo game{"party-screen.nes", m_inCore.data(), m_inCore.size(), nullptr};
+    const bool accepted = m_core.loadGame(&game);
+    removeSystemFolder();
+    if (!accepted)
+        return false;
+    m_loaded = true;
+    // The boot reads the ROM as it is: the last edit's patches would put another table into RAM.
+    m_core.cheatReset();
+    // A joypad in the first port, as a front end plugs one in; without it a core may read no buttons.
+    m_core.setControllerPortDevice(0, libretro::DeviceJoypad);
+    return true;
+}
+
+bool PartyScreenRun::ramHolds(std::span<const std::uint8_t> table) const
+{
+    const auto* ram = static_cast<const std::uint8_t*>(m_core.memoryData(libretro::MemorySystemRam));
+    return ram && m_core.memorySize(libretro::MemorySystemRam) >= TableInRam + table.size() &&
+           std::equal(table.begin(), table.end(), ram + TableInRam);
+}
+
 std::string PartyScreenRun::frame(std::span<const std::uint8_t> edited)
 {
+    const std::string unsettled = "With this layout the game did not reach the party screen.";
+    if (m_patchesTaken) {
+        if (!m_core.unserialize(m_state.data(), m_state.size()))
+            return "The NES core did not take back its own state.";
+        m_core.cheatReset();
+        bool outside = false;
+        const std::vector<std::string> codes = ReadPatches::codes(m_inCore, m_editedOffset, edited, &outside);
+        if (outside)
+            return "The edited bytes lie outside the ROM's program, where the core cannot be given them.";
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            m_core.cheatSet(unsigned(i), true, codes[i].c_str());
+        m_havePicture = m_havePrevious = false;
+        // The screen takes as long as it took after the boot; a layout that changes that gets the bound.
+        if (pressAAndSettle(edited, FrameBound))
+            return toIndices();
+        // The table in RAM is the one loaded, not the edited one: the core takes no read patches.
+        const std::span<const std::uint8_t> loaded(m_inCore.data() + m_editedOffset, m_editedLength);
+        if (codes.empty() || !ramHolds(loaded))
+            return unsettled;
+        m_patchesTaken = false;
+    }
+    // Without read patches: the edited ROM loaded in place of the last, and the state kept restored on it,
+    // which it still belongs to, since only the edited bytes differ.
+    std::vector<std::uint8_t> editedRom = m_rom;
+    std::copy(edited.begin(), edited.end(), editedRom.begin() + std::ptrdiff_t(m_editedOffset));
+    if (editedRom != m_inCore) {
+        if (std::string failed = makeSystemFolder(); !failed.empty()) {
+            removeSystemFolder();
+            return failed;
+        }
+        if (!loadIntoCore(editedRom))
+            return "The NES core refused the edited ROM.";
+    }
     if (!m_core.unserialize(m_state.data(), m_state.size()))
         return "The NES core did not take back its own state.";
-    m_core.cheatReset();
-    bool outside = false;
-    const std::vector<std::string> codes = ReadPatches::codes(m_rom, m_editedOffset, edited, &outside);
-    if (outside)
-        return "The edited bytes lie outside the ROM's program, where the core cannot be given them.";
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        m_core.cheatSet(unsigned(i), true, codes[i].c_str());
     m_havePicture = m_havePrevious = false;
-    // The screen takes as long as it took after the boot; a layout that changes that gets the bound.
     if (!pressAAndSettle(edited, FrameBound))
-        return "With this layout the game did not reach the party screen.";
+        return unsettled;
     return toIndices();
 }
 

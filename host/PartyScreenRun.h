@@ -56,6 +56,9 @@ private:
     // Runs from just before A until the screen settles; false when it does not within the bound. Either
     // way m_framesAfterA is the frames it ran.
     bool pressAAndSettle(std::span<const std::uint8_t> table, int bound);
+    bool ramHolds(std::span<const std::uint8_t> table) const;
+    // Gives the core `bytes` as its game, in place of the one it has.
+    bool loadIntoCore(const std::vector<std::uint8_t>& bytes);
     std::string makeSystemFolder();
     void removeSystemFolder();
     std::string toIndices();
@@ -66,6 +69,9 @@ private:
     bool m_systemFolderMade = false;
     int m_pixelFormat = 0;
     std::vector<std::uint8_t> m_rom;
+    // What the core has loaded: the ROM, or the last edited one for a core that takes no read patches.
+    std::vector<std::uint8_t> m_inCore;
+    bool m_patchesTaken = true;
     std::uint32_t m_editedOffset = 0;
     std::uint32_t m_editedLength = 0;
     bool m_loaded = false;

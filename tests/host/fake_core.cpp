@@ -124,6 +124,9 @@ void retro_cheat_reset()
 }
 void retro_cheat_set(unsigned, bool, const char* code)
 {
+    // A core that takes no read patches.
+    if (s_mode == 'X')
+        return;
     // "AAAA?CC:VV"
     const std::string text(code);
     const unsigned address = unsigned(std::stoul(text.substr(0, 4), nullptr, 16));

@@ -257,13 +257,21 @@ private Q_SLOTS:
     }
 
     // The tests' own core keeps the table in its RAM with the patches it was given: each frame follows
-    // its own table, in the order asked, with its number.
+    // its own table, in the order asked, with its number; a core that takes no read patches is given the
+    // edited ROM instead, on the state kept.
+    void framesFollowTheirTables_data()
+    {
+        QTest::addColumn<char>("mode");
+        QTest::newRow("read patches") << 'P';
+        QTest::newRow("a core without read patches") << 'X';
+    }
     void framesFollowTheirTables()
     {
+        QFETCH(char, mode);
         HostSession host;
         host.send(HostSession::start(QStringLiteral(CORVANE_TEST_CORE)));
         QCOMPARE(host.answer()->kind, Kind::Ready);
-        const std::vector<std::uint8_t> rom = testCoreRom('P');
+        const std::vector<std::uint8_t> rom = testCoreRom(mode);
         host.send(HostSession::load(rom));
         QCOMPARE(host.answer()->kind, Kind::Ready);
         std::vector<std::uint8_t> table = tableOf(rom);
