@@ -10,7 +10,13 @@ LayoutResult PatchExport::make(const std::filesystem::path& rom, const RomImage:
                                const TableBytes& known, const ScreenLayout& layout, Format format,
                                std::vector<std::uint8_t>& patch, SystemCalls& calls)
 {
-    const EncodedTable encoded = EncodedTable::encode(layout);
+    return make(rom, asLoaded, known, EncodedTable::encode(layout), format, patch, calls);
+}
+
+LayoutResult PatchExport::make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
+                               const TableBytes& known, const EncodedTable& encoded, Format format,
+                               std::vector<std::uint8_t>& patch, SystemCalls& calls)
+{
     if (!encoded.ok())
         return LayoutResult::failure(encoded.refusal(rom));
 

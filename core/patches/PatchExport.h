@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EncodedTable.h"
 #include "LayoutResult.h"
 #include "RomImage.h"
 #include "ScreenLayout.h"
@@ -29,6 +30,11 @@ public:
     // differ, so the patch holds no other byte.
     static LayoutResult make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
                              const TableBytes& known, const ScreenLayout& layout, Format format,
+                             std::vector<std::uint8_t>& patch, SystemCalls& calls = SystemCalls::real());
+    // The same with the layout's bytes as the editor has them converted (EncodedTable::encode with what
+    // it showed last), so that the patch holds what its Save would write.
+    static LayoutResult make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
+                             const TableBytes& known, const EncodedTable& encoded, Format format,
                              std::vector<std::uint8_t>& patch, SystemCalls& calls = SystemCalls::real());
 };
 

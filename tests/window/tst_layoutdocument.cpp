@@ -30,6 +30,15 @@ ScreenLayout someLayout()
     return layout;
 }
 
+// A file's table holding these four names, zeros elsewhere.
+TableBytes tableWithNames(const std::array<NameBytes, CharacterSelectTable::RecordCount>& names)
+{
+    TableBytes table{};
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        putNameInTable(table, k, names[std::size_t(k)]);
+    return table;
+}
+
 // The three announcements of one document, counted.
 struct Announcements
 {
@@ -272,10 +281,10 @@ void tst_LayoutDocument::replaceIsOneAnnouncementAndAFreshHistory()
 void tst_LayoutDocument::renameIsOneAnnouncedStep()
 {
     LayoutDocument document(someLayout());
-    const LayoutDocument::FileNames file = {NameBytes{0x01, 0x8A, 0xFF, 0xFF},
-                                            NameBytes{0x8A, 0x8B, 0x8C, 0x8D}, BlankName,
-                                            NameBytes{0x00, 0x00, 0x00, 0x00}};
-    document.replaceLayout(someLayout(), file);
+    const std::array<NameBytes, CharacterSelectTable::RecordCount> file = {
+        NameBytes{0x01, 0x8A, 0xFF, 0xFF}, NameBytes{0x8A, 0x8B, 0x8C, 0x8D}, BlankName,
+        NameBytes{0x00, 0x00, 0x00, 0x00}};
+    document.replaceLayout(someLayout(), tableWithNames(file));
     for (int k = 0; k < 4; ++k) {
         QVERIFY(document.name(k) == file[std::size_t(k)]);
         QVERIFY(!document.nameGiven(k));
@@ -318,8 +327,8 @@ void tst_LayoutDocument::renameIsOneAnnouncedStep()
 void tst_LayoutDocument::oneEditOfANameIsOneStep()
 {
     LayoutDocument document(someLayout());
-    document.replaceLayout(someLayout(),
-                           {BlankName, BlankName, NameBytes{0x8A, 0xFF, 0xFF, 0xFF}, BlankName});
+    document.replaceLayout(
+        someLayout(), tableWithNames({BlankName, BlankName, NameBytes{0x8A, 0xFF, 0xFF, 0xFF}, BlankName}));
     document.undoStack()->setClean();
     // Three letters typed in one edit: one step, which undo takes back whole.
     document.rename(2, {0x8A, 0x8B, 0xFF, 0xFF});

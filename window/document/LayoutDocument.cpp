@@ -23,6 +23,7 @@ LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
     : QObject(parent), m_layout(start), m_undoStack(new QUndoStack(this))
 {
     showClassesOrStartTexts();
+    m_lastSaved = shownTable();
 }
 
 LayoutDocument::~LayoutDocument() = default;
@@ -68,20 +69,38 @@ void LayoutDocument::editClassText(int character, const QString& text)
         m_classTexts[character] = text;
 }
 
-void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames)
+void LayoutDocument::replaceLayout(const ScreenLayout& layout, const TableBytes& fileTable)
 {
     m_undoStack->clear();
     m_layout = layout;
-    m_fileNames = fileNames;
+    m_fileTable = fileTable;
+    m_lastSaved = shownTable();
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
 }
 
-LayoutDocument::FileNames LayoutDocument::blankNames()
+TableBytes LayoutDocument::blankTable()
 {
-    FileNames names;
-    names.fill(BlankName);
-    return names;
+    TableBytes table{};
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        putNameInTable(table, k, BlankName);
+    return table;
+}
+
+TableBytes LayoutDocument::shownTable() const
+{
+    return EncodedTable::encode(m_layout).placedInto(m_fileTable);
+}
+
+EncodedTable LayoutDocument::toWrite() const
+{
+    return EncodedTable::encode(m_layout, m_fileTable, m_lastSaved);
+}
+
+void LayoutDocument::markSaved()
+{
+    m_lastSaved = shownTable();
+    m_undoStack->setClean();
 }
 
 void LayoutDocument::rename(int character, const NameBytes& name, bool continuing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CharacterClass.h"
+#include "EncodedTable.h"
 #include "NameBytes.h"
 #include "ScreenLayout.h"
 
@@ -22,7 +23,13 @@ namespace corvane {
 //
 // Besides the layout it keeps what each class selector shows while its slot holds no class (the text
 // typed by hand, or "Character k" at start), so that undoing a class brings that text back as well, and
-// the names as the loaded file has them, shown until the user gives one.
+// the file's table as loaded, whose bytes are shown where the layout has none (the names until the user
+// gives one, the class byte of an empty slot).
+//
+// Every step of the history is a state of the editor, and a Save writes the state shown, whatever Saves
+// came between: the bytes a command writes are the layout's, and every other byte that is shown otherwise
+// than at the last Save (toWrite()). So a name given, saved and taken back goes back to the file's bytes
+// as loaded in the file too, and an edit of any kind needs no Save of its own.
 class LayoutDocument : public QObject
 {
     Q_OBJECT
@@ -69,21 +76,31 @@ public:
     // The selector's text edited by hand: a slot holding a class becomes empty, which is one step; while it
     // stays empty, further typing only updates the text the history brings back, and makes no step.
     void editClassText(int character, const QString& text);
-    // Load: the whole layout at once, and a fresh history. Slots that get a class show its name; the
-    // others show what they show at start ("Character k"). The names are the file's, none of them given.
-    using FileNames = std::array<NameBytes, CharacterSelectTable::RecordCount>;
-    void replaceLayout(const ScreenLayout& layout, const FileNames& fileNames = blankNames());
+    // Load: the whole layout at once, the file's table as read, and a fresh history. Slots that get a class
+    // show its name; the others show what they show at start ("Character k"). The names are the file's,
+    // none of them given.
+    void replaceLayout(const ScreenLayout& layout, const TableBytes& fileTable = blankTable());
+
+    // The 64 bytes as the editor shows them: the layout's over the file's as loaded.
+    TableBytes shownTable() const;
+    // What Save, Play and Export put into the file: the layout's bytes, and the others that are shown
+    // otherwise than at the last Save or Load.
+    EncodedTable toWrite() const;
+    // A Save wrote what toWrite() gave: the history is clean there, and what is shown now is what the
+    // next Save compares with.
+    void markSaved();
 
     // A character's name: the four bytes the file has, until the user gives one.
-    NameBytes name(int character) const { return m_layout.names[character].value_or(m_fileNames[character]); }
-    // Whether the user gave it (then Save writes it; otherwise the file's bytes stay as they are).
+    NameBytes name(int character) const { return m_layout.names[character].value_or(fileName(character)); }
+    // Whether the user gave it; otherwise the name is the file's as loaded.
     bool nameGiven(int character) const { return m_layout.names[character].has_value(); }
-    const NameBytes& fileName(int character) const { return m_fileNames[character]; }
+    NameBytes fileName(int character) const { return nameInTable(m_fileTable, character); }
     // A name given: one step ("Rename character 2"), none when the name is already those bytes. With
     // `continuing`, the step goes on the one at the top of the history when that renamed the same
     // character, so that one edit of a name is one step.
     void rename(int character, const NameBytes& name, bool continuing = false);
-    static FileNames blankNames();
+    // A table of zeros but for four blank names: what a test's document holds without a file.
+    static TableBytes blankTable();
 
 Q_SIGNALS:
     void positionChanged(int object, LayoutDocument::PositionChange why);
@@ -108,7 +125,8 @@ private:
     QUndoStack* m_undoStack;
     int m_lastGesture = NoGesture;
     int m_selectedObject = 0;
-    FileNames m_fileNames = blankNames();
+    TableBytes m_fileTable = blankTable();
+    TableBytes m_lastSaved = blankTable();
     int m_renameGesture = NoGesture;
 };
 

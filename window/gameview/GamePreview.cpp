@@ -123,9 +123,12 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     zoomLabel->setBuddy(m_zoom);
     connect(m_zoom, &QSpinBox::valueChanged, this, [this](int zoom) {
         m_picture->setZoom(zoom);
-        if (m_haveFrame)
+        if (gameFrameShown())
+            m_picture->setImage(m_gameImage, m_gameImage.rect());
+        else if (m_haveFrame)
             m_picture->setImage(m_image, m_image.rect());
         fitPicture();
+        Q_EMIT zoomChanged(zoom);
     });
 
     m_save = new QPushButton(QStringLiteral("Save Picture\u2026"), this);
@@ -391,7 +394,6 @@ bool GamePreview::wantsGameFrame() const
     return m_haveRom && (m_gameFrame->isChecked() || !hasPicture());
 }
 
-// The picture the switch asks for, whole: the game's frame once one has arrived, else the drawn one.
 void GamePreview::setFrameStatus(const QString& text)
 {
     m_frameStatus->setText(text);
@@ -399,6 +401,7 @@ void GamePreview::setFrameStatus(const QString& text)
     m_frameStatus->setAccessibleDescription(text);
 }
 
+// The picture the switch asks for, whole: the game's frame once one has arrived, else the drawn one.
 void GamePreview::showShownPicture()
 {
     if (gameFrameShown())
@@ -534,8 +537,8 @@ void GamePreview::pressedAt(int x, int y)
     const std::optional<int> object = frame().objectAt(x, y);
     if (!object)
         return;
-    if (gameFrameShown() &&
-        (!m_comparison || !m_comparison->pixelAgrees(x, y) || !m_comparison->objectAgrees(*object)))
+    if (gameFrameShown() && (!m_comparison || m_gameTable != m_table || !m_comparison->pixelAgrees(x, y) ||
+                             !m_comparison->objectAgrees(*object)))
         return;
     m_grabbing = true;
     m_grabbedAt = QPoint(x, y);

@@ -84,6 +84,8 @@ public:
     // The picture in colours, 256 x 240, undefined colours hatched.
     QImage screenImage() const;
     PreviewPicture* picture() const { return m_picture; }
+    // Where the picture scrolls when it is larger than its room.
+    QScrollArea* pictureArea() const { return m_scroll; }
     QLabel* statusLabel() const { return m_status; }
     QLabel* warningsLabel() const { return m_warnings; }
     // The warnings' own scroll area, at most a few lines high, so that no number of them makes the
@@ -104,6 +106,8 @@ Q_SIGNALS:
     void objectGrabbed(int object);
     void grabDragged(int dx, int dy);
     void arrowPressed(int dx, int dy, bool autoRepeat);
+    // Another zoom shown: the view's size changed with it.
+    void zoomChanged(int zoom);
 
 protected:
     void showEvent(QShowEvent* event) override;

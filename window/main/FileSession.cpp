@@ -7,8 +7,6 @@
 #include "ReadLayout.h"
 #include "TableSave.h"
 
-#include <QUndoStack>
-
 namespace corvane {
 
 FileSession::FileSession(LayoutDocument& document, User& user, QObject* parent)
@@ -46,10 +44,7 @@ bool FileSession::load(const QString& path)
     m_known = rom->seen();
     m_knownSince = Known::AsLoaded;
     m_rom = std::move(rom);
-    LayoutDocument::FileNames names;
-    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        names[std::size_t(k)] = nameInTable(m_rom->table(), k);
-    m_document.replaceLayout(layoutFromTable(m_rom->table(), startLayout()), names);
+    m_document.replaceLayout(layoutFromTable(m_rom->table(), startLayout()), m_rom->table());
     Q_EMIT loaded(*m_rom);
     return true;
 }
@@ -60,7 +55,7 @@ void FileSession::save()
 {
     if (!requireLoaded())
         return;
-    TableSave save(m_document.layout());
+    TableSave save(m_document.toWrite());
     if (const LayoutResult opened = save.open(nativePath(m_path)); !opened) {
         m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(opened.error()));
         return;
@@ -74,7 +69,7 @@ void FileSession::save()
     }
     m_known = save.written();
     m_knownSince = Known::AsLastSaved;
-    m_document.undoStack()->setClean();
+    m_document.markSaved();
     m_user.tell(QStringLiteral("File Succesfully Saved :D"));
 }
 
@@ -82,7 +77,7 @@ void FileSession::play()
 {
     if (!requireLoaded())
         return;
-    if (const QString failed = m_player->play(m_path, m_document.layout()); !failed.isEmpty())
+    if (const QString failed = m_player->play(m_path, m_document.toWrite()); !failed.isEmpty())
         m_user.tell(QStringLiteral("Playing failed.\n\n") + failed);
 }
 
@@ -100,7 +95,7 @@ void FileSession::exportPatch()
     if (!m_patchExporter)
         m_patchExporter = std::make_unique<PatchExporter>();
     const QString said = m_patchExporter->run(m_user.dialogOwner(), m_path, *m_rom->fingerprint(),
-                                              m_known.table, m_document.layout());
+                                              m_known.table, m_document.toWrite());
     if (!said.isEmpty())
         m_user.tell(said);
 }

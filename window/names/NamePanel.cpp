@@ -1,5 +1,6 @@
 #include "NamePanel.h"
 
+#include "AlphabetDialog.h"
 #include "AlphabetPicker.h"
 #include "CoreText.h"
 #include "LayoutDocument.h"
@@ -79,15 +80,20 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
 
 NamePanel::~NamePanel() = default;
 
+AlphabetDialog* NamePanel::pickerDialog() const
+{
+    return m_dialog;
+}
+
 AlphabetPicker* NamePanel::picker() const
 {
-    return m_picker;
+    return m_dialog ? m_dialog->picker() : nullptr;
 }
 
 void NamePanel::showRom(const LoadedRom* rom, const RomGraphics* graphics)
 {
-    if (m_picker)
-        m_picker->close();
+    if (m_dialog)
+        m_dialog->close();
     m_alphabet = NameAlphabet();
     if (!rom) {
         m_start = QStringLiteral("Load a ROM to give its characters their names.");
@@ -134,11 +140,11 @@ void NamePanel::showName(int character)
     pick->setEnabled(editable && m_graphics.has_value());
     pick->setToolTip(m_graphics ? QStringLiteral("Pick letters from the ROM's name-input screen")
                                 : m_noLetters);
-    if (m_picker && m_pickerCharacter == character) {
+    if (m_dialog && m_pickerCharacter == character) {
         if (editable)
-            m_picker->setName(m_document.name(character));
+            m_dialog->setName(m_document.name(character), field->text());
         else
-            m_picker->close();
+            m_dialog->close();
     }
 }
 
@@ -148,8 +154,7 @@ void NamePanel::say(const QString& text)
         showStart();
         return;
     }
-    m_status->setText(text);
-    m_status->setAccessibleDescription(text);
+    setStatus(text);
 }
 
 void NamePanel::showStart()
@@ -157,8 +162,16 @@ void NamePanel::showStart()
     QString text = m_start;
     if (m_encoding.canEdit() && !m_graphics)
         text += QLatin1Char(' ') + m_noLetters;
+    setStatus(text);
+}
+
+// Said in the letters' window too, where the user picking is.
+void NamePanel::setStatus(const QString& text)
+{
     m_status->setText(text);
     m_status->setAccessibleDescription(text);
+    if (m_dialog)
+        m_dialog->say(text);
 }
 
 void NamePanel::openPicker(int character)
@@ -166,20 +179,23 @@ void NamePanel::openPicker(int character)
     NameField* field = m_fields[std::size_t(character)];
     if (!m_graphics || !field->nameEditable())
         return;
-    if (m_picker)
-        m_picker->close();
+    if (m_dialog)
+        m_dialog->close();
     m_pickerCharacter = character;
-    auto* picker = new AlphabetPicker(*m_graphics, m_alphabet, this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setName(m_document.name(character));
-    m_picker = picker;
+    auto* dialog = new AlphabetDialog(character, *m_graphics, m_alphabet, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setName(m_document.name(character), field->text());
+    dialog->say(m_status->text());
+    m_dialog = dialog;
+    AlphabetPicker* picker = dialog->picker();
     field->startEdit();
     connect(picker, &AlphabetPicker::picked, field, &NameField::pick);
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
     // Under the button, kept on the screen.
     QToolButton* button = m_pickButtons[std::size_t(character)];
-    QRect place(button->mapToGlobal(QPoint(0, button->height())), picker->size());
+    dialog->adjustSize();
+    QRect place(button->mapToGlobal(QPoint(0, button->height())), dialog->frameGeometry().size());
     if (const QScreen* screen = button->screen()) {
         const QRect room = screen->availableGeometry();
         if (place.right() > room.right())
@@ -189,8 +205,8 @@ void NamePanel::openPicker(int character)
         place.moveLeft(std::max(place.left(), room.left()));
         place.moveTop(std::max(place.top(), room.top()));
     }
-    picker->move(place.topLeft());
-    picker->show();
+    dialog->move(place.topLeft());
+    dialog->show();
     picker->setFocus(Qt::PopupFocusReason);
 }
 

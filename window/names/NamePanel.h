@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace corvane {
 
+class AlphabetDialog;
 class AlphabetPicker;
 class LayoutDocument;
 class LoadedRom;
@@ -41,8 +42,9 @@ public:
     QToolButton* pickButton(int character) const { return m_pickButtons[std::size_t(character)]; }
     QLabel* mark(int character) const { return m_marks[std::size_t(character)]; }
     QLabel* statusLabel() const { return m_status; }
-    // The letters to pick from, while they are open.
+    // The letters to pick from, and the window they are in, while they are open.
     AlphabetPicker* picker() const;
+    AlphabetDialog* pickerDialog() const;
     void openPicker(int character);
 
 Q_SIGNALS:
@@ -64,7 +66,9 @@ private:
     std::array<QToolButton*, CharacterSelectTable::RecordCount> m_pickButtons{};
     std::array<QLabel*, CharacterSelectTable::RecordCount> m_marks{};
     QLabel* m_status;
-    QPointer<AlphabetPicker> m_picker;
+    void setStatus(const QString& text);
+
+    QPointer<AlphabetDialog> m_dialog;
     int m_pickerCharacter = 0;
 };
 

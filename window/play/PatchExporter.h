@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AskingReplacement.h"
+#include "EncodedTable.h"
 #include "RomImage.h"
-#include "ScreenLayout.h"
 #include "SystemCalls.h"
 #include "clsDialog.h"
 
@@ -22,7 +22,7 @@ public:
     // What to tell the user, or empty text when the dialog was cancelled.
     // `known` is the table the file is known to hold: as loaded, or as the last Save wrote it.
     QString run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
-                const TableBytes& known, const ScreenLayout& layout);
+                const TableBytes& known, const EncodedTable& encoded);
 
     // Writes `patch` in place of `path` once all of it is on the disk (FileReplacement), asking `ask` what
     // only the user can allow.

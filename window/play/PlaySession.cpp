@@ -140,9 +140,8 @@ void PlaySession::end(QDeadlineTimer deadline)
 
 // The user's file is only read; the copy holds what Save would write into it, and is made as every file that
 // replaces another: whole or not at all, with the system's reason when it cannot be.
-QString PlaySession::makeCopy(const QString& rom, const ScreenLayout& layout)
+QString PlaySession::makeCopy(const QString& rom, const EncodedTable& encoded)
 {
-    const EncodedTable encoded = EncodedTable::encode(layout);
     if (!encoded.ok())
         return fromCore(encoded.refusal(nativePath(rom)));
     RomImage image;
@@ -165,7 +164,7 @@ void PlaySession::removeCopy()
     m_copyPath.clear();
 }
 
-QString PlaySession::start(const QString& rom, const ScreenLayout& layout,
+QString PlaySession::start(const QString& rom, const EncodedTable& encoded,
                            const EmulatorChoice::Emulator& emulator)
 {
     m_folder = std::make_unique<PlayFolder>();
@@ -173,7 +172,7 @@ QString PlaySession::start(const QString& rom, const ScreenLayout& layout,
         removeCopy();
         return failed;
     }
-    if (const QString failed = makeCopy(rom, layout); !failed.isEmpty()) {
+    if (const QString failed = makeCopy(rom, encoded); !failed.isEmpty()) {
         removeCopy();
         return failed;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenLayout.h"
+#include "EncodedTable.h"
 
 #include <QList>
 #include <QObject>
@@ -21,8 +21,9 @@ public:
     explicit Player(QObject* parent = nullptr);
     ~Player() override;
 
-    // Starts the emulator on a copy of `rom` with `layout` in it. Empty on success, else why nothing started.
-    QString play(const QString& rom, const ScreenLayout& layout);
+    // Starts the emulator on a copy of `rom` with the layout's bytes in it, as Save would write them. Empty
+    // on success, else why nothing started.
+    QString play(const QString& rom, const EncodedTable& encoded);
 
     const QList<PlaySession*>& sessions() const { return m_sessions; }
 
