@@ -12,6 +12,7 @@
 #include "GamePreview.h"
 #include "HostSession.h"
 #include "LayoutDocument.h"
+#include "LoadedGame.h"
 #include "LoadedRom.h"
 #include "ReadLayout.h"
 
@@ -111,12 +112,13 @@ int drag(int steps)
         std::fprintf(stderr, "cannot read %s\n", CORVANE_SAMPLE_ROM);
         return 1;
     }
-    LayoutDocument document(layoutFromTable(rom.table(), gameLayout()));
+    const auto game = LoadedGame::make(std::move(rom));
+    LayoutDocument document(gameLayout());
     GamePreview preview(document, nullptr);
     preview.setFrameHost(QStringLiteral(CORVANE_FRAME_HOST), QStringLiteral(CORVANE_TEST_CORE));
     preview.setZoom(2);
     preview.show();
-    preview.showRom(&rom);
+    document.load(game, layoutFromTable(game->table(), gameLayout()));
     QApplication::processEvents();
 
     int arrived = 0;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "EncodedTable.h"
 #include "LayoutResult.h"
+#include "RomEdits.h"
 #include "RomImage.h"
 #include "ScreenLayout.h"
 #include "SystemCalls.h"
+#include "TableSnapshot.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -31,11 +32,13 @@ public:
     static LayoutResult make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
                              const TableBytes& known, const ScreenLayout& layout, Format format,
                              std::vector<std::uint8_t>& patch, SystemCalls& calls = SystemCalls::real());
-    // The same with the layout's bytes as the editor has them converted (EncodedTable::encode with what
-    // it showed last), so that the patch holds what its Save would write.
+    // The same over every place of the edits: a Save since the load may have written any of them (`known`
+    // holds what the file is known to hold at each; a place it has no bytes for, as loaded). The patch
+    // holds the bytes of every place that differ, one IPS record a run of them.
     static LayoutResult make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
-                             const TableBytes& known, const EncodedTable& encoded, Format format,
-                             std::vector<std::uint8_t>& patch, SystemCalls& calls = SystemCalls::real());
+                             const TableSnapshot& known, const ScreenLayout& layout,
+                             const EditsAgainst& edits, Format format, std::vector<std::uint8_t>& patch,
+                             SystemCalls& calls = SystemCalls::real());
 };
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 #include "GameFrameHost.h"
 #include "GamePreview.h"
 #include "LayoutDocument.h"
+#include "LoadedGame.h"
 #include "LoadedRom.h"
 #include "NesPalette.h"
 #include "PreviewPicture.h"
@@ -48,23 +49,34 @@ std::vector<std::uint8_t> testCoreRom(char mode)
 // A view on a document, as the window has one, given the ROM as Load read it.
 struct View
 {
-    LoadedRom rom;
+    std::shared_ptr<const LoadedGame> game;
     std::unique_ptr<LayoutDocument> document;
     std::unique_ptr<GamePreview> preview;
 
-    bool open(const QString& path, const QString& program, const QString& core)
+    // The preview made before the Load, as the window makes it, so that the core chosen is the one run.
+    void make(const QString& program, const QString& core)
     {
-        if (!LoadedRom::read(path.toStdString(), rom))
-            return false;
-        document = std::make_unique<LayoutDocument>(layoutFromTable(rom.table(), gameLayout()));
+        document = std::make_unique<LayoutDocument>(gameLayout());
         preview = std::make_unique<GamePreview>(*document, nullptr);
         preview->setFrameHost(program, core);
         preview->resize(600, 600);
         preview->show();
-        preview->showRom(&rom);
+    }
+    bool load(const QString& path)
+    {
+        LoadedRom rom;
+        if (!LoadedRom::read(path.toStdString(), rom))
+            return false;
+        game = LoadedGame::make(std::move(rom));
+        document->load(game, layoutFromTable(game->table(), gameLayout()));
         return true;
     }
-    TableBytes table() const { return EncodedTable::encode(document->layout()).placedInto(rom.table()); }
+    bool open(const QString& path, const QString& program, const QString& core)
+    {
+        make(program, core);
+        return load(path);
+    }
+    TableBytes table() const { return EncodedTable::encode(document->layout()).placedInto(game->table()); }
     QString status() const { return preview->frameStatusLabel()->text(); }
     QRgb shownAt(int x, int y) const { return preview->screenImage().pixel(x, y); }
 };
@@ -146,12 +158,11 @@ private Q_SLOTS:
         std::vector<std::uint8_t> other = testCoreRom('P');
         other[TableOffset + 1] = 0x77; // a byte of the table the layout keeps as the file has it
         other[0x100] = 1;              // and one outside it: another game
-        LoadedRom second;
-        QVERIFY(LoadedRom::read(fixture(other).toStdString(), second));
-        view.preview->showRom(&second);
+        QVERIFY(view.load(fixture(other)));
         QTRY_VERIFY(!arrived.isEmpty());
         QCOMPARE(arrived.first().at(0).value<TableBytes>()[1], std::uint8_t(0x77));
-        QTRY_COMPARE(view.shownAt(0, 0), nes(1));
+        // The new ROM's layout with it: its first class code is 0.
+        QTRY_COMPARE(view.shownAt(0, 0), nes(0));
     }
 
     // Every way the host or its core fails is one sentence in the view; a host that ends or hangs is
@@ -187,14 +198,10 @@ private Q_SLOTS:
         QFETCH(bool, stops);
         const QString path = fixture(testCoreRom(mode));
         View view;
-        QVERIFY(LoadedRom::read(path.toStdString(), view.rom));
-        view.document = std::make_unique<LayoutDocument>(layoutFromTable(view.rom.table(), gameLayout()));
-        view.preview = std::make_unique<GamePreview>(*view.document, nullptr);
+        view.make(program, core);
         view.preview->frameHost()->setBounds(1000, 500);
-        view.preview->setFrameHost(program, core);
-        view.preview->show();
         QSignalSpy failed(view.preview->frameHost(), &GameFrameHost::failed);
-        view.preview->showRom(&view.rom);
+        QVERIFY(view.load(path));
         QTRY_VERIFY_WITH_TIMEOUT(view.preview->frameHost()->stopped() == stops && !failed.isEmpty(), 20000);
         QVERIFY2(view.status().contains(sentence), qPrintable(view.status()));
         QVERIFY(view.preview->frameStatusLabel()->isVisible());
@@ -247,7 +254,7 @@ private Q_SLOTS:
         QTRY_VERIFY(view.preview->gameFrameShown());
         QTRY_VERIFY(view.preview->comparison().has_value());
         // The tests' core fills the screen with the first class code's colour: nothing agrees but that.
-        const int colour = view.rom.table()[0] & 0x3F;
+        const int colour = view.game->table()[0] & 0x3F;
         QCOMPARE(view.shownAt(0, 0), nes(colour));
         QVERIFY(!view.preview->comparison()->agrees());
         QVERIFY(view.status().startsWith(QStringLiteral("The game draws character 1's ")));

@@ -1,5 +1,6 @@
 #include "GamePreview.h"
 
+#include "ColourWarnings.h"
 #include "CoreText.h"
 #include "EncodedTable.h"
 #include "GameFrameHost.h"
@@ -192,8 +193,15 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     // only the part that changed is painted again.
     connect(&m_document, &LayoutDocument::positionChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::classChanged, this, &GamePreview::redraw);
-    connect(&m_document, &LayoutDocument::layoutReplaced, this, &GamePreview::redraw);
+    // A Load brings the game and the layout together: both are taken at once, never one without the other.
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, [this] {
+        if (m_document.sharedGame() != m_game)
+            showGame();
+        else
+            redraw();
+    });
     connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
+    connect(&m_document, &LayoutDocument::coloursChanged, this, &GamePreview::showColours);
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this, [this](int object) {
         setCursorCharacter(ScreenObject(object).character());
@@ -202,7 +210,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     });
     m_cursorCharacter = ScreenObject(m_document.selectedObject()).character();
 
-    showRom(nullptr);
+    showGame();
 }
 
 // The whole picture at its zoom where the room beside the editor allows; past that (a larger zoom chosen by
@@ -221,28 +229,25 @@ void GamePreview::setPictureRoom(const QSize& room)
 
 GamePreview::~GamePreview() = default;
 
-void GamePreview::showRom(const LoadedRom* rom)
+void GamePreview::showGame()
 {
     m_renderer.reset();
-    m_haveRom = rom != nullptr;
+    m_game = m_document.sharedGame();
+    m_haveRom = m_game != nullptr;
     m_gamePixels.clear();
     m_gameTable.reset();
     m_comparison.reset();
     setFrameStatus(QString());
-    if (rom) {
-        m_fileTable = rom->table();
-        m_frameHost->setRom(std::vector<std::uint8_t>(rom->program().begin(), rom->program().end()));
-    } else {
+    // The host is given what Load read: the whole file where it was taken whole.
+    if (m_game)
+        m_frameHost->setRom(std::vector<std::uint8_t>(m_game->bytes().begin(), m_game->bytes().end()));
+    else
         m_frameHost->clearRom();
-    }
-    if (!rom) {
-        m_source.reset();
+    if (!m_game)
         m_status->setText(
             QStringLiteral("Load a ROM to see its character select screen as the game draws it."));
-    } else {
-        m_source = std::make_unique<PreviewSource>(PreviewSource::fromRom(*rom));
-        m_status->setText(fromCore(m_source->message()));
-    }
+    else
+        m_status->setText(fromCore(m_game->recognitionSentence()));
     m_status->setVisible(!m_status->text().isEmpty());
     // No picture made up for a ROM the preview cannot draw: the game's own frame, once it arrives.
     m_scroll->setVisible(hasPicture());
@@ -250,8 +255,10 @@ void GamePreview::showRom(const LoadedRom* rom)
     m_hover->setVisible(hasPicture());
     m_warningsArea->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
+    m_graphics = m_document.graphics();
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
     if (hasPicture())
-        m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
     m_picture->clearImage();
     m_picture->setOutline(QRect());
     m_haveFrame = false;
@@ -259,6 +266,19 @@ void GamePreview::showRom(const LoadedRom* rom)
     showShownPicture();
     redraw();
     fitPicture();
+}
+
+// A colour set: the screen is drawn anew from the graphics with the colours as set, whole.
+void GamePreview::showColours()
+{
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
+    if (hasPicture() && m_document.graphics() && m_document.graphics() != m_graphics) {
+        m_renderer.reset(); // it draws from the graphics it was made with
+        m_graphics = m_document.graphics();
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
+        m_haveFrame = false;
+    }
+    redraw();
 }
 
 void GamePreview::setCursorCharacter(int character)
@@ -295,7 +315,7 @@ void GamePreview::redraw()
     }
     m_stale = false;
     const EncodedTable encoded = EncodedTable::encode(m_document.layout());
-    const TableBytes table = encoded.placedInto(m_fileTable);
+    const TableBytes table = encoded.placedInto(m_game->table());
     m_table = table;
     // Asked for at once, made in the host while the drag goes on; it arrives when it is ready.
     if (wantsGameFrame())
@@ -330,6 +350,7 @@ void GamePreview::redraw()
             unplaced.push_back(ScreenObject(object).userName());
         warnings.push_back(unplacedWarning(unplaced));
     }
+    warnings.insert(warnings.end(), m_colourWarnings.begin(), m_colourWarnings.end());
     // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
     const auto& frameWarnings = frame.warnings;
     const bool same = m_shownWarnings.size() == warnings.size() + frameWarnings.size() &&

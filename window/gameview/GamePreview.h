@@ -3,9 +3,9 @@
 #include "AskingReplacement.h"
 #include "CharacterSelectTable.h"
 #include "FrameComparison.h"
+#include "LoadedGame.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewFrame.h"
-#include "PreviewSource.h"
 #include "SystemCalls.h"
 #include "clsDialog.h"
 
@@ -26,13 +26,12 @@ namespace corvane {
 
 class GameFrameHost;
 class LayoutDocument;
-class LoadedRom;
 class PreviewPicture;
 
 // The view docked beside the editor that shows the character select screen as the game draws it, from
-// the loaded ROM's own graphics, palettes and text as Load read them, and from the layout as it is being
-// edited. It reads no file and follows every change of the document at once. It is also a view to edit
-// on: a press picks the object the game draws at that pixel (the frame's own answer), and the press's
+// the loaded game's own graphics, palettes and text (the document's LoadedGame), and from the layout as it
+// is being edited. It reads no file and follows every change of the document at once. It is also a view to
+// edit on: a press picks the object the game draws at that pixel (the frame's own answer), and the press's
 // drag and the arrow keys are reported for placement to make; the view itself changes nothing. The
 // selected object is outlined over the picture.
 class GamePreview : public QWidget
@@ -43,9 +42,6 @@ public:
     GamePreview(const LayoutDocument& document, QWidget* parent);
     ~GamePreview() override;
 
-    // The ROM as Load read it, or none before a Load; a ROM that cannot be drawn gives a sentence instead
-    // of a picture, and the editor goes on as it was.
-    void showRom(const LoadedRom* rom);
     // The character whose cursor the game shows (-1 for none): that of the selected object, which the
     // preview follows by itself.
     void setCursorCharacter(int character);
@@ -64,7 +60,7 @@ public:
     // What the game draws at game pixel (x, y): "Sprite of character 2 · tile $41 · sprite palette 0".
     QString describePixel(int x, int y) const;
 
-    bool hasPicture() const { return m_source && m_source->drawable(); }
+    bool hasPicture() const { return m_game && m_game->graphics(); }
 
     // The game's own frame, made by an NES core in the frame host from the same bytes, in place of the
     // drawn picture; for a ROM the drawn view refuses, it is shown without being asked for.
@@ -92,9 +88,6 @@ public:
     // window taller.
     QScrollArea* warningsArea() const { return m_warningsArea; }
     QLabel* hoverLabel() const { return m_hover; }
-    // The names the screen starts with, under the picture.
-    // The ROM's graphics the picture is drawn from; null while there is no picture.
-    const RomGraphics* graphics() const { return hasPicture() ? &m_source->graphics() : nullptr; }
 
     // The selected object's description, as the canvas gives it: "Selected: Box of character 2 at X 104,
     // Y 64".
@@ -113,6 +106,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The document's game, or none before a Load; a ROM that cannot be drawn gives a sentence instead of
+    // a picture, and the editor goes on as it was.
+    void showGame();
+    void showColours();
     void redraw();
     void fitPicture();
     void showWarnings(const QString& text);
@@ -130,14 +127,17 @@ private:
     const LayoutDocument& m_document;
     GameFrameHost* m_frameHost;
     bool m_haveRom = false;
-    TableBytes m_fileTable{};
     TableBytes m_table{}; // as last drawn
     QImage m_gameImage;
     std::vector<std::uint8_t> m_gamePixels;
     std::optional<TableBytes> m_gameTable;
     std::optional<FrameComparison> m_comparison;
-    std::unique_ptr<PreviewSource> m_source;
-    std::unique_ptr<PartyScreenRenderer> m_renderer; // drawing from m_source's graphics
+    // The game drawn: the document's, kept while the renderer draws from its graphics.
+    std::shared_ptr<const LoadedGame> m_game;
+    // The game's graphics with the colours as set (the document's), which the renderer draws from.
+    std::shared_ptr<const RomGraphics> m_graphics;
+    std::vector<std::string> m_colourWarnings; // what the colours as set do beyond the screen
+    std::unique_ptr<PartyScreenRenderer> m_renderer;
 
     QImage m_image;
     int m_cursorCharacter = 0;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "NameAlphabet.h"
+#include "LoadedGame.h"
 #include "NameBytes.h"
 #include "NameInputPicture.h"
-#include "RomGraphics.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -25,7 +25,12 @@ class AlphabetPicker : public QWidget
 public:
     static constexpr int Zoom = 2;
 
-    AlphabetPicker(const RomGraphics& graphics, const NameAlphabet& alphabet, QWidget* parent);
+    // The letters of `game`, which must have an alphabet, drawn with `graphics` (the game's, with the
+    // colours as set); both kept while the picker is open.
+    AlphabetPicker(std::shared_ptr<const LoadedGame> game, std::shared_ptr<const RomGraphics> graphics,
+                   QWidget* parent);
+    // The colours set anew: the letters are drawn with them at once.
+    void setGraphics(std::shared_ptr<const RomGraphics> graphics);
 
     static constexpr int Rows = NameAlphabet::Rows;
     static constexpr int Columns = NameAlphabet::Columns;
@@ -34,8 +39,8 @@ public:
     void setCursor(int row, int column);
     int row() const { return m_row; }
     int column() const { return m_column; }
-    std::uint8_t currentLetter() const { return m_alphabet.letter(m_row, m_column); }
-    std::uint8_t letter(int row, int column) const { return m_alphabet.letter(row, column); }
+    std::uint8_t currentLetter() const { return m_game->alphabet().letter(m_row, m_column); }
+    std::uint8_t letter(int row, int column) const { return m_game->alphabet().letter(row, column); }
     // What a screen reader says of letter (row, column): "B", "blank", or "code $E0" where no key
     // stands for it.
     QString letterName(int row, int column) const;
@@ -65,8 +70,8 @@ private:
     void redraw();
     void describeCursor();
 
-    RomGraphics m_graphics;
-    NameAlphabet m_alphabet;
+    std::shared_ptr<const LoadedGame> m_game;
+    std::shared_ptr<const RomGraphics> m_graphics;
     NameBytes m_name = BlankName;
     int m_row = 0;
     int m_column = 0;

@@ -4,13 +4,12 @@
 #include "AlphabetPicker.h"
 #include "CoreText.h"
 #include "LayoutDocument.h"
-#include "LoadedRom.h"
 #include "NameField.h"
+#include "PopupPlace.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QToolButton>
 
 namespace corvane {
@@ -74,8 +73,15 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
     layout->setRowStretch(2 * Rows + 1, 1);
 
     connect(&m_document, &LayoutDocument::nameChanged, this, &NamePanel::showName);
-    connect(&m_document, &LayoutDocument::layoutReplaced, this, &NamePanel::showNames);
-    showRom(nullptr, nullptr);
+    connect(&m_document, &LayoutDocument::coloursChanged, this, &NamePanel::showColours);
+    // A Load brings new names and perhaps another game's letters: both are taken at once.
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, [this] {
+        if (m_document.sharedGame() != m_game)
+            showGame();
+        else
+            showNames();
+    });
+    showGame();
 }
 
 NamePanel::~NamePanel() = default;
@@ -90,32 +96,44 @@ AlphabetPicker* NamePanel::picker() const
     return m_dialog ? m_dialog->picker() : nullptr;
 }
 
-void NamePanel::showRom(const LoadedRom* rom, const RomGraphics* graphics)
+const NameEncoding& NamePanel::encoding() const
+{
+    static const NameEncoding none;
+    return m_game ? m_game->encoding() : none;
+}
+
+void NamePanel::showGame()
 {
     if (m_dialog)
         m_dialog->close();
-    m_alphabet = NameAlphabet();
-    if (!rom) {
+    m_game = m_document.sharedGame();
+    if (!m_game) {
         m_start = QStringLiteral("Load a ROM to give its characters their names.");
-    } else if (const LayoutResult read = NameAlphabet::read(rom->program(), m_alphabet); !read) {
-        m_start = fromCore(read.error());
+    } else if (!m_game->alphabet().ok()) {
+        m_start = fromCore(m_game->alphabetProblem());
     } else {
         m_start = QStringLiteral("Up to four letters of the ROM's name-input screen; an empty name is four "
                                  "blanks.");
     }
-    m_encoding = m_alphabet.ok() ? NameEncoding(m_alphabet) : NameEncoding();
-    if (graphics)
-        m_graphics = *graphics;
-    else
-        m_graphics.reset();
-    m_noLetters = graphics
+    m_graphics = m_document.graphics();
+    m_noLetters = m_graphics
                       ? QString()
                       : QStringLiteral("The preview cannot draw this ROM, so its letters cannot be shown "
                                        "to pick from; they can still be typed.");
     for (NameField* field : m_fields)
-        field->setEncoding(m_encoding);
+        field->setEncoding(encoding());
     showNames();
     showStart();
+}
+
+// The letters follow the colours as set, in the picker too.
+void NamePanel::showColours()
+{
+    if (!m_graphics || m_document.graphics() == m_graphics)
+        return;
+    m_graphics = m_document.graphics();
+    if (AlphabetPicker* letters = picker())
+        letters->setGraphics(m_graphics);
 }
 
 void NamePanel::showNames()
@@ -131,13 +149,13 @@ void NamePanel::showName(int character)
     const bool editable = field->nameEditable();
     QLabel* mark = m_marks[std::size_t(character)];
     // The mark is for one name among editable ones; when none can be edited the line says why.
-    mark->setVisible(!editable && m_encoding.canEdit());
+    mark->setVisible(!editable && encoding().canEdit());
     const QString why =
         QStringLiteral("Not editable here: %1.").arg(QString::fromStdString(field->whyNotEditable()));
     mark->setToolTip(why);
     mark->setAccessibleDescription(why);
     QToolButton* pick = m_pickButtons[std::size_t(character)];
-    pick->setEnabled(editable && m_graphics.has_value());
+    pick->setEnabled(editable && m_graphics);
     pick->setToolTip(m_graphics ? QStringLiteral("Pick letters from the ROM's name-input screen")
                                 : m_noLetters);
     if (m_dialog && m_pickerCharacter == character) {
@@ -160,7 +178,7 @@ void NamePanel::say(const QString& text)
 void NamePanel::showStart()
 {
     QString text = m_start;
-    if (m_encoding.canEdit() && !m_graphics)
+    if (encoding().canEdit() && !m_graphics)
         text += QLatin1Char(' ') + m_noLetters;
     setStatus(text);
 }
@@ -182,7 +200,7 @@ void NamePanel::openPicker(int character)
     if (m_dialog)
         m_dialog->close();
     m_pickerCharacter = character;
-    auto* dialog = new AlphabetDialog(character, *m_graphics, m_alphabet, this);
+    auto* dialog = new AlphabetDialog(character, m_game, m_graphics, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setName(m_document.name(character), field->text());
     dialog->say(m_status->text());
@@ -193,19 +211,10 @@ void NamePanel::openPicker(int character)
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
     // Under the button, kept on the screen.
-    QToolButton* button = m_pickButtons[std::size_t(character)];
+    const QWidget* button = m_pickButtons[std::size_t(character)];
     dialog->adjustSize();
-    QRect place(button->mapToGlobal(QPoint(0, button->height())), dialog->frameGeometry().size());
-    if (const QScreen* screen = button->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (place.right() > room.right())
-            place.moveRight(room.right());
-        if (place.bottom() > room.bottom())
-            place.moveBottom(button->mapToGlobal(QPoint(0, 0)).y() - 1);
-        place.moveLeft(std::max(place.left(), room.left()));
-        place.moveTop(std::max(place.top(), room.top()));
-    }
-    dialog->move(place.topLeft());
+    dialog->move(PopupPlace::under(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()),
+                                   dialog->frameGeometry().size(), button->screen()));
     dialog->show();
     picker->setFocus(Qt::PopupFocusReason);
 }

@@ -140,14 +140,20 @@ void PlaySession::end(QDeadlineTimer deadline)
 
 // The user's file is only read; the copy holds what Save would write into it, and is made as every file that
 // replaces another: whole or not at all, with the system's reason when it cannot be.
-QString PlaySession::makeCopy(const QString& rom, const EncodedTable& encoded)
+QString PlaySession::makeCopy(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits)
 {
+    const EncodedTable encoded = EncodedTable::encode(layout);
     if (!encoded.ok())
         return fromCore(encoded.refusal(nativePath(rom)));
     RomImage image;
     if (const LayoutResult read = RomImage::read(nativePath(rom), image); !read)
         return fromCore(read.error());
-    image.setTable(encoded.appliedTo(image.table()));
+    if (!edits)
+        image.setTable(encoded.appliedTo(image.table()));
+    else if (const LayoutResult put =
+                 image.write(edits(image.table()), "\"" + nativePath(rom).native() + "\"");
+             !put)
+        return fromCore(put.error());
     // Under the ROM's own name, which emulators show as the game's.
     m_copyPath = m_folder->path() + u'/' + QFileInfo(rom).fileName();
     if (const LayoutResult written = FileReplacement::write(nativePath(m_copyPath), image.bytes(),
@@ -164,7 +170,7 @@ void PlaySession::removeCopy()
     m_copyPath.clear();
 }
 
-QString PlaySession::start(const QString& rom, const EncodedTable& encoded,
+QString PlaySession::start(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits,
                            const EmulatorChoice::Emulator& emulator)
 {
     m_folder = std::make_unique<PlayFolder>();
@@ -172,7 +178,7 @@ QString PlaySession::start(const QString& rom, const EncodedTable& encoded,
         removeCopy();
         return failed;
     }
-    if (const QString failed = makeCopy(rom, encoded); !failed.isEmpty()) {
+    if (const QString failed = makeCopy(rom, layout, edits); !failed.isEmpty()) {
         removeCopy();
         return failed;
     }

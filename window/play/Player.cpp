@@ -29,10 +29,10 @@ Player::~Player()
     qDeleteAll(m_sessions);
 }
 
-QString Player::play(const QString& rom, const EncodedTable& encoded)
+QString Player::play(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits)
 {
     // Before anything is copied or looked for: the same check and words as Save.
-    if (!encoded.ok())
+    if (const EncodedTable encoded = EncodedTable::encode(layout); !encoded.ok())
         return fromCore(encoded.refusal(nativePath(rom)));
     const auto emulator = EmulatorChoice::toStart();
     if (!emulator)
@@ -43,7 +43,7 @@ QString Player::play(const QString& rom, const EncodedTable& encoded)
                  QStringLiteral(" and ") + EmulatorChoice::Known.constLast());
 
     auto* session = new PlaySession(this);
-    if (const QString failed = session->start(rom, encoded, *emulator); !failed.isEmpty()) {
+    if (const QString failed = session->start(rom, layout, edits, *emulator); !failed.isEmpty()) {
         delete session;
         return failed;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "EncodedTable.h"
+#include "RomEdits.h"
+#include "ScreenLayout.h"
 
 #include <QList>
 #include <QObject>
@@ -21,9 +22,9 @@ public:
     explicit Player(QObject* parent = nullptr);
     ~Player() override;
 
-    // Starts the emulator on a copy of `rom` with the layout's bytes in it, as Save would write them. Empty
-    // on success, else why nothing started.
-    QString play(const QString& rom, const EncodedTable& encoded);
+    // Starts the emulator on a copy of `rom` with `layout` in it, and every other place of `edits` (the
+    // table alone without them). Empty on success, else why nothing started.
+    QString play(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits = {});
 
     const QList<PlaySession*>& sessions() const { return m_sessions; }
 
