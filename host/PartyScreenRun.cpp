@@ -251,18 +251,21 @@ void PartyScreenRun::removeSystemFolder()
     m_systemFolderMade = false;
 }
 
-std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::uint32_t editedOffset,
-                                 std::uint32_t editedLength)
+std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::vector<Place> places)
 {
-    // The same game outside the edited span: the kept state is still its own.
+    // The same game outside the edited places: the kept state is still its own.
     const auto outside = [&](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
         if (a.size() != b.size())
             return false;
-        const auto begin = std::ptrdiff_t(editedOffset), end = std::ptrdiff_t(editedOffset + editedLength);
-        return std::equal(a.begin(), a.begin() + begin, b.begin()) &&
-               std::equal(a.begin() + end, a.end(), b.begin() + end);
+        std::vector<bool> edited(a.size());
+        for (const Place& p : places)
+            std::fill_n(edited.begin() + std::ptrdiff_t(p.offset), p.length, true);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!edited[i] && a[i] != b[i])
+                return false;
+        return true;
     };
-    if (m_loaded && editedOffset == m_editedOffset && editedLength == m_editedLength && outside(rom, m_rom))
+    if (m_loaded && places == m_places && outside(rom, m_rom))
         return {};
 
     if (m_loaded)
@@ -270,8 +273,10 @@ std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::uint32_t ed
     m_loaded = false;
     m_state.clear();
     m_rom = std::move(rom);
-    m_editedOffset = editedOffset;
-    m_editedLength = editedLength;
+    m_places = std::move(places);
+    m_editedLength = 0;
+    for (const Place& p : m_places)
+        m_editedLength += p.length;
 
     if (std::string failed = makeSystemFolder(); !failed.empty()) {
         removeSystemFolder();
@@ -281,7 +286,8 @@ std::string PartyScreenRun::load(std::vector<std::uint8_t> rom, std::uint32_t ed
         return "The NES core refused the ROM.";
     m_patchesTaken = true;
 
-    const std::span<const std::uint8_t> table(m_rom.data() + editedOffset, editedLength);
+    const std::span<const std::uint8_t> table(m_rom.data() + m_places.front().offset,
+                                              m_places.front().length);
     const std::size_t stateSize = m_core.serializeSize();
     if (stateSize == 0)
         return "The NES core cannot save its state, which the frame is made from.";
@@ -341,22 +347,31 @@ bool PartyScreenRun::ramHolds(std::span<const std::uint8_t> table) const
 std::string PartyScreenRun::frame(std::span<const std::uint8_t> edited)
 {
     const std::string unsettled = "With this layout the game did not reach the party screen.";
+    // The table's bytes come first: those the screen copies into RAM.
+    const std::span<const std::uint8_t> table = edited.first(m_places.front().length);
     if (m_patchesTaken) {
         if (!m_core.unserialize(m_state.data(), m_state.size()))
             return "The NES core did not take back its own state.";
         m_core.cheatReset();
-        bool outside = false;
-        const std::vector<std::string> codes = ReadPatches::codes(m_inCore, m_editedOffset, edited, &outside);
-        if (outside)
-            return "The edited bytes lie outside the ROM's program, where the core cannot be given them.";
+        std::vector<std::string> codes;
+        std::size_t at = 0;
+        for (const Place& place : m_places) {
+            bool outside = false;
+            const std::vector<std::string> more =
+                ReadPatches::codes(m_inCore, place.offset, edited.subspan(at, place.length), &outside);
+            if (outside)
+                return "The edited bytes lie outside the ROM's program, where the core cannot be given them.";
+            codes.insert(codes.end(), more.begin(), more.end());
+            at += place.length;
+        }
         for (std::size_t i = 0; i < codes.size(); ++i)
             m_core.cheatSet(unsigned(i), true, codes[i].c_str());
         m_havePicture = m_havePrevious = false;
         // The screen takes as long as it took after the boot; a layout that changes that gets the bound.
-        if (pressAAndSettle(edited, FrameBound))
+        if (pressAAndSettle(table, FrameBound))
             return toIndices();
         // The table in RAM is the one loaded, not the edited one: the core takes no read patches.
-        const std::span<const std::uint8_t> loaded(m_inCore.data() + m_editedOffset, m_editedLength);
+        const std::span<const std::uint8_t> loaded(m_inCore.data() + m_places.front().offset, table.size());
         if (codes.empty() || !ramHolds(loaded))
             return unsettled;
         m_patchesTaken = false;
@@ -364,7 +379,12 @@ std::string PartyScreenRun::frame(std::span<const std::uint8_t> edited)
     // Without read patches: the edited ROM loaded in place of the last, and the state kept restored on it,
     // which it still belongs to, since only the edited bytes differ.
     std::vector<std::uint8_t> editedRom = m_rom;
-    std::copy(edited.begin(), edited.end(), editedRom.begin() + std::ptrdiff_t(m_editedOffset));
+    std::size_t at = 0;
+    for (const Place& place : m_places) {
+        std::copy_n(edited.begin() + std::ptrdiff_t(at), place.length,
+                    editedRom.begin() + std::ptrdiff_t(place.offset));
+        at += place.length;
+    }
     if (editedRom != m_inCore) {
         if (std::string failed = makeSystemFolder(); !failed.empty()) {
             removeSystemFolder();
@@ -376,7 +396,7 @@ std::string PartyScreenRun::frame(std::span<const std::uint8_t> edited)
     if (!m_core.unserialize(m_state.data(), m_state.size()))
         return "The NES core did not take back its own state.";
     m_havePicture = m_havePrevious = false;
-    if (!pressAAndSettle(edited, FrameBound))
+    if (!pressAAndSettle(table, FrameBound))
         return unsettled;
     return toIndices();
 }

@@ -32,11 +32,20 @@ public:
 
     // Each gives an empty string on success, else the sentence for the user.
     std::string start(const std::string& corePath);
-    std::string load(std::vector<std::uint8_t> rom, std::uint32_t editedOffset, std::uint32_t editedLength);
+    // A place of the file the editing writes; the first is the table, which the screen copies into RAM.
+    struct Place
+    {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+    std::string load(std::vector<std::uint8_t> rom, std::vector<Place> places);
+    // `edited`: the bytes of every place, in the order of the Load's places.
     std::string frame(std::span<const std::uint8_t> edited);
 
     bool started() const { return m_core.isOpen(); }
     bool loaded() const { return m_loaded; }
+    // The bytes of all places together.
     std::uint32_t editedLength() const { return m_editedLength; }
     std::string coreName() const { return m_coreName; }
     // Frames from power-on until the screen first settled, and from A on.
@@ -72,7 +81,7 @@ private:
     // What the core has loaded: the ROM, or the last edited one for a core that takes no read patches.
     std::vector<std::uint8_t> m_inCore;
     bool m_patchesTaken = true;
-    std::uint32_t m_editedOffset = 0;
+    std::vector<Place> m_places;
     std::uint32_t m_editedLength = 0;
     bool m_loaded = false;
     std::vector<std::uint8_t> m_state;

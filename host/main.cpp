@@ -63,17 +63,33 @@ FrameMessage answer(PartyScreenRun& run, const FrameMessage& request)
         return reply(FrameMessage::Kind::Ready).addText(run.coreName());
     }
     case FrameMessage::Kind::Load: {
-        const std::optional<std::uint32_t> offset = fields.number();
-        const std::optional<std::uint32_t> length = fields.number();
+        // The places the editing writes (the table first), then the ROM.
+        constexpr std::uint32_t MostPlaces = 256;
+        constexpr std::uint32_t MostBytes = 0x4000; // the places' bytes together
+        const std::optional<std::uint32_t> count = fields.number();
+        std::vector<PartyScreenRun::Place> places;
+        for (std::uint32_t i = 0; count && i < *count && i < MostPlaces; ++i) {
+            const std::optional<std::uint32_t> offset = fields.number();
+            const std::optional<std::uint32_t> length = fields.number();
+            if (!offset || !length)
+                break;
+            places.push_back({*offset, *length});
+        }
         const std::span<const std::uint8_t> rom = fields.rest();
-        if (!offset || !length)
-            return refused("A Load holds the edited bytes' offset and length, then the ROM.");
+        if (!count || places.size() != *count || *count == 0 || rom.empty())
+            return refused("A Load holds its number of places (one to " + std::to_string(MostPlaces) +
+                           "), each place's offset and length, then the ROM.");
         if (!run.started())
             return refused("A Load came before the core was started.");
-        if (*length == 0 || *length > 0x1000 || *offset > rom.size() || *length > rom.size() - *offset)
-            return refused("The edited bytes do not lie inside the ROM.");
+        std::uint64_t total = 0;
+        for (const PartyScreenRun::Place& p : places) {
+            total += p.length;
+            if (p.length == 0 || p.offset > rom.size() || p.length > rom.size() - p.offset ||
+                total > MostBytes)
+                return refused("The edited bytes do not lie inside the ROM.");
+        }
         if (std::string failed =
-                run.load(std::vector<std::uint8_t>(rom.begin(), rom.end()), *offset, *length);
+                run.load(std::vector<std::uint8_t>(rom.begin(), rom.end()), std::move(places));
             !failed.empty())
             return reply(FrameMessage::Kind::Failed).addNumber(0).addText(failed);
         return reply(FrameMessage::Kind::Ready)

@@ -77,11 +77,16 @@ public:
         m.addText(QFile::encodeName(core).toStdString());
         return m;
     }
-    static corvane::FrameMessage load(const std::vector<std::uint8_t>& rom, std::uint32_t offset = 0x3A0BE,
-                                      std::uint32_t length = 64)
+    // The places: offset and length each, the table first.
+    static corvane::FrameMessage load(const std::vector<std::uint8_t>& rom,
+                                      const std::vector<std::pair<std::uint32_t, std::uint32_t>>& places = {
+                                          {0x3A0BE, 64}})
     {
         corvane::FrameMessage m{corvane::FrameMessage::Kind::Load, {}};
-        m.addNumber(offset).addNumber(length).addRest(rom);
+        m.addNumber(std::uint32_t(places.size()));
+        for (const auto& [offset, length] : places)
+            m.addNumber(offset).addNumber(length);
+        m.addRest(rom);
         return m;
     }
     static corvane::FrameMessage frame(std::uint32_t sequence, std::span<const std::uint8_t> table)

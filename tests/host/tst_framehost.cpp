@@ -145,15 +145,21 @@ private Q_SLOTS:
         host.send(HostSession::start(QStringLiteral(CORVANE_TEST_CORE)));
         QCOMPARE(host.answer()->kind, Kind::Ready);
         const std::vector<std::uint8_t> rom = testCoreRom('P');
-        for (const auto& [offset, length] : {std::pair{std::uint32_t(rom.size()) - 10, 64u},
-                                             {0u, 0u},
-                                             {0xFFFFFFFFu, 64u},
-                                             {0u, 0x100000u}}) {
-            host.send(HostSession::load(rom, offset, length));
+        using Places = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+        const std::uint32_t end = std::uint32_t(rom.size());
+        for (const Places& places :
+             {Places{{end - 10, 64}}, Places{{0, 0}}, Places{{0xFFFFFFFFu, 64}}, Places{{0, 0x100000}},
+              Places{}, Places{{0x3A0BE, 64}, {end - 1, 2}}, Places{{0x3A0BE, 64}, {0x100, 0x3FC1}}}) {
+            host.send(HostSession::load(rom, places));
             const auto answer = host.answer();
             QVERIFY(answer);
             QCOMPARE(answer->kind, Kind::Refused);
         }
+        // A count of places larger than the message holds.
+        FrameMessage many{Kind::Load, {}};
+        many.addNumber(1000).addNumber(0x3A0BE).addNumber(64);
+        host.send(many);
+        QCOMPARE(host.answer()->kind, Kind::Refused);
         host.send(HostSession::load(rom));
         QCOMPARE(host.answer()->kind, Kind::Ready);
         host.send(HostSession::frame(7, std::vector<std::uint8_t>(63, 0)));
@@ -413,6 +419,38 @@ private Q_SLOTS:
         QCOMPARE(other.size(), patched.size());
         QCOMPARE(std::count(other.begin(), other.end(), Box), 0);
         QCOMPARE(std::count(other.begin(), other.end(), std::uint8_t(0x1A)), 4 * 256);
+        QCOMPARE(host.close(), 0);
+    }
+
+    // Every place the editing writes is given to the core, not the table alone: the box colour in the
+    // test ROM's palette, which its code reads from the bank kept at $C000.
+    void aSecondPlaceIsFollowed()
+    {
+        if (!haveNestopia())
+            QSKIP("needs Debian's libretro-nestopia");
+        const std::vector<std::uint8_t> rom = readRom("party-screen.nes");
+        if (rom.empty())
+            QSKIP("needs the test ROM, which cc65 assembles");
+        const std::uint8_t palette[] = {0x0F, Box, 0x16, 0x30, 0x0F, Box};
+        const auto at = std::search(rom.begin() + 0x3C010, rom.end(), std::begin(palette), std::end(palette));
+        QVERIFY(at != rom.end());
+        const auto colours = std::uint32_t(at - rom.begin());
+        HostSession host;
+        host.send(HostSession::start(QStringLiteral(CORVANE_NES_CORE)));
+        QCOMPARE(host.answer()->kind, Kind::Ready);
+        host.send(HostSession::load(rom, {{0x3A0BE, 64}, {colours, 4}}));
+        QCOMPARE(host.answer()->kind, Kind::Ready);
+        std::vector<std::uint8_t> edited = tableOf(rom);
+        edited.insert(edited.end(), at, at + 4);
+        for (const std::uint8_t colour : {std::uint8_t(0x1A), Box}) {
+            edited[64 + 1] = colour;
+            host.send(HostSession::frame(1, edited));
+            const auto answer = host.answer();
+            QVERIFY(answer);
+            QCOMPARE(answer->kind, Kind::Picture);
+            const std::vector<std::uint8_t> pixels = pixelsOf(*answer);
+            QCOMPARE(std::count(pixels.begin(), pixels.end(), colour), 4 * 256);
+        }
         QCOMPARE(host.close(), 0);
     }
 

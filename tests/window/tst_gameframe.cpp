@@ -2,6 +2,7 @@
 // edit without holding one up, checked against the drawn view, and every way the host or its core can
 // fail said in one sentence while the editor goes on. A core of the tests' own misbehaves on demand;
 // Debian's Nestopia runs the project's own 6502 test ROM.
+#include "ColourSlot.h"
 #include "EncodedTable.h"
 #include "GameFrameHost.h"
 #include "GamePreview.h"
@@ -11,6 +12,7 @@
 #include "NesPalette.h"
 #include "PreviewPicture.h"
 #include "ReadLayout.h"
+#include "SyntheticNameInput.h"
 #include "SyntheticRom.h"
 
 #include <QCheckBox>
@@ -44,6 +46,16 @@ std::vector<std::uint8_t> testCoreRom(char mode)
     for (int character = 0; character < 4; ++character)
         rom[TableOffset + std::size_t(16 * character)] = std::uint8_t(character);
     return rom;
+}
+
+// The table a frame that arrived was made of: the first of its places' bytes.
+TableBytes tableOf(const QVariant& edited)
+{
+    const auto bytes = edited.value<std::vector<std::uint8_t>>();
+    TableBytes table{};
+    if (bytes.size() >= table.size())
+        std::copy_n(bytes.begin(), table.size(), table.begin());
+    return table;
 }
 
 // A view on a document, as the window has one, given the ROM as Load read it.
@@ -140,7 +152,7 @@ private Q_SLOTS:
         for (int x = 10; x < 60; ++x)
             view.document->setPosition(0, {float(x), 50.0f});
         view.document->chooseClass(0, CharacterClass::WhiteMage);
-        QTRY_VERIFY(!arrived.isEmpty() && arrived.last().at(0).value<TableBytes>() == view.table());
+        QTRY_VERIFY(!arrived.isEmpty() && tableOf(arrived.last().at(0)) == view.table());
         QVERIFY(arrived.size() <= 2);
         QCOMPARE(view.shownAt(0, 0), nes(4));
     }
@@ -160,7 +172,7 @@ private Q_SLOTS:
         other[0x100] = 1;              // and one outside it: another game
         QVERIFY(view.load(fixture(other)));
         QTRY_VERIFY(!arrived.isEmpty());
-        QCOMPARE(arrived.first().at(0).value<TableBytes>()[1], std::uint8_t(0x77));
+        QCOMPARE(tableOf(arrived.first().at(0))[1], std::uint8_t(0x77));
         // The new ROM's layout with it: its first class code is 0.
         QTRY_COMPARE(view.shownAt(0, 0), nes(0));
     }
@@ -239,7 +251,8 @@ private Q_SLOTS:
     // differs, and on the game's frame nothing is picked where the two pictures differ.
     void switchAndCheckOnADrawnRom()
     {
-        synthetic::Rom rom = synthetic::makeSyntheticRom();
+        synthetic::Rom rom = synthetic::makeSyntheticRomWithNameInput();
+        synthetic::plantMovedColours(rom); // colours that can be set
         View view;
         QVERIFY(view.open(fixture(rom.bytes), QStringLiteral(CORVANE_FRAME_HOST),
                           QStringLiteral(CORVANE_TEST_CORE)));
@@ -260,6 +273,16 @@ private Q_SLOTS:
         QVERIFY(view.status().startsWith(QStringLiteral("The game draws character 1's ")));
         QVERIFY(
             view.status().endsWith(QStringLiteral(": its code differs from what the drawn view follows.")));
+        // A colour set is given to the core too, with the table: its place's bytes follow the table's.
+        QVERIFY(view.document->colours().editable());
+        QSignalSpy arrived(view.preview->frameHost(), &GameFrameHost::frameArrived);
+        view.document->setColour(ColourSlot::boxFill(), 0x2C);
+        QTRY_VERIFY(!arrived.isEmpty());
+        const auto edited = arrived.last().at(0).value<std::vector<std::uint8_t>>();
+        QVERIFY(edited.size() > 64);
+        QCOMPARE(tableOf(arrived.last().at(0)), view.table());
+        QVERIFY(std::find(edited.begin() + 64, edited.end(), std::uint8_t(0x2C)) != edited.end());
+        QTRY_VERIFY(view.preview->comparison().has_value());
         QSignalSpy grabbed(view.preview.get(), &GamePreview::objectGrabbed);
         const auto area = view.preview->frame().objectArea(8); // box of character 1
         QVERIFY(area);
@@ -268,9 +291,12 @@ private Q_SLOTS:
         QVERIFY(grabbed.isEmpty());
         QVERIFY(view.preview->describePixel(on.x() / 2, on.y() / 2)
                     .endsWith(QStringLiteral("the drawn view differs here")));
+        const QImage game = view.preview->screenImage();
         toggle->setChecked(false);
         QVERIFY(!view.preview->gameFrameShown());
-        QCOMPARE(view.preview->screenImage(), drawn);
+        // The drawn picture again, with the colour set in it (the backdrop between the boxes as before).
+        QVERIFY(view.preview->screenImage() != game);
+        QCOMPARE(view.preview->screenImage().pixel(128, 120), drawn.pixel(128, 120));
         QTest::mouseClick(view.preview->picture(), Qt::LeftButton, {}, on);
         QCOMPARE(grabbed.size(), 1);
     }

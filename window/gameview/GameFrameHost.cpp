@@ -39,9 +39,10 @@ void GameFrameHost::setCore(const QString& core)
     m_restartsLeft = 1;
 }
 
-void GameFrameHost::setRom(std::vector<std::uint8_t> rom)
+void GameFrameHost::setRom(std::vector<std::uint8_t> rom, Places places)
 {
     m_rom = std::move(rom);
+    m_places = std::move(places);
     m_haveRom = true;
     m_stopped = false;
     m_restartsLeft = 1;
@@ -68,7 +69,7 @@ void GameFrameHost::setBounds(int bootMilliseconds, int frameMilliseconds)
     m_frameBound = frameMilliseconds;
 }
 
-void GameFrameHost::requestFrame(const TableBytes& table)
+void GameFrameHost::requestFrame(const Edited& table)
 {
     if (!m_haveRom || m_stopped)
         return;
@@ -122,13 +123,14 @@ void GameFrameHost::startHost()
     armTimer();
 }
 
-// The ROM and the place of the bytes each frame brings: the table.
+// The places whose bytes each frame brings, then the ROM.
 std::vector<std::uint8_t> GameFrameHost::loadMessage() const
 {
     FrameMessage load{FrameMessage::Kind::Load, {}};
-    load.addNumber(std::uint32_t(CharacterSelectTable::Offset))
-        .addNumber(std::uint32_t(CharacterSelectTable::Size))
-        .addRest(m_rom);
+    load.addNumber(std::uint32_t(m_places.size()));
+    for (const auto& [offset, length] : m_places)
+        load.addNumber(offset).addNumber(length);
+    load.addRest(m_rom);
     return load.encoded();
 }
 
@@ -154,7 +156,7 @@ void GameFrameHost::endHost()
     process->deleteLater();
 }
 
-void GameFrameHost::sendFrame(const TableBytes& table)
+void GameFrameHost::sendFrame(const Edited& table)
 {
     FrameMessage frame{FrameMessage::Kind::Frame, {}};
     frame.addNumber(++m_sequence).addRest(table);
@@ -220,7 +222,7 @@ void GameFrameHost::answered(const FrameMessage& message)
             recover(QStringLiteral("The frame host answered with a picture it was not asked for."));
             return;
         }
-        const TableBytes table = *m_inFlight;
+        const Edited table = *m_inFlight;
         m_inFlight.reset();
         m_restartsLeft = 1;
         if (m_inFlightOutdated)
@@ -252,7 +254,7 @@ void GameFrameHost::answered(const FrameMessage& message)
     if (!m_process)
         return;
     if (!m_inFlight && m_awaiting.empty() && m_pending) {
-        const TableBytes next = *m_pending;
+        const Edited next = *m_pending;
         m_pending.reset();
         sendFrame(next);
     }
@@ -285,7 +287,7 @@ void GameFrameHost::recover(const QString& sentence)
         --m_restartsLeft;
         Q_EMIT failed(sentence + QStringLiteral(" It is started again."));
         if (m_pending) {
-            const TableBytes next = *m_pending;
+            const Edited next = *m_pending;
             requestFrame(next);
         }
         return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CharacterSelectTable.h"
 #include "MessageReader.h"
 
 #include <QObject>
@@ -33,13 +32,18 @@ public:
     QString program() const { return m_program; }
     void setCore(const QString& core);
     QString core() const { return m_core; }
-    // The ROM as Load read it (its header and program banks) and its table's place; none to forget it.
-    void setRom(std::vector<std::uint8_t> rom);
+    // The places the editing writes: offset and length each, the table first.
+    using Places = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    // Every place's bytes, in the order of the places.
+    using Edited = std::vector<std::uint8_t>;
+
+    // The ROM as Load read it and the places the editing writes in it; none to forget it.
+    void setRom(std::vector<std::uint8_t> rom, Places places);
     void clearRom();
     // How long a boot, and then a frame, may take before the host counts as hung.
     void setBounds(int bootMilliseconds, int frameMilliseconds);
 
-    void requestFrame(const TableBytes& table);
+    void requestFrame(const Edited& edited);
     bool isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
     // The host's process id while it runs, else 0.
     qint64 processId() const { return isRunning() ? m_process->processId() : 0; }
@@ -47,8 +51,8 @@ public:
     bool stopped() const { return m_stopped; }
 
 Q_SIGNALS:
-    // The settled frame of `table`, one colour index a pixel, 256 x 240.
-    void frameArrived(const TableBytes& table, const std::vector<std::uint8_t>& pixels);
+    // The settled frame of `edited`, one colour index a pixel, 256 x 240.
+    void frameArrived(const GameFrameHost::Edited& edited, const std::vector<std::uint8_t>& pixels);
     // What went wrong, as one sentence for the view.
     void failed(const QString& sentence);
 
@@ -62,7 +66,7 @@ private:
 
     void startHost();
     void endHost();
-    void sendFrame(const TableBytes& table);
+    void sendFrame(const Edited& edited);
     std::vector<std::uint8_t> loadMessage() const;
     void send(const std::vector<std::uint8_t>& bytes);
     void readAnswers();
@@ -77,14 +81,15 @@ private:
     QString m_program;
     QString m_core;
     std::vector<std::uint8_t> m_rom;
+    Places m_places;
     bool m_haveRom = false;
     QProcess* m_process = nullptr;
     MessageReader m_reader;
     std::deque<Awaiting> m_awaiting;
-    std::optional<TableBytes> m_inFlight;
+    std::optional<Edited> m_inFlight;
     // The frame being made is of the ROM before: its answer is not shown.
     bool m_inFlightOutdated = false;
-    std::optional<TableBytes> m_pending;
+    std::optional<Edited> m_pending;
     std::uint32_t m_sequence = 0;
     int m_restartsLeft = 1;
     bool m_stopped = false;

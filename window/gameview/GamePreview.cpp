@@ -1,5 +1,6 @@
 #include "GamePreview.h"
 
+#include "ColourSlot.h"
 #include "ColourWarnings.h"
 #include "CoreText.h"
 #include "EncodedTable.h"
@@ -235,14 +236,30 @@ void GamePreview::showGame()
     m_game = m_document.sharedGame();
     m_haveRom = m_game != nullptr;
     m_gamePixels.clear();
-    m_gameTable.reset();
+    m_gameEdited.reset();
     m_comparison.reset();
     setFrameStatus(QString());
     // The host is given what Load read: the whole file where it was taken whole.
-    if (m_game)
-        m_frameHost->setRom(std::vector<std::uint8_t>(m_game->bytes().begin(), m_game->bytes().end()));
-    else
+    if (m_game) {
+        // The table, then each colour's byte (slots that share one byte, once).
+        GameFrameHost::Places places{
+            {std::uint32_t(CharacterSelectTable::Offset), CharacterSelectTable::Size}};
+        m_colourSlots.clear();
+        const ScreenColours& colours = m_document.colours();
+        for (int i = 0; colours.editable() && i < ColourSlot::Count; ++i) {
+            const ColourSlot slot = ColourSlot::fromIndex(i);
+            const auto offset = std::uint32_t(colours.rom().offset(slot));
+            if (std::none_of(places.begin(), places.end(),
+                             [&](const auto& p) { return p.first == offset; })) {
+                places.emplace_back(offset, 1);
+                m_colourSlots.push_back(slot);
+            }
+        }
+        m_frameHost->setRom(std::vector<std::uint8_t>(m_game->bytes().begin(), m_game->bytes().end()),
+                            std::move(places));
+    } else {
         m_frameHost->clearRom();
+    }
     if (!m_game)
         m_status->setText(
             QStringLiteral("Load a ROM to see its character select screen as the game draws it."));
@@ -316,10 +333,11 @@ void GamePreview::redraw()
     m_stale = false;
     const EncodedTable encoded = EncodedTable::encode(m_document.layout());
     const TableBytes table = encoded.placedInto(m_game->table());
-    m_table = table;
     // Asked for at once, made in the host while the drag goes on; it arrives when it is ready.
-    if (wantsGameFrame())
-        m_frameHost->requestFrame(table);
+    if (wantsGameFrame()) {
+        m_edited = editedBytes(table);
+        m_frameHost->requestFrame(m_edited);
+    }
     if (!hasPicture())
         return;
     // A drag step composes only what the step can have changed, and only that is painted again; the
@@ -434,7 +452,16 @@ void GamePreview::showShownPicture()
     m_frameStatus->setVisible(wantsGameFrame() && !m_frameStatus->text().isEmpty());
 }
 
-void GamePreview::gameFrameArrived(const TableBytes& table, const std::vector<std::uint8_t>& pixels)
+std::vector<std::uint8_t> GamePreview::editedBytes(const TableBytes& table) const
+{
+    std::vector<std::uint8_t> bytes(table.begin(), table.end());
+    for (const ColourSlot slot : m_colourSlots)
+        bytes.push_back(m_document.colours().value(slot));
+    return bytes;
+}
+
+void GamePreview::gameFrameArrived(const std::vector<std::uint8_t>& edited,
+                                   const std::vector<std::uint8_t>& pixels)
 {
     const bool first = m_gamePixels.empty();
     if (m_gameImage.isNull())
@@ -460,7 +487,7 @@ void GamePreview::gameFrameArrived(const TableBytes& table, const std::vector<st
             changed |= QRect(left, y, right - left + 1, 1);
     }
     m_gamePixels = pixels;
-    m_gameTable = table;
+    m_gameEdited = edited;
     if (!hasPicture()) {
         m_scroll->setVisible(true);
         m_hover->setVisible(true);
@@ -475,7 +502,7 @@ void GamePreview::gameFrameArrived(const TableBytes& table, const std::vector<st
 // stays.
 void GamePreview::compareFrames()
 {
-    if (!wantsGameFrame() || !m_gameTable || m_gamePixels.empty())
+    if (!wantsGameFrame() || !m_gameEdited || m_gamePixels.empty())
         return;
     if (!hasPicture()) {
         setFrameStatus(QStringLiteral("The game's own frame: the drawn view cannot follow this ROM's code, "
@@ -483,7 +510,7 @@ void GamePreview::compareFrames()
         m_frameStatus->show();
         return;
     }
-    if (*m_gameTable != m_table || !m_haveFrame)
+    if (*m_gameEdited != m_edited || !m_haveFrame)
         return;
     m_comparison = FrameComparison::of(m_gamePixels, frame());
     setFrameStatus(fromCore(m_comparison->sentence()));
@@ -503,7 +530,7 @@ QString GamePreview::describePixel(int x, int y) const
     // On the game's own frame the drawn view's answer holds only where the two pictures agree.
     if (gameFrameShown()) {
         const bool agrees =
-            hasPicture() && m_comparison && m_gameTable == m_table && m_comparison->pixelAgrees(x, y);
+            hasPicture() && m_comparison && m_gameEdited == m_edited && m_comparison->pixelAgrees(x, y);
         if (!agrees)
             return QStringLiteral("Colour %1 in the game's own frame")
                        .arg(hexByte(m_gamePixels[std::size_t(y * PreviewFrame::Width + x)])) +
@@ -558,7 +585,7 @@ void GamePreview::pressedAt(int x, int y)
     const std::optional<int> object = frame().objectAt(x, y);
     if (!object)
         return;
-    if (gameFrameShown() && (!m_comparison || m_gameTable != m_table || !m_comparison->pixelAgrees(x, y) ||
+    if (gameFrameShown() && (!m_comparison || m_gameEdited != m_edited || !m_comparison->pixelAgrees(x, y) ||
                              !m_comparison->objectAgrees(*object)))
         return;
     m_grabbing = true;

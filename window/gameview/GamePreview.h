@@ -2,6 +2,7 @@
 
 #include "AskingReplacement.h"
 #include "CharacterSelectTable.h"
+#include "ColourSlot.h"
 #include "FrameComparison.h"
 #include "LoadedGame.h"
 #include "PartyScreenRenderer.h"
@@ -119,7 +120,10 @@ private:
     void showSelection();
     void chooseAndSavePicture();
     bool wantsGameFrame() const;
-    void gameFrameArrived(const TableBytes& table, const std::vector<std::uint8_t>& pixels);
+    void gameFrameArrived(const std::vector<std::uint8_t>& edited, const std::vector<std::uint8_t>& pixels);
+    // Every place's bytes the game's frame is made of: the table as drawn, then each colour's byte as
+    // set.
+    std::vector<std::uint8_t> editedBytes(const TableBytes& table) const;
     void compareFrames();
     void showShownPicture();
     void setFrameStatus(const QString& text);
@@ -127,10 +131,11 @@ private:
     const LayoutDocument& m_document;
     GameFrameHost* m_frameHost;
     bool m_haveRom = false;
-    TableBytes m_table{}; // as last drawn
+    std::vector<std::uint8_t> m_edited;    // every place's bytes as last drawn
+    std::vector<ColourSlot> m_colourSlots; // whose bytes follow the table's, one for each byte
     QImage m_gameImage;
     std::vector<std::uint8_t> m_gamePixels;
-    std::optional<TableBytes> m_gameTable;
+    std::optional<std::vector<std::uint8_t>> m_gameEdited; // what the game's frame shown was made of
     std::optional<FrameComparison> m_comparison;
     // The game drawn: the document's, kept while the renderer draws from its graphics.
     std::shared_ptr<const LoadedGame> m_game;

@@ -137,18 +137,7 @@ clear:
     dey
     bne clear
 
-    lda #$3F
-    sta PPUADDR
-    lda #0
-    sta PPUADDR
-    ldx #0
-colours:
-    lda palette, x
-    sta PPUDATA
-    inx
-    cpx #32
-    bne colours
-
+    jsr load_colours
     jsr show
 .if VARIANT = 3
     ldx #150
@@ -175,6 +164,8 @@ copy:
     jsr wait_frame
     lda #0
     sta PPUMASK
+    ; The screen sets its colours again as it opens, as the game's does.
+    jsr load_colours
     ldy #0
 record:
     ; The box's first cell: $2000 + 32 * Y + X.
@@ -230,6 +221,20 @@ times32:
 settled:
     jsr wait_frame
     jmp settled
+
+load_colours:
+    lda #$3F
+    sta PPUADDR
+    lda #0
+    sta PPUADDR
+    ldx #0
+colours:
+    lda palette, x
+    sta PPUDATA
+    inx
+    cpx #32
+    bne colours
+    rts
 
 two_cells:
     lda ptr + 1
