@@ -308,6 +308,9 @@ void tst_PreviewProperties::stepsAtEdges_data()
     QTest::newRow("sprite to the right edge and back")
         << QList<int>{10, 240, 11, 100} << 10 << QList<int>{247, 248, 249, 250, 252, 255, 249, 240} << 0
         << QList<int>{} << false;
+    QTest::newRow("sprite behind the background to the right edge and back")
+        << QList<int>{10, 240, 11, 100} << 10 << QList<int>{249, 250, 255, 248} << 0
+        << QList<int>{int(at::ClassPalettes), 0x21} << true;
     QTest::newRow("cursor to the right edge and back")
         << QList<int>{14, 240, 15, 150} << 14 << QList<int>{249, 253, 255, 250, 241} << 0 << QList<int>{}
         << false;
