@@ -2,7 +2,7 @@
 // game draws at the pixel, drags by the pointer's displacement with the canvas's snapping and limits, one
 // undo step a drag, the arrow keys, the outline that never reaches a saved picture, the description for
 // assistive technology, the view beside the editor on the screen the window is on, and a ROM the preview
-// cannot draw. Synthetic ROMs only (tests/preview/SyntheticRom.h).
+// cannot draw. Synthetic ROMs only (tests/support/SyntheticRom.h).
 #include "ModalAnswer.h"
 #include "WindowTestSupport.h"
 

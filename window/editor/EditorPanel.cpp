@@ -6,6 +6,7 @@
 #include "LineControl.h"
 #include "PaletteTile.h"
 #include "PictureSet.h"
+#include "PositionText.h"
 #include "ReadoutBox.h"
 #include "ScreenCanvas.h"
 
@@ -191,8 +192,8 @@ void EditorPanel::showPositionOf(int object, LayoutDocument::PositionChange why)
     if (why == LayoutDocument::PositionChange::Press)
         return;
     const CanvasPosition at = m_document.position(object);
-    m_textX->setText(ReadoutBox::positionText(at.x));
-    m_textY->setText(ReadoutBox::positionText(at.y));
+    m_textX->setText(positionText(at.x));
+    m_textY->setText(positionText(at.y));
 }
 
 void EditorPanel::showClassOf(int character)

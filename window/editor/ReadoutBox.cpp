@@ -1,14 +1,11 @@
 #include "ReadoutBox.h"
 
 #include "ColorContrast.h"
-#include "PositionConversion.h"
 
 #include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <qdrawutil.h>
-
-#include <algorithm>
 
 namespace corvane {
 
@@ -25,13 +22,6 @@ ReadoutBox::ReadoutBox(QWidget* parent) : QWidget(parent)
     m_text.setTextFormat(Qt::PlainText);
     m_text.setPerformanceHint(QStaticText::AggressiveCaching);
     pickColors();
-}
-
-QString ReadoutBox::positionText(float v)
-{
-    // Pointer positions are far from the ends of qint64; the clamp only keeps the conversion defined.
-    const double rounded = std::clamp(roundHalfEven(v), -1.0e15, 1.0e15);
-    return QString::number(static_cast<qint64>(rounded));
 }
 
 void ReadoutBox::setText(const QString& text)

@@ -19,10 +19,6 @@ public:
     QString text() const { return m_text.text(); }
     void setText(const QString& text);
 
-    // How a readout shows a position in canvas pixels: rounded, halves to even, in plain decimal digits with
-    // a minus sign when negative.
-    static QString positionText(float v);
-
     // The grey ground of a disabled box, and a grey text on it that is still legible (4.5:1 at least).
     QColor groundColor() const { return m_ground; }
     QColor textColor() const { return m_textColor; }

@@ -1,8 +1,7 @@
 #include "ScreenCanvasAccessible.h"
 
-#include "ReadoutBox.h"
 #include "ScreenCanvas.h"
-#include "ScreenObjectName.h"
+#include "SelectionDescription.h"
 
 namespace corvane {
 
@@ -27,12 +26,6 @@ QString ScreenCanvasAccessible::description(const ScreenCanvas& canvas)
 {
     const int selected = canvas.selectedObject();
     return selectionDescription(selected, canvas.objectPosition(selected));
-}
-
-QString ScreenCanvasAccessible::selectionDescription(int object, CanvasPosition at)
-{
-    return QStringLiteral("Selected: %1 at X %2, Y %3")
-        .arg(screenObjectName(object), ReadoutBox::positionText(at.x), ReadoutBox::positionText(at.y));
 }
 
 void ScreenCanvasAccessible::descriptionChanged(ScreenCanvas* canvas)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ScreenLayout.h"
-
 #include <QAccessibleWidget>
 
 namespace corvane {
@@ -19,8 +17,6 @@ public:
     QString text(QAccessible::Text t) const override;
 
     static QString description(const ScreenCanvas& canvas);
-    // The same words for any view of the layout: object `object` at `at`.
-    static QString selectionDescription(int object, CanvasPosition at);
     // Tells a listening reader that the description changed; does nothing while none listens, which keeps
     // the drag step as cheap as before.
     static void descriptionChanged(ScreenCanvas* canvas);

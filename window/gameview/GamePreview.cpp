@@ -8,9 +8,9 @@
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
-#include "ScreenCanvasAccessible.h"
 #include "ScreenObject.h"
 #include "ScreenObjectName.h"
+#include "SelectionDescription.h"
 #include "WarningsLabel.h"
 
 #include <QBuffer>
@@ -358,8 +358,8 @@ void GamePreview::showSelection()
 
 QString GamePreview::selectionDescription() const
 {
-    return ScreenCanvasAccessible::selectionDescription(m_document.selectedObject(),
-                                                        m_document.position(m_document.selectedObject()));
+    return corvane::selectionDescription(m_document.selectedObject(),
+                                         m_document.position(m_document.selectedObject()));
 }
 
 // What the game shows at the press is the frame's answer; backdrop and hatched colours pick nothing.
