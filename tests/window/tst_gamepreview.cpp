@@ -465,7 +465,7 @@ void tst_GamePreview::pointerReadout_data()
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("attributeFill"); // the colour table's fill, or -1 for the ROM's own (palette 3)
-    QTest::addColumn<int>("colourByte"); // where character 1's name, $FD, lands in the colour table, or -1
+    QTest::addColumn<int>("colourByte");    // where character 1's name, $FD, lands in the colour table, or -1
     // Character 1: class 0 (sprite palette 1), sprite at (40, 41) on the screen, box at (8, 16).
     QTest::newRow("sprite") << QPoint(41, 43)
                             << QStringLiteral("Sprite of character 1 \u00B7 tile $00 \u00B7 sprite palette 1")
@@ -501,11 +501,14 @@ void tst_GamePreview::pointerReadout_data()
     // $FD as colour byte 1 (x 32-63, y 0-31): palette 1 in its upper left quarter, 3 in the others; byte 0
     // beside it keeps the fill.
     QTest::newRow("palette of the second colour byte")
-        << QPoint(40, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 1") << -1 << 1;
+        << QPoint(40, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 1") << -1
+        << 1;
     QTest::newRow("the second colour byte's upper right quarter")
-        << QPoint(50, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3") << -1 << 1;
+        << QPoint(50, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3") << -1
+        << 1;
     QTest::newRow("the first colour byte, beside it")
-        << QPoint(24, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3") << -1 << 1;
+        << QPoint(24, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3") << -1
+        << 1;
 }
 
 void tst_GamePreview::pointerReadout()

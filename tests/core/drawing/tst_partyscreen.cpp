@@ -721,7 +721,7 @@ void tst_PartyScreen::objectAtPixel_data()
     QTest::addColumn<int>("attribute"); // of class 0's sprite
     QTest::addColumn<int>("pairTile");  // the first tile of pair $1D, drawn by character 1's name
     QTest::addColumn<QPoint>("pixel");
-    QTest::addColumn<int>("object"); // -1 for none
+    QTest::addColumn<int>("object");       // -1 for none
     QTest::addColumn<bool>("boxOfTile00"); // every piece of the boxes tile $00, planted in the test's pattern
     const int sprite = ScreenObject::of(ObjectGroup::Sprite, 0).index();
     const int cursor = ScreenObject::of(ObjectGroup::Cursor, 0).index();
@@ -1013,30 +1013,32 @@ void tst_PartyScreen::outlineOfEachObject_data()
     // The synthetic table's character 1: sprite at (40, 40), cursor at (24, 40), box at tiles (1, 2),
     // title at (2, 3), name at (3, 8).
     QTest::newRow("sprite where the table puts it") << QList<int>{} << sprite << area(40, 41, 55, 64);
-    QTest::newRow("sprite at the top left") << QList<int>{SpriteX, 0, SpriteX + 1, 0} << sprite
-                                            << area(0, 1, 15, 24);
+    QTest::newRow("sprite at the top left")
+        << QList<int>{SpriteX, 0, SpriteX + 1, 0} << sprite << area(0, 1, 15, 24);
     QTest::newRow("sprite at the right edge") << QList<int>{SpriteX, 240} << sprite << area(240, 41, 255, 64);
     // Rows at Y $E0 and $E8 (lines 225-240) and $F0, which is off the screen.
-    QTest::newRow("sprite at the bottom") << QList<int>{SpriteX + 1, 0xE0} << sprite
-                                          << area(40, 225, 55, 239);
+    QTest::newRow("sprite at the bottom")
+        << QList<int>{SpriteX + 1, 0xE0} << sprite << area(40, 225, 55, 239);
     // Rows at $F0 and $F8, off the screen, and $00, lines 1-8.
     QTest::newRow("sprite whose last row wraps to the top")
         << QList<int>{SpriteX + 1, 0xF0} << sprite << area(40, 1, 55, 8);
     QTest::newRow("sprite off the screen") << QList<int>{SpriteX + 1, 0xEF} << sprite << QRect();
     QTest::newRow("cursor where the table puts it") << QList<int>{} << cursor << area(24, 41, 39, 56);
-    QTest::newRow("cursor at the top right") << QList<int>{CursorX, 240, CursorX + 1, 0} << cursor
-                                             << area(240, 1, 255, 16);
-    QTest::newRow("cursor at the bottom") << QList<int>{CursorX + 1, 0xE8} << cursor << area(24, 233, 39, 239);
+    QTest::newRow("cursor at the top right")
+        << QList<int>{CursorX, 240, CursorX + 1, 0} << cursor << area(240, 1, 255, 16);
+    QTest::newRow("cursor at the bottom")
+        << QList<int>{CursorX + 1, 0xE8} << cursor << area(24, 233, 39, 239);
     QTest::newRow("box where the table puts it") << QList<int>{} << box << area(8, 16, 71, 79);
     QTest::newRow("box at the top left") << QList<int>{BoxX, 0, BoxX + 1, 0} << box << area(0, 0, 63, 63);
-    QTest::newRow("box at the bottom right") << QList<int>{BoxX, 24, BoxX + 1, 22} << box
-                                             << area(192, 176, 255, 239);
+    QTest::newRow("box at the bottom right")
+        << QList<int>{BoxX, 24, BoxX + 1, 22} << box << area(192, 176, 255, 239);
     QTest::newRow("title where the table puts it") << QList<int>{} << title << area(16, 24, 31, 31);
-    QTest::newRow("title at the top left") << QList<int>{TitleX, 0, TitleX + 1, 0} << title
-                                           << area(0, 0, 15, 7);
-    QTest::newRow("title at the bottom right") << QList<int>{TitleX, 30, TitleX + 1, 29} << title
-                                               << area(240, 232, 255, 239);
-    QTest::newRow("name in the top row") << QList<int>{NameX, 20, NameX + 1, 0} << name << area(160, 0, 191, 7);
+    QTest::newRow("title at the top left")
+        << QList<int>{TitleX, 0, TitleX + 1, 0} << title << area(0, 0, 15, 7);
+    QTest::newRow("title at the bottom right")
+        << QList<int>{TitleX, 30, TitleX + 1, 29} << title << area(240, 232, 255, 239);
+    QTest::newRow("name in the top row")
+        << QList<int>{NameX, 20, NameX + 1, 0} << name << area(160, 0, 191, 7);
 }
 
 void tst_PartyScreen::outlineOfEachObject()
@@ -1147,7 +1149,8 @@ void tst_PartyScreen::undefinedColoursWhereTheColourTableSays()
     const std::vector<std::string> lines = warnings.lines();
     QCOMPARE(std::any_of(lines.begin(), lines.end(),
                          [](const std::string& line) {
-                             return line.find("background colours the game leaves undefined") != std::string::npos;
+                             return line.find("background colours the game leaves undefined") !=
+                                    std::string::npos;
                          }),
              undefined);
 }

@@ -54,7 +54,6 @@ NameEncoding ownEncoding()
     return NameEncoding(alphabet);
 }
 
-
 // A font of the test's own for the picture worked out by hand: each inked tile is four bands of two lines,
 // one pixel value a band ("2001": the top two lines value 2, the bottom two value 1), so that a tile a line
 // off, another tile, or another piece of a box shows. Every other tile is blank.
@@ -65,13 +64,12 @@ struct BandTile
 };
 
 constexpr BandTile BackgroundFont[] = {
-    {0xC8, "1111"}, // the screen's fill
+    {0xC8, "1111"},                                 // the screen's fill
     {0xD0, "1230"}, {0xD1, "1000"}, {0xD2, "0321"}, // the boxes: top left, top, top right,
     {0xD3, "2002"}, {0xD4, "0030"}, {0xD5, "3003"}, // left, fill, right,
     {0xD6, "0123"}, {0xD7, "0001"}, {0xD8, "3210"}, // bottom left, bottom, bottom right
-    {0xE0, "2001"}, {0xE1, "2011"}, {0xE2, "2021"}, {0xE3, "2031"}, {0xE4, "2101"},
-    {0xE5, "2111"}, {0xE6, "2121"}, {0xE7, "2131"}, {0xE8, "2201"}, {0xE9, "2211"},
-    {0x8A, "3131"},
+    {0xE0, "2001"}, {0xE1, "2011"}, {0xE2, "2021"}, {0xE3, "2031"}, {0xE4, "2101"}, {0xE5, "2111"},
+    {0xE6, "2121"}, {0xE7, "2131"}, {0xE8, "2201"}, {0xE9, "2211"}, {0x8A, "3131"},
 };
 // The hand's four sprite tiles, $40-$43; the last has a transparent band.
 constexpr BandTile SpriteFont[] = {{0x40, "1231"}, {0x41, "3212"}, {0x42, "2113"}, {0x43, "1303"}};
@@ -524,7 +522,8 @@ void tst_NameAlphabet::pictureWorkedOutByHand()
     QVERIFY2(read, read.error().c_str());
     QVERIFY(alphabet.titleLine() == std::vector<std::uint8_t>({0xE5, 0x14, 0xE6, 0xE7}));
     const RomGraphics graphics = handMadeGraphics();
-    const NameInputPicture picture = NameInputPicture::draw(graphics, alphabet, nameOf("E08AFFFF"), row, column);
+    const NameInputPicture picture =
+        NameInputPicture::draw(graphics, alphabet, nameOf("E08AFFFF"), row, column);
     QCOMPARE(int(picture.pixels.size()), NameInputPicture::Width * NameInputPicture::Height);
 
     // Screen rows 2 to 27, columns 4 to 26. '#' the screen's fill; a b c / d - f / g h i the pieces of a
@@ -558,9 +557,9 @@ void tst_NameAlphabet::pictureWorkedOutByHand()
         "d-5-------------------f", // 26: the title line two rows under the last letters
         "gh67hhhhhhhhhhhhhhhhhhi", // 27: after $14, one row lower at column 6
     };
-    const std::map<char, int> tiles = {{'#', 0xC8}, {'a', 0xD0}, {'b', 0xD1}, {'c', 0xD2}, {'d', 0xD3},
-                                       {'-', 0xD4}, {'f', 0xD5}, {'g', 0xD6}, {'h', 0xD7}, {'i', 0xD8},
-                                       {'N', 0x8A}, {'.', 0xFF}};
+    const std::map<char, int> tiles = {{'#', 0xC8}, {'a', 0xD0}, {'b', 0xD1}, {'c', 0xD2},
+                                       {'d', 0xD3}, {'-', 0xD4}, {'f', 0xD5}, {'g', 0xD6},
+                                       {'h', 0xD7}, {'i', 0xD8}, {'N', 0x8A}, {'.', 0xFF}};
     std::vector<std::uint8_t> expected(picture.pixels.size());
     for (int y = 0; y < NameInputPicture::Height; ++y)
         for (int x = 0; x < NameInputPicture::Width; ++x) {

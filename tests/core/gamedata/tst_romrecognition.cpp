@@ -384,7 +384,7 @@ void tst_RomRecognition::tablesEndingAtABanksEnd()
     QVERIFY2(source.drawable(), source.message().c_str());
     const RomGraphics& g = source.graphics();
     const std::uint8_t itemPointersEnd = g.itemBank[std::size_t(g.itemPointersHigh + 0xFF - 0x8000)];
-    const std::uint8_t last[] = {g.palette[0x1F],          g.pairFirst.back(),    g.pairSecond.back(),
+    const std::uint8_t last[] = {g.palette[0x1F],         g.pairFirst.back(),   g.pairSecond.back(),
                                  g.classAttribute.back(), g.cursorTable.back(), itemPointersEnd};
     QCOMPARE(last[table], std::uint8_t(0x2D));
 }
