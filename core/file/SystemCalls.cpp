@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -76,6 +77,31 @@ ssize_t SystemCalls::readlink(const char* path, char* buffer, std::size_t size)
 int SystemCalls::mayWrite(const char* path)
 {
     return ::access(path, W_OK);
+}
+
+int SystemCalls::fchown(int fd, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group);
+}
+
+ssize_t SystemCalls::flistxattr(int fd, char* names, std::size_t size)
+{
+    return ::flistxattr(fd, names, size);
+}
+
+ssize_t SystemCalls::fgetxattr(int fd, const char* name, void* value, std::size_t size)
+{
+    return ::fgetxattr(fd, name, value, size);
+}
+
+int SystemCalls::fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags)
+{
+    return ::fsetxattr(fd, name, value, size, flags);
+}
+
+int SystemCalls::fremovexattr(int fd, const char* name)
+{
+    return ::fremovexattr(fd, name);
 }
 
 } // namespace corvane

@@ -36,6 +36,12 @@ public:
     virtual ssize_t readlink(const char* path, char* buffer, std::size_t size);
     // Whether the calling user may write `path`: access(W_OK).
     virtual int mayWrite(const char* path);
+    // What a replaced file keeps: its owner and group, and its extended attributes (its ACL among them).
+    virtual int fchown(int fd, uid_t owner, gid_t group);
+    virtual ssize_t flistxattr(int fd, char* names, std::size_t size);
+    virtual ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size);
+    virtual int fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags);
+    virtual int fremovexattr(int fd, const char* name);
 };
 
 } // namespace corvane

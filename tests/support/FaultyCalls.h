@@ -38,6 +38,8 @@ public:
     int alteredRead = 0;
     // The calls that make and put in place a file that replaces another, numbered the same way.
     std::set<int> failingCreates, failingChmods, failingRenames, failingUnlinks;
+    // The calls that give the new file the old one's owner and group, and its extended attributes.
+    std::set<int> failingChowns, failingAttributeSets;
     // Called with the call's number before a write, a sync or an fstat reaches the file: another program
     // at work, or a pause.
     std::function<void(int)> beforeWrite, beforeSync, beforeFstat;
@@ -46,7 +48,8 @@ public:
     std::function<void(int, struct stat&)> afterFstat;
 
     // What happened, in order: one word per call ("open", "fstat", "pread", "pwrite", "fsync", "close",
-    // "create", "fchmod", "rename", "unlink", "lstat", "readlink", "access").
+    // "create", "fchmod", "rename", "unlink", "lstat", "readlink", "access", "fchown", "flistxattr",
+    // "fgetxattr", "fsetxattr", "fremovexattr").
     std::vector<std::string> log;
     std::vector<int> openFlags;
     // The descriptors open gave and close was asked to close, in order.
@@ -61,8 +64,10 @@ public:
     std::vector<Span> writeSpans;
     // The paths create, rename (its target) and unlink were given, in order.
     std::vector<std::string> createdPaths, renamedTo, unlinkedPaths;
+    // The names of the extended attributes fsetxattr was given, in order.
+    std::vector<std::string> attributesSet;
     int writes = 0, syncs = 0, reads = 0, fstats = 0, closes = 0, creates = 0, chmods = 0, renames = 0,
-        unlinks = 0;
+        unlinks = 0, chowns = 0, attributeSets = 0;
 
     int open(const char* path, int flags) override
     {
@@ -201,6 +206,41 @@ public:
     {
         log.push_back("access");
         return SystemCalls::mayWrite(path);
+    }
+
+    int fchown(int fd, uid_t owner, gid_t group) override
+    {
+        log.push_back("fchown");
+        if (failingChowns.count(++chowns))
+            return fail(error);
+        return SystemCalls::fchown(fd, owner, group);
+    }
+
+    ssize_t flistxattr(int fd, char* names, std::size_t size) override
+    {
+        log.push_back("flistxattr");
+        return SystemCalls::flistxattr(fd, names, size);
+    }
+
+    ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size) override
+    {
+        log.push_back("fgetxattr");
+        return SystemCalls::fgetxattr(fd, name, value, size);
+    }
+
+    int fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) override
+    {
+        log.push_back("fsetxattr");
+        attributesSet.push_back(name);
+        if (failingAttributeSets.count(++attributeSets))
+            return fail(error);
+        return SystemCalls::fsetxattr(fd, name, value, size, flags);
+    }
+
+    int fremovexattr(int fd, const char* name) override
+    {
+        log.push_back("fremovexattr");
+        return SystemCalls::fremovexattr(fd, name);
     }
 
 private:

@@ -1,6 +1,7 @@
 // The Game menu through the window: Play with a stand-in emulator that records what it was given, Choose
 // Emulator and its setting, Export Patch through the save dialog.
 #include "FaultyCalls.h"
+#include "FileAccessAsNobody.h"
 #include "SmallDisk.h"
 #include "SystemText.h"
 #include "WindowTestSupport.h"
@@ -26,8 +27,8 @@
 
 #include <csignal>
 #include <optional>
-#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace support;
@@ -63,35 +64,6 @@ QByteArray withLayoutSaved(const QByteArray& rom, const ScreenLayout& layout, co
         qFatal("cannot write the expected file");
     return readFile(path);
 }
-
-// While it lives, the calling thread's file accesses are checked as the user "nobody"'s when the tests run
-// as root, whom permissions do not stop. Only this thread's: Qt's own threads are left as they are.
-class FileAccessAsNobody
-{
-public:
-    static constexpr uid_t Nobody = 65534;
-    FileAccessAsNobody() : m_root(::geteuid() == 0)
-    {
-        if (m_root) {
-            ::setfsgid(Nobody);
-            ::setfsuid(Nobody);
-        }
-    }
-    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
-    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
-    ~FileAccessAsNobody()
-    {
-        if (m_root) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-    // Whether permissions stop this thread now. An invalid id changes nothing and gives the current one.
-    bool isValid() const { return !m_root || uid_t(::setfsuid(uid_t(-1))) == Nobody; }
-
-private:
-    bool m_root;
-};
 
 const QByteArray OlderPatch = "an older patch";
 
@@ -129,6 +101,7 @@ private Q_SLOTS:
     void launcherThatEndsAtOnce();
     void whatALauncherLeftEndsWithTheEditor();
     void copiesOfAKilledEditorSweptAtTheNextStart();
+    void halfWrittenSettingsRemovedAtTheNextStart();
     void chosenEmulator_data();
     void chosenEmulator();
     void chooseEmulatorCancelledWritesNothing_data();
@@ -147,6 +120,10 @@ private Q_SLOTS:
     void exportRefusals();
     void exportWriteFaults_data();
     void exportWriteFaults();
+    void exportOverAFileWithAnotherName_data();
+    void exportOverAFileWithAnotherName();
+    void settingsFileWithAnotherName_data();
+    void settingsFileWithAnotherName();
     void exportRefusesAnotherProgramsChange_data();
     void exportRefusesAnotherProgramsChange();
     void hugeFileLoadsButIsNotTakenWhole();
@@ -662,6 +639,29 @@ void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
     }());
     QVERIFY(QFile::remove(m_tmp + QStringLiteral("/corvane-play-%1-linked").arg(gone)));
     QVERIFY(QDir(theirs).removeRecursively());
+}
+
+// A Corvane killed while it wrote the settings file leaves its hidden file; the next start removes it, and
+// nothing else in the folder.
+void tst_GameMenu::halfWrittenSettingsRemovedAtTheNextStart()
+{
+    QCOMPARE(EmulatorChoice::choose({standIn(QStringLiteral("fceux")), QStringLiteral("%f")}), QString());
+    const QString folder = QFileInfo(EmulatorChoice::settingsFile()).path();
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const QString leftover = QStringLiteral(".corvane.conf.corvane-%1-Abc123").arg(ended);
+    QVERIFY(writeFile(folder + u'/' + leftover, "[Emulator]\nprog"));
+    QVERIFY(writeFile(folder + QStringLiteral("/.other.corvane-%1-Abc123").arg(ended), "not the settings'"));
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QStringList expected = entries();
+    expected.removeOne(leftover);
+
+    Player next;
+    QCOMPARE(entries(), expected);
 }
 
 void tst_GameMenu::chosenEmulator_data()
@@ -1187,11 +1187,115 @@ void tst_GameMenu::exportWriteFaults()
         calls.failingAfterWriting = {{1, 20}};
 
     const std::vector<std::uint8_t> patch(300, 0x50);
-    QCOMPARE(PatchExporter::write(target, patch, calls),
+    QCOMPARE(PatchExporter::write(target, patch, calls).failure,
              QStringLiteral("Nothing was written to \"%1\": %2.").arg(target, systemText(error)));
     QCOMPARE(readFile(target), old);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("old.ips")});
+}
+
+void tst_GameMenu::exportOverAFileWithAnotherName_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Replace") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// A patch file that has another name is not split from it without a question, whose default is Cancel; on
+// Replace the name holds the new patch and the other name the old one.
+void tst_GameMenu::exportOverAFileWithAnotherName()
+{
+    QFETCH(bool, replace);
+    const QString target = olderPatch();
+    QVERIFY(!target.isEmpty());
+    const QString other = m_dir->filePath(QStringLiteral("same patch.ips"));
+    QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()) == 0);
+    m_window->document()->setPosition(4, {40, 48});
+
+    QStringList said;
+    QString question;
+    bool cancelIsTheDefault = false;
+    auto dialogs = ModalAnswer::toEach<QFileDialog>([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(target);
+        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    });
+    auto boxes = ModalAnswer::toEach<QMessageBox>([&](QMessageBox* box) {
+        said << box->text();
+        if (box->objectName() == QStringLiteral("replaceQuestion")) {
+            question = box->text();
+            cancelIsTheDefault = box->defaultButton() == box->button(QMessageBox::Cancel) &&
+                                 box->escapeButton() == box->button(QMessageBox::Cancel);
+            const auto buttons = box->buttons();
+            for (QAbstractButton* button : buttons)
+                if (button->text() == (replace ? QStringLiteral("Replace") : QStringLiteral("Cancel")))
+                    button->click();
+        } else if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            yes->click(); // the dialog's own question before replacing a file
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    QApplication::setActiveWindow(m_window.get());
+    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+    QApplication::setActiveWindow(m_window.get());
+
+    QCOMPARE(question,
+             QStringLiteral("\"%1\" is not the only name of its file (it has hard links): this file has "
+                            "another name that would keep the old content. Only \"%1\" would lead to the "
+                            "new one.\n\nReplace it anyway?")
+                 .arg(target));
+    QVERIFY(cancelIsTheDefault);
+    // On Cancel nothing more is said: the user chose to write nothing.
+    QCOMPARE(said.constLast(), replace
+                                   ? QStringLiteral("IPS patch written to \"%1\". It applies to \"%2\" as it "
+                                                    "was loaded.")
+                                         .arg(target, m_rom)
+                                   : question);
+    QCOMPARE(readFile(other), OlderPatch);
+    QCOMPARE(readFile(target) == OlderPatch, !replace);
+    QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("old.ips")});
+}
+
+void tst_GameMenu::settingsFileWithAnotherName_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Replace") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// A settings file kept under a second name as well (a copy of one's dotfiles, say) is asked about; Cancel
+// keeps the choice before and says so, for the dialog stays open.
+void tst_GameMenu::settingsFileWithAnotherName()
+{
+    QFETCH(bool, replace);
+    const QString before = standIn(QStringLiteral("fceux"));
+    QCOMPARE(EmulatorChoice::choose({before, QStringLiteral("%f")}), QString());
+    const QByteArray settingsBefore = readFile(EmulatorChoice::settingsFile());
+    const QString other = m_dir->filePath(QStringLiteral("dotfiles.conf"));
+    QVERIFY(::link(QFile::encodeName(EmulatorChoice::settingsFile()).constData(),
+                   QFile::encodeName(other).constData()) == 0);
+    QStringList questions;
+
+    const QString said =
+        EmulatorChoice::chooseAsTyped(standIn(QStringLiteral("nestopia")), QStringLiteral("%f"),
+                                      SystemCalls::real(), [&](const QString& question) {
+                                          questions << question;
+                                          return replace;
+                                      });
+    QCOMPARE(questions,
+             QStringList{QStringLiteral("\"%1\" is not the only name of its file (it has hard links): "
+                                        "this file has another name that would keep the old content. "
+                                        "Only \"%1\" would lead to the new one.\n\nReplace it anyway?")
+                             .arg(EmulatorChoice::settingsFile())});
+    QCOMPARE(said, replace
+                       ? QString()
+                       : QStringLiteral("The choice could not be kept: Play in Emulator goes on with the one "
+                                        "before.\n\n\"%1\" was left as it was.")
+                             .arg(EmulatorChoice::settingsFile()));
+    QCOMPARE(EmulatorChoice::chosen()->program, replace ? m_bin + QStringLiteral("/nestopia") : before);
+    QCOMPARE(readFile(other), settingsBefore);
 }
 
 void tst_GameMenu::exportRefusesAnotherProgramsChange_data()

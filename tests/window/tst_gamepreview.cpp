@@ -2,6 +2,7 @@
 // ROM (synthetic ones, built here), following every drag step, undo and Load at once, the selection's
 // cursor and the view switch; its zoom, warnings, refusals, pointer readout and saved pictures.
 #include "FaultyCalls.h"
+#include "FileAccessAsNobody.h"
 #include "ModalAnswer.h"
 #include "SmallDisk.h"
 #include "SystemText.h"
@@ -25,10 +26,16 @@
 #include <QScrollArea>
 #include <QSpinBox>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 using namespace corvane;
+using namespace Qt::StringLiterals;
 using namespace support;
 
 namespace {
@@ -76,6 +83,8 @@ private Q_SLOTS:
     void savePictureFaults_data();
     void savePictureFaults();
     void savePictureOnAFullDisk();
+    void savePictureOverWhatItMustNotLose_data();
+    void savePictureOverWhatItMustNotLose();
     void everyControlIsNamed();
 
 private:
@@ -624,6 +633,100 @@ void tst_GamePreview::savePictureFaults()
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("screen.png")});
+}
+
+void tst_GamePreview::savePictureOverWhatItMustNotLose_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("replace");  // the answer to the question, if one comes
+    QTest::addColumn<QString>("asked"); // %1 for the picture's name; empty when nothing is asked
+    QTest::addColumn<QString>("said");  // what savePicture gives back
+    const QString otherName = QStringLiteral(
+        "\"%1\" is not the only name of its file (it has hard links): this file has another name "
+        "that would keep the old content. Only \"%1\" would lead to the new one.\n\nReplace it "
+        "anyway?");
+    QTest::newRow("a picture with another name: Replace")
+        << QStringLiteral("link") << true << otherName << QString();
+    QTest::newRow("a picture with another name: Cancel")
+        << QStringLiteral("link") << false << otherName << QString();
+    const passwd* user = ::getpwuid(65533);
+    const group* userGroup = ::getgrgid(65533);
+    QTest::newRow("another user's picture, saved by one who cannot give it to them: Cancel")
+        << QStringLiteral("owner") << false
+        << QStringLiteral(
+               "\"%1\" belongs to %2 and the group %3. Corvane may not give a new file to them, so the "
+               "one in its place would belong to %4 and the group %5, and who may read or change it "
+               "could differ.\n\nReplace it anyway?")
+               .arg(u"%1"_s, user ? QString::fromLocal8Bit(user->pw_name) : u"65533"_s,
+                    userGroup ? QString::fromLocal8Bit(userGroup->gr_name) : u"65533"_s,
+                    QString::fromLocal8Bit(::getpwuid(FileAccessAsNobody::Nobody)->pw_name),
+                    QString::fromLocal8Bit(::getgrgid(FileAccessAsNobody::Nobody)->gr_name))
+        << QString();
+    QTest::newRow("a named pipe") << QStringLiteral("fifo") << true << QString()
+                                  << QStringLiteral(
+                                         "Nothing was written to \"%1\": it is a named pipe (FIFO), not a "
+                                         "regular file.");
+    QTest::newRow("a link to no file")
+        << QStringLiteral("dangling") << true << QString()
+        << QStringLiteral("Nothing was written to \"%1\": it is a symbolic link to "
+                          "\"gone/shot.png\", where there is no file.");
+}
+
+// Save Picture asks before it would split a file from its other names or give it another owner, and saves
+// only on Replace; what is no file, or a link to nothing, is refused in words.
+void tst_GamePreview::savePictureOverWhatItMustNotLose()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, replace);
+    QFETCH(QString, asked);
+    QFETCH(QString, said);
+    if (situation == QStringLiteral("owner") && ::geteuid() != 0)
+        QSKIP("a picture of another user can only be made by root (the test then saves as \"nobody\")");
+    GamePreview* preview = openPreview();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("shot.png"));
+    const QByteArray name = QFile::encodeName(path);
+    const QString other = folder.filePath(QStringLiteral("other name.png"));
+    const QByteArray old = "an older picture";
+    if (situation == QStringLiteral("fifo")) {
+        QVERIFY(::mkfifo(name.constData(), 0644) == 0);
+    } else if (situation == QStringLiteral("dangling")) {
+        QVERIFY(::symlink("gone/shot.png", name.constData()) == 0);
+    } else {
+        QVERIFY(writeFile(path, old));
+    }
+    if (situation == QStringLiteral("link"))
+        QVERIFY(::link(name.constData(), QFile::encodeName(other).constData()) == 0);
+    std::optional<FileAccessAsNobody> nobody;
+    if (situation == QStringLiteral("owner")) {
+        QVERIFY(::chown(name.constData(), 65533, 65533) == 0 && ::chmod(name.constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
+        nobody.emplace();
+    }
+    const QStringList before =
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList questions;
+
+    const QString result =
+        preview->savePicture(path, false, SystemCalls::real(), [&](const QString& question) {
+            questions << question;
+            return replace;
+        });
+    nobody.reset();
+    QCOMPARE(result, QString(said).arg(path));
+    QCOMPARE(questions, asked.isEmpty() ? QStringList() : QStringList{QString(asked).arg(path)});
+    QCOMPARE(
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        before);
+    if (situation == QStringLiteral("link") || situation == QStringLiteral("owner")) {
+        QImage saved;
+        QCOMPARE(saved.load(path, "PNG"), replace);
+        if (!replace)
+            QCOMPARE(readFile(path), old);
+    }
+    if (situation == QStringLiteral("link"))
+        QCOMPARE(readFile(other), old);
 }
 
 // Save Picture over an older picture on a disk with no room: the old picture stays whole, and the message

@@ -2,12 +2,12 @@
 
 #include "CoreText.h"
 #include "EncodedTable.h"
-#include "FileReplacement.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
+#include "ReplacementQuestion.h"
 #include "ScreenObject.h"
 #include "ScreenObjectName.h"
 #include "SelectionDescription.h"
@@ -388,7 +388,8 @@ void GamePreview::showHover(int x, int y)
     m_hover->setAccessibleDescription(m_hover->text());
 }
 
-QString GamePreview::savePicture(const QString& path, bool atZoom, SystemCalls& calls) const
+QString GamePreview::savePicture(const QString& path, bool atZoom, SystemCalls& calls,
+                                 const AskingReplacement::Ask& ask) const
 {
     if (!hasPicture())
         return QStringLiteral("Nothing was written to \"%1\": the preview shows no picture.").arg(path);
@@ -403,11 +404,8 @@ QString GamePreview::savePicture(const QString& path, bool atZoom, SystemCalls& 
             .arg(path);
     const auto bytes =
         std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size()));
-    if (const LayoutResult written =
-            FileReplacement::write(nativePath(path), bytes, FileReplacement::NewFile::Shared, calls);
-        !written)
-        return fromCore(written.error());
-    return QString();
+    // A question the user said no to leaves the file as it was, and needs no message.
+    return AskingReplacement::write(path, bytes, FileReplacement::NewFile::Shared, ask, calls).failure;
 }
 
 void GamePreview::chooseAndSavePicture()
@@ -419,7 +417,9 @@ void GamePreview::chooseAndSavePicture()
     if (path.isEmpty())
         return;
     m_lastPicture = path;
-    if (const QString failed = savePicture(path, m_saveAtZoom->isChecked()); !failed.isEmpty()) {
+    const auto ask = [this](const QString& question) { return ReplacementQuestion::ask(this, question); };
+    if (const QString failed = savePicture(path, m_saveAtZoom->isChecked(), SystemCalls::real(), ask);
+        !failed.isEmpty()) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"),
                         QStringLiteral("Saving the picture failed.\n\n") + failed, QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("message"));

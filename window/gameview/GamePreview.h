@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AskingReplacement.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewFrame.h"
 #include "PreviewSource.h"
@@ -53,8 +54,10 @@ public:
     void setPictureRoom(const QSize& room);
 
     // The screen as a PNG file, at 1x or at the zoom shown, in place of the file there only once all of it is
-    // on the disk. Empty on success, else why nothing was written.
-    QString savePicture(const QString& path, bool atZoom, SystemCalls& calls = SystemCalls::real()) const;
+    // on the disk; `ask` is asked what only the user can allow. Empty on success or when the user said no,
+    // else why nothing was written.
+    QString savePicture(const QString& path, bool atZoom, SystemCalls& calls = SystemCalls::real(),
+                        const AskingReplacement::Ask& ask = {}) const;
     // What the game draws at game pixel (x, y): "Sprite of character 2 · tile $41 · sprite palette 0".
     QString describePixel(int x, int y) const;
 

@@ -16,6 +16,7 @@
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
 #include "PreviewPicture.h"
+#include "ReplacementQuestion.h"
 #include "ScreenCanvas.h"
 #include "clsDialog.h"
 
@@ -343,8 +344,10 @@ void Form1::chooseEmulator()
         dialog.setProgram(chosen->program);
         dialog.setArguments(chosen->arguments);
     }
-    dialog.setApply([](const QString& program, const QString& arguments) {
-        return EmulatorChoice::chooseAsTyped(program, arguments);
+    dialog.setApply([&dialog](const QString& program, const QString& arguments) {
+        return EmulatorChoice::chooseAsTyped(
+            program, arguments, SystemCalls::real(),
+            [&dialog](const QString& question) { return ReplacementQuestion::ask(&dialog, question); });
     });
     const QPointer<QWidget> focus = focusWidget();
     dialog.exec();

@@ -1,7 +1,6 @@
 #include "EmulatorChoice.h"
 
 #include "CoreText.h"
-#include "FileReplacement.h"
 #include "ShellWords.h"
 
 #include <QDir>
@@ -142,7 +141,7 @@ QString makeFolder(const QString& folder)
     return QStringLiteral("Cannot make the folder \"%1\": %2.").arg(folder, systemText(error));
 }
 
-QString writeSettings(const Settings& values, SystemCalls& calls)
+QString writeSettings(const Settings& values, SystemCalls& calls, const AskingReplacement::Ask& ask)
 {
     const QString file = EmulatorChoice::settingsFile();
     if (const QString failed = makeFolder(QFileInfo(file).path()); !failed.isEmpty())
@@ -150,11 +149,11 @@ QString writeSettings(const Settings& values, SystemCalls& calls)
     const QByteArray text = iniText(values);
     const auto bytes =
         std::span(reinterpret_cast<const std::uint8_t*>(text.constData()), std::size_t(text.size()));
-    if (const LayoutResult written =
-            FileReplacement::write(nativePath(file), bytes, FileReplacement::NewFile::Shared, calls);
-        !written)
-        return fromCore(written.error());
-    return QString();
+    const AskingReplacement::Result written =
+        AskingReplacement::write(file, bytes, FileReplacement::NewFile::Shared, ask, calls);
+    if (written.declined)
+        return QStringLiteral("\"%1\" was left as it was.").arg(file);
+    return written.failure;
 }
 
 // 0 when `path` is a file the user may execute, else the reason (EISDIR for a folder).
@@ -220,22 +219,23 @@ std::optional<EmulatorChoice::Emulator> EmulatorChoice::chosen()
 
 // Written here, not through QSettings: that writes with QSaveFile, which renames over the old file after a
 // failed sync or close, and does not say that the write failed.
-QString EmulatorChoice::choose(const Emulator& emulator, SystemCalls& calls)
+QString EmulatorChoice::choose(const Emulator& emulator, SystemCalls& calls,
+                               const AskingReplacement::Ask& ask)
 {
     Settings values = currentSettings();
     values.insert(ProgramKey, emulator.program);
     values.insert(ArgumentsKey, emulator.arguments);
-    return writeSettings(values, calls);
+    return writeSettings(values, calls, ask);
 }
 
-QString EmulatorChoice::forget(SystemCalls& calls)
+QString EmulatorChoice::forget(SystemCalls& calls, const AskingReplacement::Ask& ask)
 {
     if (!QFileInfo::exists(settingsFile()))
         return QString();
     Settings values = currentSettings();
     values.removeIf([](const auto& entry) { return entry.key().startsWith(Group + u'/'); });
     if (!values.isEmpty())
-        return writeSettings(values, calls);
+        return writeSettings(values, calls, ask);
     if (calls.unlink(QFile::encodeName(settingsFile()).constData()) != 0 && errno != ENOENT)
         return QStringLiteral("Cannot remove \"%1\": %2.").arg(settingsFile(), systemText(errno));
     ::rmdir(
@@ -243,10 +243,11 @@ QString EmulatorChoice::forget(SystemCalls& calls)
     return QString();
 }
 
-QString EmulatorChoice::chooseAsTyped(const QString& program, const QString& arguments, SystemCalls& calls)
+QString EmulatorChoice::chooseAsTyped(const QString& program, const QString& arguments, SystemCalls& calls,
+                                      const AskingReplacement::Ask& ask)
 {
     if (program.isEmpty()) {
-        if (const QString failed = forget(calls); !failed.isEmpty())
+        if (const QString failed = forget(calls, ask); !failed.isEmpty())
             return QStringLiteral("The emulator chosen before could not be forgotten, and it stays.\n\n") +
                    failed;
         return QString();
@@ -255,7 +256,7 @@ QString EmulatorChoice::chooseAsTyped(const QString& program, const QString& arg
     const auto emulator = resolve({program, arguments}, &refusal);
     if (!emulator)
         return refusal;
-    if (const QString failed = choose(*emulator, calls); !failed.isEmpty())
+    if (const QString failed = choose(*emulator, calls, ask); !failed.isEmpty())
         return QStringLiteral(
                    "The choice could not be kept: Play in Emulator goes on with the one before.\n\n") +
                failed;

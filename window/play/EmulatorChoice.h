@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AskingReplacement.h"
 #include "SystemCalls.h"
 
 #include <QString>
@@ -30,16 +31,19 @@ public:
     // corvane/corvane.conf. It exists only once the user has chosen an emulator.
     static QString settingsFile();
     static std::optional<Emulator> chosen();
-    // Keeps `emulator` in the settings file, which is replaced whole or not at all (FileReplacement). Empty
-    // on success, else why nothing changed: the choice before stays.
-    static QString choose(const Emulator& emulator, SystemCalls& calls = SystemCalls::real());
+    // Keeps `emulator` in the settings file, which is replaced whole or not at all (FileReplacement), after
+    // asking `ask` what only the user can allow. Empty on success, else why nothing changed: the choice
+    // before stays.
+    static QString choose(const Emulator& emulator, SystemCalls& calls = SystemCalls::real(),
+                          const AskingReplacement::Ask& ask = {});
     // Back to the first known one on PATH; the settings file goes when it holds nothing else. Empty on
     // success, else why the choice stays.
-    static QString forget(SystemCalls& calls = SystemCalls::real());
+    static QString forget(SystemCalls& calls = SystemCalls::real(), const AskingReplacement::Ask& ask = {});
     // OK in Choose Emulator: an empty program forgets the choice, another is resolved (see resolve()) and
     // kept. Empty on success, else the message for the user, and nothing changed.
     static QString chooseAsTyped(const QString& program, const QString& arguments,
-                                 SystemCalls& calls = SystemCalls::real());
+                                 SystemCalls& calls = SystemCalls::real(),
+                                 const AskingReplacement::Ask& ask = {});
 
     // What the user typed, as Play will start it, or none with `refusal` set. A name without a slash is
     // looked up on PATH now, as a shell looks up a command (an empty entry is the current folder); a

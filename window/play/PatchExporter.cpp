@@ -1,8 +1,8 @@
 #include "PatchExporter.h"
 
 #include "CoreText.h"
-#include "FileReplacement.h"
 #include "PatchExport.h"
+#include "ReplacementQuestion.h"
 
 #include <QFileInfo>
 
@@ -36,20 +36,22 @@ QString PatchExporter::run(QWidget* owner, const QString& rom, const RomImage::F
     if (const LayoutResult made = PatchExport::make(nativePath(rom), asLoaded, known, layout, format, patch);
         !made)
         return QStringLiteral("Exporting the patch failed.\n\n") + fromCore(made.error());
-    if (const QString failed = write(chosen, patch); !failed.isEmpty())
-        return QStringLiteral("Exporting the patch failed.\n\n") + failed;
+    const AskingReplacement::Result written =
+        write(chosen, patch, SystemCalls::real(),
+              [owner](const QString& question) { return ReplacementQuestion::ask(owner, question); });
+    if (written.declined)
+        return QString();
+    if (!written.failure.isEmpty())
+        return QStringLiteral("Exporting the patch failed.\n\n") + written.failure;
     return QStringLiteral("%1 patch written to \"%2\". It applies to \"%3\" as it was loaded.")
         .arg(bps ? QStringLiteral("BPS") : QStringLiteral("IPS"), chosen, rom);
 }
 
-QString PatchExporter::write(const QString& path, const std::vector<std::uint8_t>& patch, SystemCalls& calls)
+AskingReplacement::Result PatchExporter::write(const QString& path, const std::vector<std::uint8_t>& patch,
+                                               SystemCalls& calls, const AskingReplacement::Ask& ask)
 {
     // Not QSaveFile: Qt 6.4's renames over the old file after a failed sync or close.
-    if (const LayoutResult written =
-            FileReplacement::write(nativePath(path), patch, FileReplacement::NewFile::Shared, calls);
-        !written)
-        return fromCore(written.error());
-    return QString();
+    return AskingReplacement::write(path, patch, FileReplacement::NewFile::Shared, ask, calls);
 }
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AskingReplacement.h"
 #include "RomImage.h"
 #include "ScreenLayout.h"
 #include "SystemCalls.h"
@@ -23,10 +24,11 @@ public:
     QString run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
                 const TableBytes& known, const ScreenLayout& layout);
 
-    // Writes `patch` in place of `path` once all of it is on the disk (FileReplacement). Empty on success,
-    // else the reason.
-    static QString write(const QString& path, const std::vector<std::uint8_t>& patch,
-                         SystemCalls& calls = SystemCalls::real());
+    // Writes `patch` in place of `path` once all of it is on the disk (FileReplacement), asking `ask` what
+    // only the user can allow.
+    static AskingReplacement::Result write(const QString& path, const std::vector<std::uint8_t>& patch,
+                                           SystemCalls& calls = SystemCalls::real(),
+                                           const AskingReplacement::Ask& ask = {});
 
 private:
     // Its own dialog, so that the patch's folder and file type do not become Load's.

@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 namespace corvane {
 
 namespace {
@@ -29,6 +32,46 @@ int openFolder(int at, const char* name)
 bool isAlive(pid_t pid)
 {
     return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Deeper than any play folder gets; a deeper one is left as it is rather than followed without end.
+constexpr int MaxDepth = 16;
+
+// Everything in the folder open as `fd`, removed through it: names by unlinkat, folders opened from it
+// without following links, so that nothing is reached by a path that could lead elsewhere.
+void removeContents(int fd, int depth)
+{
+    const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (listing < 0)
+        return;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(entries))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(entries);
+    for (const std::string& name : names) {
+        struct stat info
+        {
+        };
+        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(info.st_mode)) {
+            ::unlinkat(fd, name.c_str(), 0);
+            continue;
+        }
+        if (depth >= MaxDepth)
+            continue;
+        if (const int folder = openFolder(fd, name.c_str()); folder >= 0) {
+            removeContents(folder, depth + 1);
+            ::close(folder);
+        }
+        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
 }
 
 } // namespace
@@ -101,18 +144,22 @@ void PlayFolder::remove()
     m_path.clear();
 }
 
-void PlayFolder::sweep()
+void PlayFolder::sweep(const std::function<void(const QString&)>& checked)
 {
     static const QRegularExpression ownName(QStringLiteral("^corvane-play-([0-9]+)-[A-Za-z0-9]{6}$"));
     const QByteArray folder = QFile::encodeName(temporaryFolder());
     const int at = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (at < 0)
         return;
-    DIR* entries = ::fdopendir(at);
+    const int listing = ::fcntl(at, F_DUPFD_CLOEXEC, 0);
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
         ::close(at);
         return;
     }
+    std::vector<std::string> candidates;
     while (const dirent* entry = ::readdir(entries)) {
         const QRegularExpressionMatch match = ownName.match(QFile::decodeName(entry->d_name));
         if (!match.hasMatch())
@@ -120,23 +167,35 @@ void PlayFolder::sweep()
         // The owner's process: while it runs, or another process has its number, the folder stays.
         bool number = false;
         const pid_t owner = pid_t(match.captured(1).toLongLong(&number));
-        if (!number || owner <= 0 || owner == ::getpid() || isAlive(owner))
+        if (number && owner > 0 && owner != ::getpid() && !isAlive(owner))
+            candidates.emplace_back(entry->d_name);
+    }
+    ::closedir(entries);
+    for (const std::string& name : candidates) {
+        // What is checked is the folder open here, never a link, and what is removed is reached through it.
+        const int fd = openFolder(at, name.c_str());
+        if (fd < 0)
             continue;
         struct stat info
         {
         };
-        if (::fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
-            info.st_uid != ::geteuid())
-            continue;
-        const int fd = openFolder(at, entry->d_name);
-        if (fd < 0)
-            continue;
         // Free only when nothing the emulator started still holds the lock.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            QDir(QFile::decodeName(folder) + u'/' + QFile::decodeName(entry->d_name)).removeRecursively();
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (checked)
+                checked(QFile::decodeName(name.c_str()));
+            removeContents(fd, 0);
+            // The name itself only while it still leads to the folder emptied (and only once it is empty).
+            struct stat now
+            {
+            };
+            if (::fstatat(at, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == info.st_dev &&
+                now.st_ino == info.st_ino)
+                ::unlinkat(at, name.c_str(), AT_REMOVEDIR);
+        }
         ::close(fd);
     }
-    ::closedir(entries);
+    ::close(at);
 }
 
 } // namespace corvane

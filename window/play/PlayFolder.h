@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace corvane {
 
 // The private folder of one Play, in the temporary folder: made by mkdtemp (only the user can enter it),
@@ -33,8 +35,9 @@ public:
     void remove();
 
     // Removes, from the temporary folder, the play folders of this user left by a Corvane that no longer
-    // runs and that nothing it started still holds.
-    static void sweep();
+    // runs and that nothing it started still holds, through the descriptor of each folder checked.
+    // `checked` is called with the name of each once it is checked and locked, before anything in it goes.
+    static void sweep(const std::function<void(const QString& name)>& checked = {});
 
 private:
     QString m_path;

@@ -3,15 +3,18 @@
 #include "CoreText.h"
 #include "EmulatorChoice.h"
 #include "EncodedTable.h"
+#include "FileReplacement.h"
 #include "PlayFolder.h"
 #include "PlaySession.h"
 
 namespace corvane {
 
-// Only a Corvane that was killed leaves copies behind; the next one removes them.
+// Only a Corvane that was killed leaves copies behind, or a half-written settings file; the next one removes
+// them. (A patch's or a picture's goes with the next write to its name: their folders are not known here.)
 Player::Player(QObject* parent) : QObject(parent)
 {
     PlayFolder::sweep();
+    FileReplacement::removeLeftovers(nativePath(EmulatorChoice::settingsFile()));
 }
 
 // The sessions end their emulators and remove their copies; on SIGTERM, SIGINT and SIGHUP too, since those

@@ -8,12 +8,17 @@
 //                                      right before its N-th write or sync reaches the file (if it makes
 //                                      that many)
 // layout_probe alternate PATH          prints "saving", then writes layout B and A by turns until killed
+// layout_probe replace PATH write|sync N
+//                                      replaces PATH with ReplacementBytes (below) as every file written
+//                                      whole is, pausing as `pause` does; sync 2 is the folder's
 //
 // Layout A: every position as the bytes (i + 1, i + 2) in its own unit, every class Black Mage.
 // Layout B: every position as the bytes (200 - i, 150 - i), every class Fighter. No byte of A equals the
 // byte of B at the same place.
+// ReplacementBytes: 5000 bytes 'n'.
 // Exit code 0 on success; otherwise the error is printed and the code is 1.
 #include "FaultyCalls.h"
+#include "FileReplacement.h"
 #include "PositionConversion.h"
 #include "ReadLayout.h"
 #include "WriteLayout.h"
@@ -25,6 +30,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace corvane;
 
@@ -77,7 +83,7 @@ int main(int argc, char** argv)
                 return 3;
         }
         result = WriteLayout(argv[2], layoutA);
-    } else if (std::strcmp(argv[1], "pause") == 0 && argc == 5) {
+    } else if ((std::strcmp(argv[1], "pause") == 0 || std::strcmp(argv[1], "replace") == 0) && argc == 5) {
         support::FaultyCalls calls;
         const int at = std::atoi(argv[4]);
         const auto pauseAt = [at](int n) {
@@ -85,7 +91,12 @@ int main(int argc, char** argv)
                 pauseForKill(n);
         };
         (std::strcmp(argv[3], "sync") == 0 ? calls.beforeSync : calls.beforeWrite) = pauseAt;
-        result = WriteLayout(argv[2], layoutA, calls);
+        if (std::strcmp(argv[1], "pause") == 0) {
+            result = WriteLayout(argv[2], layoutA, calls);
+        } else {
+            const std::vector<std::uint8_t> bytes(5000, 'n');
+            result = FileReplacement::write(argv[2], bytes, FileReplacement::NewFile::Shared, calls);
+        }
     } else if (std::strcmp(argv[1], "alternate") == 0) {
         std::printf("saving\n");
         std::fflush(stdout);
