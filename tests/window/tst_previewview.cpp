@@ -67,6 +67,7 @@ private Q_SLOTS:
     void outlineOverThePictureOnly();
     void describesTheSelection();
     void besideTheEditorOnItsScreen();
+    void firstZoomFitsTheScreen();
     void hiddenUnderTheAboutPanel();
     void nothingPlacedOnARefusedRom();
 
@@ -381,8 +382,7 @@ void tst_PreviewView::describesTheSelection()
              QAccessible::queryAccessibleInterface(m_window->canvas())->text(QAccessible::Description));
 }
 
-// Docked on the right, the view covers none of the editor's controls, the whole window is on the screen,
-// and the zoom is the largest whole one up to 2x at which it fits.
+// Docked on the right, the view covers none of the editor's controls and the whole window is on the screen.
 void tst_PreviewView::besideTheEditorOnItsScreen()
 {
     QVERIFY(start());
@@ -408,6 +408,24 @@ void tst_PreviewView::besideTheEditorOnItsScreen()
                                 .arg(m_window->frameGeometry().y())
                                 .arg(m_window->frameGeometry().width())
                                 .arg(m_window->frameGeometry().height())
+                                .arg(room.width())
+                                .arg(room.height())));
+}
+
+// The view's first zoom is the largest whole one up to 2x at which the window, frame included, fits the
+// screen both across and down, with the whole picture shown.
+void tst_PreviewView::firstZoomFitsTheScreen()
+{
+    QVERIFY(start());
+    QCoreApplication::processEvents();
+    const QRect room = m_window->screen()->availableGeometry();
+    const QSize window = m_window->frameGeometry().size();
+    // On a screen narrower than 1024 (the offscreen platform's) the editor and the view cannot fit side by side.
+    if (room.width() >= 1024)
+        QVERIFY2(window.width() <= room.width() && window.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(window.width())
+                                .arg(window.height())
                                 .arg(room.width())
                                 .arg(room.height())));
     const int zoom = m_window->preview()->zoom();
