@@ -30,9 +30,7 @@ LayoutResult LoadedRom::read(const std::filesystem::path& path, LoadedRom& rom, 
         loaded.m_fingerprint = RomImage::fingerprintOf(bytes);
     else
         loaded.m_fingerprintProblem = RomImage::tooLargeToTakeWhole(file.quotedPath(), length);
-    bytes.resize(std::min(bytes.size(), std::size_t(ProgramImageSize)));
-    bytes.shrink_to_fit();
-    loaded.m_program = std::move(bytes);
+    loaded.m_bytes = std::move(bytes);
     rom = std::move(loaded);
     return LayoutResult::success();
 }

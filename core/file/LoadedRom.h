@@ -7,6 +7,7 @@
 #include "SystemCalls.h"
 #include "TableSnapshot.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,8 +20,8 @@ namespace corvane {
 // What a Load read of a ROM file, with one open and one read: which file it was, the table's 64 bytes
 // and the signature as read (what a Save compares the file with), the iNES header and the 16 program
 // banks as far as the file holds them (all the preview draws from), and, for a file of at most
-// RomImage::MaxSize bytes, the fingerprint Export recognises the file by. It is kept as read: the file
-// may change or go away afterwards.
+// RomImage::MaxSize bytes, all of its bytes and the fingerprint Export recognises the file by. It is kept as
+// read: the file may change or go away afterwards.
 class LoadedRom
 {
 public:
@@ -43,10 +44,16 @@ public:
     // Of a ROM that read() filled, which holds at least the whole table.
     std::span<const std::uint8_t, InesHeader::Size> header() const
     {
-        return std::span<const std::uint8_t, InesHeader::Size>(m_program.data(), InesHeader::Size);
+        return std::span<const std::uint8_t, InesHeader::Size>(m_bytes.data(), InesHeader::Size);
     }
     // The header and the program banks, as many of their bytes as the file holds.
-    std::span<const std::uint8_t> program() const { return m_program; }
+    std::span<const std::uint8_t> program() const
+    {
+        return std::span(m_bytes).first(std::min(m_bytes.size(), std::size_t(ProgramImageSize)));
+    }
+    // The file's bytes as read: all of them when holdsWholeFile(), else the header and program banks.
+    std::span<const std::uint8_t> bytes() const { return m_bytes; }
+    bool holdsWholeFile() const { return m_fingerprint.has_value(); }
     // What Export recognises the file by later; empty, with the reason in fingerprintProblem(), for a file
     // too large to take whole.
     const std::optional<RomImage::Fingerprint>& fingerprint() const { return m_fingerprint; }
@@ -54,7 +61,7 @@ public:
 
 private:
     TableSnapshot m_seen;
-    std::vector<std::uint8_t> m_program;
+    std::vector<std::uint8_t> m_bytes;
     std::optional<RomImage::Fingerprint> m_fingerprint;
     std::string m_fingerprintProblem;
 };

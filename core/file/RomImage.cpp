@@ -39,6 +39,35 @@ void RomImage::setTable(const TableBytes& table)
     std::copy(table.begin(), table.end(), m_bytes.begin() + CharacterSelectTable::Offset);
 }
 
+namespace {
+
+LayoutResult holdsAll(const RomEdits& edits, std::size_t size, const std::string& quotedPath)
+{
+    if (edits.end() <= std::int64_t(size))
+        return LayoutResult::success();
+    return LayoutResult::failure(quotedPath + " is too short to hold every place the editing writes: it is " +
+                                 std::to_string(size) + " bytes long, the places need " +
+                                 std::to_string(edits.end()) + " bytes.");
+}
+
+} // namespace
+
+LayoutResult RomImage::write(const RomEdits& edits, const std::string& quotedPath)
+{
+    if (LayoutResult fits = holdsAll(edits, m_bytes.size(), quotedPath); !fits)
+        return fits;
+    edits.writeInto(m_bytes);
+    return LayoutResult::success();
+}
+
+LayoutResult RomImage::putLoaded(const RomEdits& edits, const std::string& quotedPath)
+{
+    if (LayoutResult fits = holdsAll(edits, m_bytes.size(), quotedPath); !fits)
+        return fits;
+    edits.putLoadedInto(m_bytes);
+    return LayoutResult::success();
+}
+
 std::string RomImage::tooLargeToTakeWhole(const std::string& quotedPath, std::int64_t length)
 {
     return quotedPath + " is " + std::to_string(length) + " bytes long: only a ROM image of at most " +

@@ -2,6 +2,7 @@
 
 #include "CharacterSelectTable.h"
 #include "LayoutResult.h"
+#include "RomEdits.h"
 #include "SystemCalls.h"
 
 #include <cstdint>
@@ -44,6 +45,10 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
     TableBytes table() const;
     void setTable(const TableBytes& table);
+    // Every place's bytes to write put in, or its bytes as loaded; refused, with the image unchanged,
+    // when the file is too short to hold them all (`quotedPath` as the messages name it).
+    LayoutResult write(const RomEdits& edits, const std::string& quotedPath);
+    LayoutResult putLoaded(const RomEdits& edits, const std::string& quotedPath);
     Fingerprint fingerprint() const;
 
 private:

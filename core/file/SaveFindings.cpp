@@ -12,4 +12,18 @@ SaveFindings SaveFindings::of(const TableSnapshot& known, const TableSnapshot& f
     return findings;
 }
 
+SaveFindings SaveFindings::of(const TableSnapshot& known, const TableSnapshot& found, const RomEdits& edits)
+{
+    SaveFindings findings = of(known, found);
+    for (const RomPlace& place : edits.places()) {
+        if (place.offset == CharacterSelectTable::Offset)
+            continue;
+        const std::vector<std::uint8_t>* knownBytes = known.bytesAt(place.offset);
+        const std::vector<std::uint8_t>* foundBytes = found.bytesAt(place.offset);
+        if (!foundBytes || *foundBytes != (knownBytes ? *knownBytes : place.loaded))
+            findings.differingPlaces.push_back(place.name);
+    }
+    return findings;
+}
+
 } // namespace corvane

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "RomEdits.h"
 #include "TableSnapshot.h"
+
+#include <string>
 
 #include <vector>
 
@@ -17,13 +20,21 @@ struct SaveFindings
     bool headerLost = false;
     // The characters (0..3) whose records differ from the known table, in order.
     std::vector<int> differingCharacters;
+    // The names of the places besides the table whose bytes differ from the known ones, in the order of
+    // their offsets.
+    std::vector<std::string> differingPlaces;
 
     static SaveFindings of(const TableSnapshot& known, const TableSnapshot& found);
+    // The same over every place of `edits`: a place `known` has no bytes for is known to hold its bytes
+    // as loaded.
+    static SaveFindings of(const TableSnapshot& known, const TableSnapshot& found, const RomEdits& edits);
 
     // The known file's table changed by someone else: another program wrote into it, or copied another
     // file over it.
     bool tableChanged() const { return !replaced && !differingCharacters.empty(); }
-    bool any() const { return replaced || headerLost || tableChanged(); }
+    // The same for the other places.
+    bool placesChanged() const { return !replaced && !differingPlaces.empty(); }
+    bool any() const { return replaced || headerLost || tableChanged() || placesChanged(); }
 
     friend bool operator==(const SaveFindings&, const SaveFindings&) = default;
 };

@@ -66,7 +66,11 @@ std::string mayHoldPartOf(const TableBytes& old, const TableBytes& fresh)
 } // namespace
 
 TableSave::TableSave(const ScreenLayout& layout, SystemCalls& calls)
-    : m_encoded(EncodedTable::encode(layout)), m_file(calls)
+    : TableSave(EncodedTable::encode(layout), calls)
+{
+}
+
+TableSave::TableSave(EncodedTable encoded, SystemCalls& calls) : m_encoded(std::move(encoded)), m_file(calls)
 {
 }
 

@@ -26,6 +26,8 @@ class TableSave
 {
 public:
     explicit TableSave(const ScreenLayout& layout, SystemCalls& calls = SystemCalls::real());
+    // The bytes as the editor has them converted (EncodedTable::encode with what it showed last).
+    explicit TableSave(EncodedTable encoded, SystemCalls& calls = SystemCalls::real());
 
     LayoutResult open(const std::filesystem::path& path);
     // What the open file held when open() looked: its identity, its table, its signature.

@@ -16,4 +16,27 @@ std::vector<int> TableSnapshot::charactersDifferingFrom(const TableSnapshot& oth
     return characters;
 }
 
+const std::vector<std::uint8_t>* TableSnapshot::bytesAt(std::int64_t offset) const
+{
+    for (const PlaceBytes& place : places)
+        if (place.offset == offset)
+            return &place.bytes;
+    return nullptr;
+}
+
+void TableSnapshot::see(std::int64_t offset, std::vector<std::uint8_t> bytes)
+{
+    // The table has its own member, which every look fills.
+    if (offset == CharacterSelectTable::Offset && bytes.size() == table.size()) {
+        std::copy(bytes.begin(), bytes.end(), table.begin());
+        return;
+    }
+    const auto at = std::lower_bound(places.begin(), places.end(), offset,
+                                     [](const PlaceBytes& p, std::int64_t o) { return p.offset < o; });
+    if (at != places.end() && at->offset == offset)
+        at->bytes = std::move(bytes);
+    else
+        places.insert(at, PlaceBytes{offset, std::move(bytes)});
+}
+
 } // namespace corvane

@@ -1,7 +1,6 @@
 #include "PreviewSource.h"
 
 #include "PrgAddress.h"
-#include "RomRecognition.h"
 
 #include <algorithm>
 
@@ -28,6 +27,7 @@ PreviewSource PreviewSource::fromBytes(std::span<const std::uint8_t> rom)
         return source;
     }
     source.m_graphics = std::move(graphics);
+    source.m_verdict = recognition.verdict();
     std::copy_n(rom.begin() + CharacterSelectTable::Offset, CharacterSelectTable::Size,
                 source.m_fileTable.begin());
     return source;

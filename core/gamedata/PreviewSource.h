@@ -3,6 +3,7 @@
 #include "CharacterSelectTable.h"
 #include "LoadedRom.h"
 #include "RomGraphics.h"
+#include "RomRecognition.h"
 
 #include <optional>
 #include <span>
@@ -20,6 +21,8 @@ public:
     static PreviewSource fromBytes(std::span<const std::uint8_t> rom);
 
     bool drawable() const { return m_graphics.has_value(); }
+    // Refused too for a ROM whose graphics could not be taken out.
+    RomRecognition::Verdict verdict() const { return m_verdict; }
     const RomGraphics& graphics() const { return *m_graphics; }
     const TableBytes& fileTable() const { return m_fileTable; }
     // The refusal for a ROM that cannot be drawn; the note for a modified one; empty for the game itself.
@@ -27,6 +30,7 @@ public:
 
 private:
     std::optional<RomGraphics> m_graphics;
+    RomRecognition::Verdict m_verdict = RomRecognition::Verdict::Refused;
     TableBytes m_fileTable{};
     std::string m_message;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "LayoutResult.h"
+#include "RomEdits.h"
 #include "RomImage.h"
 #include "ScreenLayout.h"
 #include "SystemCalls.h"
+#include "TableSnapshot.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +32,13 @@ public:
     static LayoutResult make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
                              const TableBytes& known, const ScreenLayout& layout, Format format,
                              std::vector<std::uint8_t>& patch, SystemCalls& calls = SystemCalls::real());
+    // The same over every place of the edits: a Save since the load may have written any of them (`known`
+    // holds what the file is known to hold at each; a place it has no bytes for, as loaded). The patch
+    // holds the bytes of every place that differ, one IPS record a run of them.
+    static LayoutResult make(const std::filesystem::path& rom, const RomImage::Fingerprint& asLoaded,
+                             const TableSnapshot& known, const ScreenLayout& layout,
+                             const EditsAgainst& edits, Format format, std::vector<std::uint8_t>& patch,
+                             SystemCalls& calls = SystemCalls::real());
 };
 
 } // namespace corvane

@@ -58,6 +58,19 @@ EncodedTable EncodedTable::encode(const ScreenLayout& layout)
     return table;
 }
 
+EncodedTable EncodedTable::encode(const ScreenLayout& layout, const TableBytes& underLayout,
+                                  const TableBytes& lastSaved)
+{
+    EncodedTable table = encode(layout);
+    if (!table.ok())
+        return table;
+    const TableBytes shown = table.placedInto(underLayout);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (!table.m_bytes[i] && shown[i] != lastSaved[i])
+            table.m_bytes[i] = shown[i];
+    return table;
+}
+
 std::string EncodedTable::refusal(const std::filesystem::path& path) const
 {
     std::string message = "Nothing was saved to \"" + path.string() +

@@ -23,6 +23,14 @@ public:
     // The one conversion from a layout to bytes: R(v) for pixels, R(R(v) / 8) for tiles, class codes as
     // they are.
     static EncodedTable encode(const ScreenLayout& layout);
+    // What a command that writes the layout puts into the file, for an editor that shows the layout over
+    // `underLayout` (the table as loaded: what it shows where the layout has no byte) and that showed
+    // `lastSaved` at the last Save or Load: the layout's bytes, and each byte the layout leaves to the file
+    // wherever what is shown there now differs from what was shown then. So an edit taken back after a
+    // Save goes back into the file too, and a byte the editor has not changed since stays as the file has
+    // it. Nothing more when !ok(): such a layout is refused.
+    static EncodedTable encode(const ScreenLayout& layout, const TableBytes& underLayout,
+                               const TableBytes& lastSaved);
 
     bool ok() const { return m_positionsWithoutByte.empty(); }
     // One line per offending axis, e.g. "box of character 2: X = 2100 (tile objects fit ...)".

@@ -47,6 +47,13 @@ public:
     // file as seen from another file system, say.
     std::function<void(int, struct stat&)> afterFstat;
 
+    // Calls of every kind numbered together from 1: beforeCall gets each number before the call reaches
+    // the file (a pause there, to be killed at), and the call numbered failingCall fails with `error`
+    // (a close after closing, as Linux does).
+    std::function<void(int)> beforeCall;
+    int failingCall = 0;
+    int calls = 0;
+
     // What happened, in order: one word per call ("open", "fstat", "pread", "pwrite", "fsync", "close",
     // "create", "fchmod", "rename", "unlink", "lstat", "readlink", "access", "fchown", "flistxattr",
     // "fgetxattr", "fsetxattr", "fremovexattr").
@@ -71,6 +78,8 @@ public:
 
     int open(const char* path, int flags) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("open");
         openFlags.push_back(flags);
         const int fd = SystemCalls::open(path, flags);
@@ -81,6 +90,8 @@ public:
 
     int fstat(int fd, struct stat& info) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fstat");
         const int n = ++fstats;
         if (beforeFstat)
@@ -95,6 +106,8 @@ public:
 
     ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("pread");
         const int n = ++reads;
         if (failingReads.count(n))
@@ -111,6 +124,8 @@ public:
 
     ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("pwrite");
         writeSpans.push_back({std::int64_t(offset), count});
         const int n = ++writes;
@@ -132,6 +147,8 @@ public:
 
     int fsync(int fd) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fsync");
         const int n = ++syncs;
         if (beforeSync)
@@ -143,17 +160,20 @@ public:
 
     int close(int fd) override
     {
+        const bool failsHere = failsAsCall();
         log.push_back("close");
         closedFds.push_back(fd);
         const int n = ++closes;
         const int result = SystemCalls::close(fd);
-        if (failingCloses.count(n))
+        if (failingCloses.count(n) || failsHere)
             return fail(error);
         return result;
     }
 
     int create(const char* path, int flags, mode_t mode) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("create");
         createdPaths.push_back(path);
         if (failingCreates.count(++creates))
@@ -166,6 +186,8 @@ public:
 
     int fchmod(int fd, mode_t mode) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fchmod");
         if (failingChmods.count(++chmods))
             return fail(error);
@@ -174,6 +196,8 @@ public:
 
     int rename(const char* from, const char* to) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("rename");
         renamedTo.push_back(to);
         if (failingRenames.count(++renames))
@@ -183,6 +207,8 @@ public:
 
     int unlink(const char* path) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("unlink");
         unlinkedPaths.push_back(path);
         if (failingUnlinks.count(++unlinks))
@@ -192,24 +218,32 @@ public:
 
     int lstat(const char* path, struct stat& info) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("lstat");
         return SystemCalls::lstat(path, info);
     }
 
     ssize_t readlink(const char* path, char* buffer, std::size_t size) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("readlink");
         return SystemCalls::readlink(path, buffer, size);
     }
 
     int mayWrite(const char* path) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("access");
         return SystemCalls::mayWrite(path);
     }
 
     int fchown(int fd, uid_t owner, gid_t group) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fchown");
         if (failingChowns.count(++chowns))
             return fail(error);
@@ -218,18 +252,24 @@ public:
 
     ssize_t flistxattr(int fd, char* names, std::size_t size) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("flistxattr");
         return SystemCalls::flistxattr(fd, names, size);
     }
 
     ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fgetxattr");
         return SystemCalls::fgetxattr(fd, name, value, size);
     }
 
     int fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fsetxattr");
         attributesSet.push_back(name);
         if (failingAttributeSets.count(++attributeSets))
@@ -239,11 +279,21 @@ public:
 
     int fremovexattr(int fd, const char* name) override
     {
+        if (failsAsCall())
+            return fail(error);
         log.push_back("fremovexattr");
         return SystemCalls::fremovexattr(fd, name);
     }
 
 private:
+    bool failsAsCall()
+    {
+        const int n = ++calls;
+        if (beforeCall)
+            beforeCall(n);
+        return n == failingCall;
+    }
+
     static int fail(int code)
     {
         errno = code;

@@ -6,6 +6,7 @@
 #include "SystemText.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -57,6 +58,22 @@ inline ProbeRun runProbe(const QStringList& arguments, bool unprivileged)
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput())};
+}
+
+// Whether the probe prints `line` before it ends (waiting a minute at most).
+inline bool printed(QProcess& probe, const char* line)
+{
+    QByteArray output;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        output += probe.readAllStandardOutput();
+        if (output.contains(line))
+            return true;
+        if (probe.state() != QProcess::Running)
+            return false;
+        probe.waitForReadyRead(100);
+    }
+    return false;
 }
 
 } // namespace support

@@ -24,7 +24,8 @@ int main(int argc, char** argv)
         return 1;
     }
     Player player;
-    if (const QString failed = player.play(QFile::decodeName(argv[1]), layout); !failed.isEmpty()) {
+    if (const QString failed = player.play(QFile::decodeName(argv[1]), layout);
+        !failed.isEmpty()) {
         std::printf("%s\n", qPrintable(failed));
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "Crc32.h"
 #include "EmulatorChoice.h"
 #include "EmulatorDialog.h"
+#include "LayoutDocument.h"
 #include "PatchExport.h"
 #include "PatchExporter.h"
 #include "PlaySession.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUndoStack>
 
 #include <csignal>
 #include <optional>
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void exportOfARomUnreadableSinceLoad_data();
     void exportOfARomUnreadableSinceLoad();
     void playAndExportCarryTheGivenNames();
+    void playAndExportAfterASaveTakenBack();
 
 private:
     QString standIn(const QString& name);
@@ -1538,6 +1541,32 @@ void tst_GameMenu::playAndExportCarryTheGivenNames()
                               QByteArray::fromHex("0003") + QByteArray::fromHex("9C8E95") + QByteArray("EOF");
     QCOMPARE(patch.toHex(' '), record.toHex(' '));
     QCOMPARE(readFile(m_rom), m_original);
+}
+
+// A name given and saved, then taken back: Play's copy and Export's patch are what the editor shows, the
+// name as loaded, whatever the file holds since that Save.
+void tst_GameMenu::playAndExportAfterASaveTakenBack()
+{
+    standIn(QStringLiteral("fceux"));
+    m_window->document()->rename(2, {0x9C, 0x8E, 0x95, 0xFF});
+    QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+    QVERIFY(readFile(m_rom) != m_original);
+    m_window->document()->undoStack()->undo();
+
+    const Message seen = play();
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QTRY_COMPARE(runs().size(), 1);
+    QCOMPARE(readFile(m_log + u'/' + runs().constFirst() + QStringLiteral(".copy")), m_original);
+    QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList said;
+    exportTo(0, folder + QStringLiteral("/none.ips"), said);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.constFirst().contains(QStringLiteral("as it was loaded: a patch would change nothing")),
+             qPrintable(said.constFirst()));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/none.ips")));
 }
 
 QTEST_MAIN(tst_GameMenu)

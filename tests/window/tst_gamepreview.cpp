@@ -10,11 +10,16 @@
 
 #include "GamePreview.h"
 #include "LayoutDocument.h"
+#include "LoadedGame.h"
+#include "NameField.h"
+#include "NamePanel.h"
 #include "NesPalette.h"
 #include "PaletteTile.h"
+#include "PartyScreenRenderer.h"
 #include "PreviewDock.h"
 #include "PreviewPicture.h"
 #include "ScreenCanvas.h"
+#include "SyntheticNameInput.h"
 #include "SyntheticRom.h"
 
 #include <QAccessible>
@@ -64,6 +69,7 @@ private Q_SLOTS:
 
     void openedBesideTheEditor();
     void liveAfterADragAnUndoAndALoad();
+    void secondLoadNeverMixesTheRoms();
     void cursorOfTheSelectedObjectsCharacter_data();
     void cursorOfTheSelectedObjectsCharacter();
     void followsTheViewSwitch();
@@ -239,6 +245,37 @@ void tst_GamePreview::liveAfterADragAnUndoAndALoad()
     other[synthetic::at::SpritePalettes] = 0x2C;
     QVERIFY(!load(*m_window, fixture(QStringLiteral("other.nes"), bytesOf(other))).shown);
     QCOMPARE(shown().pixel(2 * 128, 2 * 120), nes(0x2C));
+}
+
+// A Load of another ROM hands the views its layout and its game at once: when the document says the
+// layout was replaced, the picture is already the new ROM's screen (its backdrop, its table) and the names
+// are shown in its letters, never the new layout drawn with the old ROM's data.
+void tst_GamePreview::secondLoadNeverMixesTheRoms()
+{
+    GamePreview* preview = openPreview();
+    synthetic::Rom other = synthetic::makeSyntheticRomWithNameInput();
+    other[synthetic::at::SpritePalettes] = 0x2C;
+    other.field(0, CharacterRecord::BoxX) = 3;
+    other.put(synthetic::TableOffset + CharacterRecord::Name, {0xA3, 0xA2, 0xFF, 0xFF}); // "ZY"
+    const QString otherPath = fixture(QStringLiteral("other.nes"), bytesOf(other));
+    LoadedRom read;
+    QVERIFY(LoadedRom::read(QFile::encodeName(otherPath).toStdString(), read).ok());
+    const LoadedGame game(std::move(read));
+    QVERIFY(game.graphics());
+    const PreviewFrame expected =
+        PartyScreenRenderer(*game.graphics()).render(game.table(), preview->cursorCharacter());
+    QVERIFY(expected.pixels != preview->frame().pixels);
+
+    int replaced = 0;
+    connect(m_window->document(), &LayoutDocument::layoutReplaced, this, [&] {
+        ++replaced;
+        QVERIFY(preview->frame().pixels == expected.pixels);
+        QCOMPARE(m_window->namePanel()->field(0)->text(), QStringLiteral("ZY"));
+        QVERIFY(m_window->namePanel()->field(0)->nameEditable());
+    });
+    QVERIFY(!load(*m_window, otherPath).shown);
+    QCOMPARE(replaced, 1);
+    QCOMPARE(m_window->document()->game()->table(), game.table());
 }
 
 void tst_GamePreview::cursorOfTheSelectedObjectsCharacter_data()

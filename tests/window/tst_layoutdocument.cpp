@@ -6,7 +6,9 @@
 
 #include "ClassSelector.h"
 #include "LayoutDocument.h"
+#include "LoadedGame.h"
 #include "PaletteTile.h"
+#include "ReadLayout.h"
 #include "ScreenCanvas.h"
 #include "ScreenCanvasAccessible.h"
 #include "ScreenObjectName.h"
@@ -28,6 +30,15 @@ ScreenLayout someLayout()
         layout.positions[i] = {float(8 * i), float(4 * i)};
     layout.classes = {CharacterClass::Fighter, std::nullopt, CharacterClass::RedMage, std::nullopt};
     return layout;
+}
+
+// A file's table holding these four names, zeros elsewhere.
+TableBytes tableWithNames(const std::array<NameBytes, CharacterSelectTable::RecordCount>& names)
+{
+    TableBytes table{};
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        putNameInTable(table, k, names[std::size_t(k)]);
+    return table;
 }
 
 // The three announcements of one document, counted.
@@ -82,6 +93,7 @@ private Q_SLOTS:
     void classChoiceIsOneAnnouncedStep();
     void handEditEmptiesTheSlotOnce();
     void replaceIsOneAnnouncementAndAFreshHistory();
+    void loadTakesTheGameAndWritesWhatTheEditingDecides();
     void renameIsOneAnnouncedStep();
     void oneEditOfANameIsOneStep();
     void movesSayWhy_data();
@@ -269,13 +281,54 @@ void tst_LayoutDocument::replaceIsOneAnnouncementAndAFreshHistory()
     QCOMPARE(document.classText(3), QStringLiteral("Character 4"));
 }
 
+// A Load takes the game, the layout and the names of its table in one announcement; what Save would then
+// write into the table is the layout's bytes and the names given, put into the table as the file holds it
+// now: byte 1 of a record and a name not given stay as the file has them, whatever it had at the Load.
+void tst_LayoutDocument::loadTakesTheGameAndWritesWhatTheEditingDecides()
+{
+    QVERIFY(m_dir.isValid());
+    QByteArray file = gameRom(5);
+    putByte(file, CharacterSelectTable::Offset + CharacterRecord::Name, 0x8A); // character 1 is "A"
+    const QString path = writeFixture(m_dir, QStringLiteral("document.nes"), file);
+    LoadedRom rom;
+    QVERIFY(LoadedRom::read(QFile::encodeName(path).toStdString(), rom).ok());
+    const std::shared_ptr<const LoadedGame> game = LoadedGame::make(std::move(rom));
+
+    LayoutDocument document(someLayout());
+    document.setPosition(3, {1, 2});
+    Announcements seen(document);
+    document.load(game, layoutFromTable(game->table(), someLayout()));
+    QCOMPARE(seen.replaced.size(), 1);
+    QCOMPARE(document.game(), game.get());
+    QCOMPARE(document.undoStack()->count(), 0);
+    QVERIFY(document.fileName(0) == (NameBytes{0x8A, 0xFF, 0xFF, 0xFF}));
+    QVERIFY(!document.nameGiven(0));
+
+    document.setPosition(8, {104, 64}); // the first box, as the bytes 13 and 8
+    document.rename(1, {0x8B, 0xFF, 0xFF, 0xFF});
+    TableBytes now = game->table();
+    now[1] = 0x77;                         // byte 1 of the first record, the game's
+    now[CharacterRecord::Name + 1] = 0x8C; // the first name, not given
+    const RomEdits edits = document.edits(now);
+    QCOMPARE(edits.places().size(), std::size_t(1));
+    const RomPlace& table = *edits.table();
+    QVERIFY(std::equal(table.loaded.begin(), table.loaded.end(), game->table().begin()));
+    std::vector<std::uint8_t> expected(now.begin(), now.end());
+    expected[CharacterRecord::BoxX] = 13;
+    expected[CharacterRecord::BoxX + 1] = 8;
+    const std::size_t secondName = CharacterSelectTable::RecordSize + CharacterRecord::Name;
+    expected[secondName] = 0x8B;
+    std::fill_n(expected.begin() + std::ptrdiff_t(secondName) + 1, 3, NameBlank);
+    QCOMPARE(table.toWrite, expected);
+}
+
 void tst_LayoutDocument::renameIsOneAnnouncedStep()
 {
     LayoutDocument document(someLayout());
-    const LayoutDocument::FileNames file = {NameBytes{0x01, 0x8A, 0xFF, 0xFF},
-                                            NameBytes{0x8A, 0x8B, 0x8C, 0x8D}, BlankName,
-                                            NameBytes{0x00, 0x00, 0x00, 0x00}};
-    document.replaceLayout(someLayout(), file);
+    const std::array<NameBytes, CharacterSelectTable::RecordCount> file = {
+        NameBytes{0x01, 0x8A, 0xFF, 0xFF}, NameBytes{0x8A, 0x8B, 0x8C, 0x8D}, BlankName,
+        NameBytes{0x00, 0x00, 0x00, 0x00}};
+    document.replaceLayout(someLayout(), tableWithNames(file));
     for (int k = 0; k < 4; ++k) {
         QVERIFY(document.name(k) == file[std::size_t(k)]);
         QVERIFY(!document.nameGiven(k));
@@ -318,8 +371,8 @@ void tst_LayoutDocument::renameIsOneAnnouncedStep()
 void tst_LayoutDocument::oneEditOfANameIsOneStep()
 {
     LayoutDocument document(someLayout());
-    document.replaceLayout(someLayout(),
-                           {BlankName, BlankName, NameBytes{0x8A, 0xFF, 0xFF, 0xFF}, BlankName});
+    document.replaceLayout(
+        someLayout(), tableWithNames({BlankName, BlankName, NameBytes{0x8A, 0xFF, 0xFF, 0xFF}, BlankName}));
     document.undoStack()->setClean();
     // Three letters typed in one edit: one step, which undo takes back whole.
     document.rename(2, {0x8A, 0x8B, 0xFF, 0xFF});

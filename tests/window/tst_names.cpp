@@ -4,6 +4,7 @@
 // untouched names kept whatever their bytes. Run offscreen and again in a real X window.
 #include "WindowTestSupport.h"
 
+#include "AlphabetDialog.h"
 #include "AlphabetPicker.h"
 #include "GamePreview.h"
 #include "LayoutDocument.h"
@@ -13,6 +14,7 @@
 #include "SyntheticNameInput.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -63,9 +65,11 @@ private Q_SLOTS:
     void oneEditIsOneUndoStep();
     void drawnByThePreviewAtOnce();
     void savedInTheOneWrite();
+    void undoneAfterASaveIsSavedAsShown();
     void untouchedNamesKeepEveryByte();
     void refusedWithOneSentence();
     void everyControlIsNamed();
+    void pickerForAScreenReader();
 
 private:
     bool openPreview();
@@ -273,7 +277,7 @@ void tst_Names::picked()
     AlphabetPicker* picker = panel()->picker();
     QVERIFY(picker);
     QVERIFY(QTest::qWaitForWindowExposed(picker));
-    QVERIFY(picker->windowFlags().testFlag(Qt::Popup));
+    QVERIFY(panel()->pickerDialog()->isWindow());
     QTest::mouseClick(picker, Qt::LeftButton, {}, picker->cellRect(2, 0).center());
     QCOMPARE(field(1)->text(), QStringLiteral("AB\u25A1"));
     QCOMPARE(hexOf(m_window->document()->name(1)), QByteArray("8a8be0ff"));
@@ -364,6 +368,66 @@ void tst_Names::savedInTheOneWrite()
     QVERIFY(!m_window->isWindowModified());
 }
 
+// A name given, saved and taken back: the field, the title's mark and the next Save all go back to the
+// name as loaded, and redo brings the saved names back into the file, whatever Saves came between.
+void tst_Names::undoneAfterASaveIsSavedAsShown()
+{
+    const qint64 name0 = CharacterSelectTable::recordStart(0) + NameOffset;
+    const auto fileWith = [&](const char* hex) {
+        QByteArray file = m_original;
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        for (int i = 0; i < 4; ++i)
+            putByte(file, name0 + i, quint8(bytes[i]));
+        return file;
+    };
+    // Character 1's name field is at column 3, row 8 of the synthetic table: the game view draws the name
+    // as the field shows it, and the file holds the same.
+    const PreviewFrame& frame = m_window->preview()->frame();
+    const auto saveAndCompare = [&](const QString& shown, const char* hex) {
+        QCOMPARE(field(0)->text(), shown);
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(int(frame.nametable[std::size_t(8 * 32 + 3 + i)]), int(quint8(bytes[i])));
+        QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+        QCOMPARE(readFile(m_rom).toHex(), fileWith(hex).toHex());
+        QVERIFY(!m_window->isWindowModified());
+    };
+    // In the name's field, where the user left the focus.
+    const auto undo = [&] {
+        focus(0);
+        keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    };
+    const auto redo = [&] {
+        focus(0);
+        keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    };
+
+    focus(0);
+    QTest::keyClicks(field(0), QStringLiteral("Ada"));
+    focus(1); // leaving the field ends the edit
+    focus(0);
+    QTest::keyClick(field(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field(0), QStringLiteral("Ice"));
+    focus(1);
+    QCOMPARE(m_window->document()->undoStack()->count(), 2);
+
+    undo();
+    saveAndCompare(QStringLiteral("Ada"), "8aa7a4ff");
+    undo();
+    QCOMPARE(field(0)->text(), QString());
+    QVERIFY(m_window->isWindowModified());
+    saveAndCompare(QString(), "ffffffff");
+    redo();
+    saveAndCompare(QStringLiteral("Ada"), "8aa7a4ff");
+    redo();
+    saveAndCompare(QStringLiteral("Ice"), "92a6a8ff");
+    // Back to the start without a Save in between, then saved: the file as loaded.
+    undo();
+    undo();
+    saveAndCompare(QString(), "ffffffff");
+    QCOMPARE(readFile(m_rom), m_original);
+}
+
 // Whatever bytes a file's names hold, showing them in the fields and saving leaves them exactly: every
 // value in each of the sixteen name bytes, over sixteen loads.
 void tst_Names::untouchedNamesKeepEveryByte()
@@ -425,7 +489,7 @@ void tst_Names::everyControlIsNamed()
                  QStringLiteral("Pick letters for character %1").arg(k + 1));
     }
     QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(panel()->picker());
-    QCOMPARE(picker->role(), QAccessible::List);
+    QCOMPARE(picker->role(), QAccessible::Table);
     QCOMPARE(picker->text(QAccessible::Name), QStringLiteral("Letters of the name-input screen"));
     QCOMPARE(picker->text(QAccessible::Description), QStringLiteral("Row 1, column 1: Z"));
     QTest::keyClick(panel()->picker(), Qt::Key_Down);
@@ -434,6 +498,143 @@ void tst_Names::everyControlIsNamed()
              QStringLiteral("Row 3, column 1: the letter of code $E0"));
     const QStringList unnamed = namelessControls(QAccessible::queryAccessibleInterface(panel()), {});
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+namespace {
+
+QList<std::pair<QObject*, QAccessible::Event>> notices;
+QList<int> focusedChildren; // the child of each focus notice, -1 for the object itself, in turn
+
+void recordNotice(QAccessibleEvent* event)
+{
+    notices.append({event->object(), event->type()});
+    if (event->type() == QAccessible::Focus)
+        focusedChildren << event->child();
+}
+
+} // namespace
+
+// The letters with the keyboard alone, as a screen reader reads them: the button opens a window that is
+// among the application's own, a dialog named for the character; its letters are a table of cells, each
+// saying its letter (its code where no key stands for it) and its place; the cursor's cell has the focus
+// and moves with the arrows, Return picks, and the name being given is read in words. A cell's press
+// action picks it too. Escape closes it and the focus goes back to the button; so does activating
+// another window. Run again with an accessibility bus in a real X window, where the notices are checked.
+void tst_Names::pickerForAScreenReader()
+{
+    const bool listening = QAccessible::isActive();
+    if (qEnvironmentVariableIsSet("CORVANE_TEST_ACCESSIBILITY_BUS"))
+        QVERIFY(listening);
+    notices.clear();
+    focusedChildren.clear();
+    QAccessible::installUpdateHandler(&recordNotice);
+    const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+
+    focus(1);
+    QTest::keyClick(field(1), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), panel()->pickButton(1));
+    QTest::keyClick(panel()->pickButton(1), Qt::Key_Space);
+    AlphabetDialog* dialog = panel()->pickerDialog();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    AlphabetPicker* picker = panel()->picker();
+    QTRY_COMPARE(QApplication::focusWidget(), picker);
+    // A reader is told last of the letter under the hand, after the table itself.
+    if (listening)
+        QTRY_COMPARE(focusedChildren.value(focusedChildren.size() - 1, -2), 0);
+
+    const auto windowsOfTheApplication = [] {
+        QList<QObject*> windows;
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        for (int i = 0; i < application->childCount(); ++i)
+            windows << application->child(i)->object();
+        return windows;
+    };
+    QVERIFY(windowsOfTheApplication().contains(dialog));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+    QCOMPARE(window->role(), QAccessible::Dialog);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Pick letters for character 2"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(picker);
+    QCOMPARE(table->parent()->object(), dialog);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Letters of the name-input screen"));
+    QAccessibleTableInterface* letters = table->tableInterface();
+    QVERIFY(letters);
+    QCOMPARE(letters->rowCount(), 7);
+    QCOMPARE(letters->columnCount(), 10);
+    QCOMPARE(table->childCount(), 70);
+    const QStringList unnamed = namelessControls(window, {});
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+
+    struct Cell
+    {
+        int row, column;
+        QString name;
+    };
+    // Z..Q, the digits, codes of no key: the synthetic ROM's own order.
+    for (const Cell& expected : {Cell{0, 0, QStringLiteral("Z")}, Cell{0, 9, QStringLiteral("Q")},
+                                 Cell{1, 3, QStringLiteral("3")}, Cell{2, 0, QStringLiteral("code $E0")},
+                                 Cell{3, 2, QStringLiteral("c")}, Cell{5, 1, QStringLiteral("B")}}) {
+        QAccessibleInterface* cell = letters->cellAt(expected.row, expected.column);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), expected.name);
+        QCOMPARE(cell->text(QAccessible::Description),
+                 QStringLiteral("Row %1, column %2").arg(expected.row + 1).arg(expected.column + 1));
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), expected.row);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), expected.column);
+        QCOMPARE(cell->parent(), table);
+        QCOMPARE(table->indexOfChild(cell), expected.row * 10 + expected.column);
+        QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        QVERIFY(!cell->state().invisible);
+    }
+
+    // The cursor's cell has the focus and follows the arrow keys.
+    QCOMPARE(table->focusChild(), letters->cellAt(0, 0));
+    QVERIFY(letters->cellAt(0, 0)->state().focused);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Right);
+    QCOMPARE(table->focusChild(), letters->cellAt(1, 1));
+    QVERIFY(letters->cellAt(1, 1)->state().focused && letters->cellAt(1, 1)->state().selected);
+    QVERIFY(!letters->cellAt(0, 0)->state().focused);
+    QCOMPARE(letters->selectedCells(), QList<QAccessibleInterface*>{letters->cellAt(1, 1)});
+    if (listening)
+        QCOMPARE(focusedChildren.mid(focusedChildren.size() - 2), (QList<int>{10, 11}));
+
+    // Picked with Return, and the name read in words.
+    QAccessibleInterface* name = QAccessible::queryAccessibleInterface(dialog->nameLabel());
+    QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Name of character 2: AB"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    QCOMPARE(hexOf(m_window->document()->name(1)), QByteArray("8a8b81ff"));
+    QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Name of character 2: AB1"));
+    if (listening)
+        QVERIFY(notices.contains({dialog->nameLabel(), QAccessible::NameChanged}));
+    // A cell's own action, as a reader's "activate" does.
+    QAccessibleInterface* e1 = letters->cellAt(2, 1);
+    QVERIFY(e1->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    e1->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(hexOf(m_window->document()->name(1)), QByteArray("8a8b81e1"));
+    QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Name of character 2: AB1□"));
+    QCOMPARE(table->focusChild(), e1);
+    // What the names' line says is said in the window too.
+    QTest::keyClick(picker, Qt::Key_Return);
+    QCOMPARE(dialog->messageLabel()->text(), status());
+    QVERIFY(status().startsWith(QStringLiteral("A name has four letters at most")));
+
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QTRY_VERIFY(!panel()->pickerDialog());
+    QVERIFY(!windowsOfTheApplication().contains(dialog));
+    // Only a window manager hands the focus back once the dialog has gone.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        QTRY_COMPARE(QApplication::focusWidget(), panel()->pickButton(1));
+
+    // Like a popup, it closes when the user goes to another window.
+    QTest::mouseClick(panel()->pickButton(0), Qt::LeftButton);
+    QVERIFY(panel()->pickerDialog());
+    QVERIFY(QTest::qWaitForWindowActive(panel()->pickerDialog()));
+    QCOMPARE(panel()->pickerDialog()->windowTitle(), QStringLiteral("Pick letters for character 1"));
+    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window.get());
+    QTRY_VERIFY(!panel()->pickerDialog());
 }
 
 QTEST_MAIN(tst_Names)

@@ -18,6 +18,9 @@
 
 #include <QAccessible>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QUndoStack>
 
 using namespace corvane;
@@ -68,6 +71,8 @@ private Q_SLOTS:
     void describesTheSelection();
     void besideTheEditorOnItsScreen();
     void firstZoomFitsTheScreen();
+    void onItsScreenAtEveryZoom_data();
+    void onItsScreenAtEveryZoom();
     void hiddenUnderTheAboutPanel();
     void nothingPlacedOnARefusedRom();
 
@@ -439,6 +444,67 @@ void tst_PreviewView::firstZoomFitsTheScreen()
     }
     qInfo("screen %dx%d: zoom %d, window %dx%d", room.width(), room.height(), zoom,
           m_window->frameGeometry().width(), m_window->frameGeometry().height());
+}
+
+void tst_PreviewView::onItsScreenAtEveryZoom_data()
+{
+    QTest::addColumn<bool>("floated");
+    QTest::addColumn<QList<int>>("zooms"); // chosen in turn
+    QTest::newRow("docked, up and down") << false << QList<int>{3, 4, 1, 4, 2};
+    QTest::newRow("floated, up and down") << true << QList<int>{4, 1, 3, 4};
+}
+
+// Whatever zoom is chosen, the window (and the view's own, floated) stays whole on its screen; a picture
+// that does not fit there scrolls inside the view, and one that fits shows whole.
+void tst_PreviewView::onItsScreenAtEveryZoom()
+{
+    QFETCH(bool, floated);
+    QFETCH(QList<int>, zooms);
+    QVERIFY(start());
+    PreviewDock* dock = m_window->previewDock();
+    if (floated) {
+        dock->setFloating(true);
+        QVERIFY(QTest::qWaitForWindowExposed(dock));
+    }
+    QWidget* window = floated ? static_cast<QWidget*>(dock) : m_window.get();
+    const QRect room = window->screen()->availableGeometry();
+    auto* zoomBox = m_window->preview()->findChild<QSpinBox*>(QStringLiteral("previewZoom"));
+    QVERIFY(zoomBox);
+    const auto where = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (const int zoom : zooms) {
+        zoomBox->setValue(zoom);
+        QCOMPARE(m_window->preview()->zoom(), zoom);
+        auto* scroll = m_window->preview()->findChild<QScrollArea*>(QStringLiteral("previewScroll"));
+        QVERIFY(scroll);
+        QCOMPARE(picture()->size(), QSize(256, 240) * zoom);
+        // The sizes settle through posted layout requests, one level of widgets at a time.
+        for (int level = 0; level < 8; ++level) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        const QSize seen = scroll->viewport()->size();
+        const bool fits = picture()->width() <= seen.width() && picture()->height() <= seen.height();
+        if (fits)
+            QTRY_COMPARE(picture()->visibleRegion().boundingRect(), picture()->rect());
+        else
+            QVERIFY(scroll->horizontalScrollBar()->maximum() > 0 ||
+                    scroll->verticalScrollBar()->maximum() > 0);
+        // The window manager moves the frame when asked to; the smallest screen the editor is made for is
+        // 1024 x 768 (the offscreen platform's is narrower).
+        if (room.width() >= 1024)
+            QTRY_VERIFY2(room.contains(window->frameGeometry()),
+                         qPrintable(QStringLiteral("zoom %1: %2 on %3")
+                                        .arg(zoom)
+                                        .arg(where(window->frameGeometry()), where(room))));
+        // Docked, it scrolls only once the window has reached the screen's size.
+        if (!fits && !floated && room.width() >= 1024)
+            QVERIFY(window->frameGeometry().width() == room.width() ||
+                    window->frameGeometry().height() == room.height());
+        qInfo("screen %dx%d, zoom %d: %s, the picture %s", room.width(), room.height(), zoom,
+              qPrintable(where(window->frameGeometry())), fits ? "whole" : "scrolls");
+    }
 }
 
 void tst_PreviewView::hiddenUnderTheAboutPanel()

@@ -15,8 +15,11 @@
 #include "ScreenCanvas.h"
 
 #include <QAbstractItemView>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QUndoStack>
+
+#include <functional>
 
 using namespace corvane;
 
@@ -60,6 +63,9 @@ private Q_SLOTS:
     void historyAcrossCommands();
     void nothingWhileTheAboutPanelIsUp();
     void savedBytesFollowTheHistory();
+    void savedAsShownWhateverSavesCameBetween_data();
+    void savedAsShownWhateverSavesCameBetween();
+    void everyStateSavedAsItWasShown();
     void titleMarksUnsavedChanges_data();
     void titleMarksUnsavedChanges();
 
@@ -483,6 +489,167 @@ void tst_Undo::savedBytesFollowTheHistory()
     QCOMPARE(history()->index(), 0);
     QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
     QCOMPARE(readFile(m_path), gameRom());
+}
+
+namespace {
+
+// Record 1's class byte 12: no class, which the lists cannot show and the file keeps.
+QByteArray romWithUnlistedClass()
+{
+    QByteArray rom = gameRom();
+    putByte(rom, CharacterSelectTable::recordStart(1), 0x0C);
+    return rom;
+}
+
+QByteArray withBytes(QByteArray rom, const QList<std::pair<qint64, int>>& bytes)
+{
+    for (const auto& [offset, value] : bytes)
+        putByte(rom, offset, value);
+    return rom;
+}
+
+} // namespace
+
+void tst_Undo::savedAsShownWhateverSavesCameBetween_data()
+{
+    QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<QByteArray>>("saved"); // the whole file after each Save, in turn
+    const auto steps = [](const char* list) { return QString::fromLatin1(list).split(QLatin1Char(' ')); };
+
+    const QByteArray unlisted = romWithUnlistedClass();
+    const qint64 class1 = CharacterSelectTable::recordStart(1);
+    const QByteArray fighter = withBytes(unlisted, {{class1, 0x00}});
+    QTest::newRow("a class over a byte the lists cannot show, saved and taken back")
+        << unlisted << steps("fighter save undo save redo save")
+        << QList<QByteArray>{fighter, unlisted, fighter};
+    // The emptied slot shows the file's byte as loaded, as the game view draws it.
+    QTest::newRow("a class saved, then emptied by typing")
+        << unlisted << steps("fighter save type save undo save")
+        << QList<QByteArray>{fighter, unlisted, fighter};
+
+    const QByteArray rom = gameRom();
+    const QByteArray moved =
+        withBytes(rom, {{ScreenObject(9).xOffset(), 13}, {ScreenObject(9).yOffset(), 8}});
+    QTest::newRow("a move saved and taken back")
+        << rom << steps("move save undo save redo save") << QList<QByteArray>{moved, rom, moved};
+    const QByteArray movedOnly =
+        withBytes(unlisted, {{ScreenObject(9).xOffset(), 13}, {ScreenObject(9).yOffset(), 8}});
+    const QByteArray both = withBytes(movedOnly, {{class1, 0x00}});
+    QTest::newRow("two steps, a Save after each, both taken back")
+        << unlisted << steps("move save fighter save undo save undo save redo redo save")
+        << QList<QByteArray>{movedOnly, both, movedOnly, unlisted, both};
+}
+
+// Undo and redo take the editor back to a step, and the next Save writes exactly that step, whatever
+// Saves came between: the whole file is compared after each Save, and the title has no mark then.
+void tst_Undo::savedAsShownWhateverSavesCameBetween()
+{
+    QFETCH(QByteArray, rom);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<QByteArray>, saved);
+    m_path = fixture(QStringLiteral("between.nes"), rom);
+    QVERIFY(!load(*m_window, m_path).shown);
+    QCOMPARE(m_window->selector(1)->currentText(),
+             rom == romWithUnlistedClass() ? QStringLiteral("Character 2") : QStringLiteral("Theif"));
+    qsizetype saves = 0;
+    for (const QString& step : steps) {
+        if (step == QStringLiteral("fighter")) {
+            chooseFromList(1, 0);
+        } else if (step == QStringLiteral("type")) {
+            focusSelector(1);
+            QTest::keyClicks(m_window->selector(1), QStringLiteral("x"));
+            QVERIFY(!m_window->screenLayout().classes[1]);
+        } else if (step == QStringLiteral("move")) {
+            select(9);
+            drag(area(10, 10), {area(104, 63)});
+        } else if (step == QStringLiteral("undo")) {
+            select(0);
+            keys(Undo);
+        } else if (step == QStringLiteral("redo")) {
+            select(0);
+            keys(RedoShiftZ);
+        } else if (step == QStringLiteral("save")) {
+            QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+            QVERIFY2(readFile(m_path) == saved.value(saves),
+                     qPrintable(QStringLiteral("Save %1").arg(saves + 1)));
+            QVERIFY(!m_window->isWindowModified());
+            ++saves;
+        }
+    }
+    QCOMPARE(saves, saved.size());
+}
+
+// Every kind of step the document holds, taken back and done again across Saves: whenever the history
+// is back at a step, the file that Save writes holds the table the editor showed when it first reached
+// that step, and nothing else of the file changes.
+void tst_Undo::everyStateSavedAsItWasShown()
+{
+    QByteArray rom = romWithUnlistedClass();
+    const qint64 name2 = CharacterSelectTable::recordStart(2) + 2;
+    for (int i = 0; i < 4; ++i)
+        putByte(rom, name2 + i, 0x8A + i);
+    m_path = fixture(QStringLiteral("states.nes"), rom);
+    QVERIFY(!load(*m_window, m_path).shown);
+
+    QMap<int, TableBytes> shownAt; // history index -> the table shown when it was first reached
+    const auto note = [&] {
+        const int at = history()->index();
+        shownAt.removeIf([at](const auto& entry) { return entry.key() >= at; });
+        shownAt.insert(at, document()->shownTable());
+    };
+    note();
+    const auto saveAndCompare = [&](const char* when) {
+        QCOMPARE(save(*m_window).text, QStringLiteral("File Succesfully Saved :D"));
+        QByteArray expected = rom;
+        const TableBytes& table = shownAt.value(history()->index());
+        for (int i = 0; i < CharacterSelectTable::Size; ++i)
+            putByte(expected, CharacterSelectTable::Offset + i, table[std::size_t(i)]);
+        QVERIFY2(readFile(m_path) == expected, when);
+    };
+    const QList<std::function<void()>> edits = {
+        [&] {
+            document()->setPosition(3, {17, 201});
+        },
+        [&] { document()->chooseClass(1, CharacterClass::BlackBelt); },
+        [&] {
+            document()->rename(2, {0x9A, 0xFF, 0xFF, 0xFF});
+        },
+        [&] {
+            document()->rename(0, {0x8A, 0x8B, 0xFF, 0xFF});
+        },
+        [&] { document()->editClassText(1, QStringLiteral("typed")); },
+        [&] { document()->chooseClass(0, CharacterClass::WhiteMage); },
+        [&] {
+            document()->setPosition(19, {64, 200});
+        },
+    };
+    for (const auto& edit : edits) {
+        edit();
+        note();
+        saveAndCompare("after an edit");
+    }
+    QCOMPARE(history()->count(), int(edits.size()));
+    // All the way back, a Save at each step, then forward again and back half-way.
+    while (history()->canUndo()) {
+        history()->undo();
+        saveAndCompare("after an undo");
+    }
+    QCOMPARE(readFile(m_path), rom);
+    while (history()->canRedo()) {
+        history()->redo();
+        saveAndCompare("after a redo");
+    }
+    for (int i = 0; i < 3; ++i)
+        history()->undo();
+    saveAndCompare("three undone at once");
+    // A new step there drops the rest; back before it, the older steps are saved as they were shown.
+    document()->setPosition(8, {40, 40});
+    note();
+    saveAndCompare("a new step");
+    history()->undo();
+    history()->undo();
+    saveAndCompare("before the new step");
 }
 
 void tst_Undo::titleMarksUnsavedChanges_data()

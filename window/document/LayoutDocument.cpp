@@ -1,6 +1,7 @@
 #include "LayoutDocument.h"
 
 #include "ChangeClassCommand.h"
+#include "EncodedTable.h"
 #include "MoveObjectCommand.h"
 #include "RenameCharacterCommand.h"
 
@@ -23,6 +24,7 @@ LayoutDocument::LayoutDocument(const ScreenLayout& start, QObject* parent)
     : QObject(parent), m_layout(start), m_undoStack(new QUndoStack(this))
 {
     showClassesOrStartTexts();
+    m_lastSaved = shownTable();
 }
 
 LayoutDocument::~LayoutDocument() = default;
@@ -68,20 +70,63 @@ void LayoutDocument::editClassText(int character, const QString& text)
         m_classTexts[character] = text;
 }
 
-void LayoutDocument::replaceLayout(const ScreenLayout& layout, const FileNames& fileNames)
+void LayoutDocument::replaceLayout(const ScreenLayout& layout, const TableBytes& fileTable)
+{
+    replaceAll(nullptr, layout, fileTable);
+}
+
+void LayoutDocument::load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout)
+{
+    const TableBytes table = game->table();
+    replaceAll(std::move(game), layout, table);
+}
+
+void LayoutDocument::replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
+                                const TableBytes& fileTable)
 {
     m_undoStack->clear();
+    m_game = std::move(game);
     m_layout = layout;
-    m_fileNames = fileNames;
+    m_fileTable = fileTable;
+    m_lastSaved = shownTable();
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
 }
 
-LayoutDocument::FileNames LayoutDocument::blankNames()
+RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
 {
-    FileNames names;
-    names.fill(BlankName);
-    return names;
+    if (!m_game)
+        return {};
+    RomEdits edits = m_game->places();
+    (void)edits.put(m_game->tablePlace().writing([&] {
+        const TableBytes table = toWrite().appliedTo(tableNow);
+        return std::vector<std::uint8_t>(table.begin(), table.end());
+    }()));
+    return edits;
+}
+
+TableBytes LayoutDocument::blankTable()
+{
+    TableBytes table{};
+    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
+        putNameInTable(table, k, BlankName);
+    return table;
+}
+
+TableBytes LayoutDocument::shownTable() const
+{
+    return EncodedTable::encode(m_layout).placedInto(m_fileTable);
+}
+
+EncodedTable LayoutDocument::toWrite() const
+{
+    return EncodedTable::encode(m_layout, m_fileTable, m_lastSaved);
+}
+
+void LayoutDocument::markSaved()
+{
+    m_lastSaved = shownTable();
+    m_undoStack->setClean();
 }
 
 void LayoutDocument::rename(int character, const NameBytes& name, bool continuing)

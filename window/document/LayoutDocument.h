@@ -1,13 +1,17 @@
 #pragma once
 
 #include "CharacterClass.h"
+#include "EncodedTable.h"
+#include "LoadedGame.h"
 #include "NameBytes.h"
+#include "RomEdits.h"
 #include "ScreenLayout.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QUndoStack;
@@ -22,7 +26,15 @@ namespace corvane {
 //
 // Besides the layout it keeps what each class selector shows while its slot holds no class (the text
 // typed by hand, or "Character k" at start), so that undoing a class brings that text back as well, and
-// the names as the loaded file has them, shown until the user gives one.
+// the file's table as loaded, whose bytes are shown where the layout has none (the names until the user
+// gives one, the class byte of an empty slot). It holds the loaded game (LoadedGame: what the file says,
+// read once per Load), which every view reads here; a Load replaces it together with the layout and the
+// file's table, announced once by layoutReplaced.
+//
+// Every step of the history is a state of the editor, and a Save writes the state shown, whatever Saves
+// came between: the bytes a command writes are the layout's, and every other byte that is shown otherwise
+// than at the last Save (toWrite()). So a name given, saved and taken back goes back to the file's bytes
+// as loaded in the file too, and an edit of any kind needs no Save of its own.
 class LayoutDocument : public QObject
 {
     Q_OBJECT
@@ -69,21 +81,44 @@ public:
     // The selector's text edited by hand: a slot holding a class becomes empty, which is one step; while it
     // stays empty, further typing only updates the text the history brings back, and makes no step.
     void editClassText(int character, const QString& text);
-    // Load: the whole layout at once, and a fresh history. Slots that get a class show its name; the
-    // others show what they show at start ("Character k"). The names are the file's, none of them given.
-    using FileNames = std::array<NameBytes, CharacterSelectTable::RecordCount>;
-    void replaceLayout(const ScreenLayout& layout, const FileNames& fileNames = blankNames());
+    // Load: the whole layout at once, the file's table as read, and a fresh history. Slots that get a class
+    // show its name; the others show what they show at start ("Character k"). The names are the file's,
+    // none of them given.
+    void replaceLayout(const ScreenLayout& layout, const TableBytes& fileTable = blankTable());
+    // A Load of `game`: the game, `layout` and the game's table at once, with one layoutReplaced, so that
+    // no view ever sees the new layout with the old game.
+    void load(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout);
+    // The game loaded; null before the first Load. It never changes until the next Load.
+    const LoadedGame* game() const { return m_game.get(); }
+    // The same, for work that may outlive the next Load.
+    std::shared_ptr<const LoadedGame> sharedGame() const { return m_game; }
+
+    // The 64 bytes as the editor shows them: the layout's over the file's as loaded.
+    TableBytes shownTable() const;
+    // What Save, Play and Export put into the table: the layout's bytes, and the others that are shown
+    // otherwise than at the last Save or Load.
+    EncodedTable toWrite() const;
+    // A Save wrote what edits() gave: the history is clean there, and what is shown now is what the next
+    // Save compares with.
+    void markSaved();
+
+    // What Save, Play and Export Patch write, as places of the file: the table, with toWrite() put into
+    // `tableNow` (what the file holds there now: the bytes the editing leaves alone stay as they are), and
+    // every other place the editing writes; none before a Load. For a layout whose positions all have a
+    // byte (EncodedTable::ok()); otherwise the table's bytes are `tableNow`.
+    virtual RomEdits edits(const TableBytes& tableNow) const;
 
     // A character's name: the four bytes the file has, until the user gives one.
-    NameBytes name(int character) const { return m_layout.names[character].value_or(m_fileNames[character]); }
-    // Whether the user gave it (then Save writes it; otherwise the file's bytes stay as they are).
+    NameBytes name(int character) const { return m_layout.names[character].value_or(fileName(character)); }
+    // Whether the user gave it; otherwise the name is the file's as loaded.
     bool nameGiven(int character) const { return m_layout.names[character].has_value(); }
-    const NameBytes& fileName(int character) const { return m_fileNames[character]; }
+    NameBytes fileName(int character) const { return nameInTable(m_fileTable, character); }
     // A name given: one step ("Rename character 2"), none when the name is already those bytes. With
     // `continuing`, the step goes on the one at the top of the history when that renamed the same
     // character, so that one edit of a name is one step.
     void rename(int character, const NameBytes& name, bool continuing = false);
-    static FileNames blankNames();
+    // A table of zeros but for four blank names: what a test's document holds without a file.
+    static TableBytes blankTable();
 
 Q_SIGNALS:
     void positionChanged(int object, LayoutDocument::PositionChange why);
@@ -97,18 +132,22 @@ private:
     friend class ChangeClassCommand;
     friend class RenameCharacterCommand;
 
+    void replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
+                    const TableBytes& fileTable);
     // The changes themselves, made by the undo commands.
     void applyPosition(int object, CanvasPosition position, PositionChange why);
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
     void showClassesOrStartTexts();
     void applyName(int character, const std::optional<NameBytes>& name);
 
+    std::shared_ptr<const LoadedGame> m_game;
     ScreenLayout m_layout;
     std::array<QString, CharacterSelectTable::RecordCount> m_classTexts;
     QUndoStack* m_undoStack;
     int m_lastGesture = NoGesture;
     int m_selectedObject = 0;
-    FileNames m_fileNames = blankNames();
+    TableBytes m_fileTable = blankTable();
+    TableBytes m_lastSaved = blankTable();
     int m_renameGesture = NoGesture;
 };
 

@@ -123,6 +123,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
         if (m_haveFrame)
             m_picture->setImage(m_image, m_image.rect());
         fitPicture();
+        Q_EMIT zoomChanged(zoom);
     });
 
     m_save = new QPushButton(QStringLiteral("Save Picture\u2026"), this);
@@ -161,7 +162,13 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     // only the part that changed is painted again.
     connect(&m_document, &LayoutDocument::positionChanged, this, &GamePreview::redraw);
     connect(&m_document, &LayoutDocument::classChanged, this, &GamePreview::redraw);
-    connect(&m_document, &LayoutDocument::layoutReplaced, this, &GamePreview::redraw);
+    // A Load brings the game and the layout together: both are taken at once, never one without the other.
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, [this] {
+        if (m_document.sharedGame() != m_game)
+            showGame();
+        else
+            redraw();
+    });
     connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this, [this](int object) {
@@ -171,7 +178,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     });
     m_cursorCharacter = ScreenObject(m_document.selectedObject()).character();
 
-    showRom(nullptr);
+    showGame();
 }
 
 // The whole picture at its zoom where the room beside the editor allows; past that (a larger zoom chosen by
@@ -190,17 +197,15 @@ void GamePreview::setPictureRoom(const QSize& room)
 
 GamePreview::~GamePreview() = default;
 
-void GamePreview::showRom(const LoadedRom* rom)
+void GamePreview::showGame()
 {
     m_renderer.reset();
-    if (!rom) {
-        m_source.reset();
+    m_game = m_document.sharedGame();
+    if (!m_game)
         m_status->setText(
             QStringLiteral("Load a ROM to see its character select screen as the game draws it."));
-    } else {
-        m_source = std::make_unique<PreviewSource>(PreviewSource::fromRom(*rom));
-        m_status->setText(fromCore(m_source->message()));
-    }
+    else
+        m_status->setText(fromCore(m_game->recognitionSentence()));
     m_status->setVisible(!m_status->text().isEmpty());
     // No picture made up for a ROM the preview cannot draw.
     m_scroll->setVisible(hasPicture());
@@ -208,7 +213,7 @@ void GamePreview::showRom(const LoadedRom* rom)
     m_warningsArea->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
     if (hasPicture())
-        m_renderer = std::make_unique<PartyScreenRenderer>(m_source->graphics());
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_game->graphics());
     m_picture->clearImage();
     m_picture->setOutline(QRect());
     m_haveFrame = false;
@@ -251,7 +256,7 @@ void GamePreview::redraw()
     }
     m_stale = false;
     const EncodedTable encoded = EncodedTable::encode(m_document.layout());
-    const TableBytes table = encoded.placedInto(m_source->fileTable());
+    const TableBytes table = encoded.placedInto(m_game->table());
     // A drag step composes only what the step can have changed, and only that is painted again; the
     // first drawing after a Load composes and paints everything.
     const bool whole = !m_haveFrame;

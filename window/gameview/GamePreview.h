@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AskingReplacement.h"
+#include "LoadedGame.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewFrame.h"
-#include "PreviewSource.h"
 #include "SystemCalls.h"
 #include "clsDialog.h"
 
@@ -23,13 +23,12 @@ class QSpinBox;
 namespace corvane {
 
 class LayoutDocument;
-class LoadedRom;
 class PreviewPicture;
 
 // The view docked beside the editor that shows the character select screen as the game draws it, from
-// the loaded ROM's own graphics, palettes and text as Load read them, and from the layout as it is being
-// edited. It reads no file and follows every change of the document at once. It is also a view to edit
-// on: a press picks the object the game draws at that pixel (the frame's own answer), and the press's
+// the loaded game's own graphics, palettes and text (the document's LoadedGame), and from the layout as it
+// is being edited. It reads no file and follows every change of the document at once. It is also a view to
+// edit on: a press picks the object the game draws at that pixel (the frame's own answer), and the press's
 // drag and the arrow keys are reported for placement to make; the view itself changes nothing. The
 // selected object is outlined over the picture.
 class GamePreview : public QWidget
@@ -40,9 +39,6 @@ public:
     GamePreview(const LayoutDocument& document, QWidget* parent);
     ~GamePreview() override;
 
-    // The ROM as Load read it, or none before a Load; a ROM that cannot be drawn gives a sentence instead
-    // of a picture, and the editor goes on as it was.
-    void showRom(const LoadedRom* rom);
     // The character whose cursor the game shows (-1 for none): that of the selected object, which the
     // preview follows by itself.
     void setCursorCharacter(int character);
@@ -61,21 +57,20 @@ public:
     // What the game draws at game pixel (x, y): "Sprite of character 2 · tile $41 · sprite palette 0".
     QString describePixel(int x, int y) const;
 
-    bool hasPicture() const { return m_source && m_source->drawable(); }
+    bool hasPicture() const { return m_game && m_game->graphics(); }
     // The screen as last drawn; an empty one without a picture.
     const PreviewFrame& frame() const;
     // The picture in colours, 256 x 240, undefined colours hatched.
     QImage screenImage() const;
     PreviewPicture* picture() const { return m_picture; }
+    // Where the picture scrolls when it is larger than its room.
+    QScrollArea* pictureArea() const { return m_scroll; }
     QLabel* statusLabel() const { return m_status; }
     QLabel* warningsLabel() const { return m_warnings; }
     // The warnings' own scroll area, at most a few lines high, so that no number of them makes the
     // window taller.
     QScrollArea* warningsArea() const { return m_warningsArea; }
     QLabel* hoverLabel() const { return m_hover; }
-    // The names the screen starts with, under the picture.
-    // The ROM's graphics the picture is drawn from; null while there is no picture.
-    const RomGraphics* graphics() const { return hasPicture() ? &m_source->graphics() : nullptr; }
 
     // The selected object's description, as the canvas gives it: "Selected: Box of character 2 at X 104,
     // Y 64".
@@ -87,11 +82,16 @@ Q_SIGNALS:
     void objectGrabbed(int object);
     void grabDragged(int dx, int dy);
     void arrowPressed(int dx, int dy, bool autoRepeat);
+    // Another zoom shown: the view's size changed with it.
+    void zoomChanged(int zoom);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The document's game, or none before a Load; a ROM that cannot be drawn gives a sentence instead of
+    // a picture, and the editor goes on as it was.
+    void showGame();
     void redraw();
     void fitPicture();
     void showWarnings(const QString& text);
@@ -102,8 +102,9 @@ private:
     void chooseAndSavePicture();
 
     const LayoutDocument& m_document;
-    std::unique_ptr<PreviewSource> m_source;
-    std::unique_ptr<PartyScreenRenderer> m_renderer; // drawing from m_source's graphics
+    // The game drawn: the document's, kept while the renderer draws from its graphics.
+    std::shared_ptr<const LoadedGame> m_game;
+    std::unique_ptr<PartyScreenRenderer> m_renderer;
 
     QImage m_image;
     int m_cursorCharacter = 0;

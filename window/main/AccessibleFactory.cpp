@@ -1,6 +1,7 @@
 #include "AccessibleFactory.h"
 
 #include "AlphabetPicker.h"
+#include "AlphabetPickerAccessible.h"
 #include "LineControl.h"
 #include "OverscanBar.h"
 #include "PaletteTile.h"
@@ -42,9 +43,10 @@ QAccessibleInterface* AccessibleFactory::create(const QString& className, QObjec
     // warnings are texts beside it.
     if (className == QLatin1StringView(PreviewPicture::staticMetaObject.className()))
         return new PreviewPictureAccessible(static_cast<PreviewPicture*>(object));
-    // The name-input screen's letters: a list to pick from, its description the letter at the cursor.
+    // The name-input screen's letters: a table of them to pick from, its description the letter at the
+    // cursor.
     if (className == QLatin1StringView(AlphabetPicker::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<AlphabetPicker*>(object), QAccessible::List);
+        return new AlphabetPickerAccessible(static_cast<AlphabetPicker*>(object));
     if (className == QLatin1StringView(LineControl::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<LineControl*>(object), QAccessible::Separator);
     return nullptr;

@@ -1,13 +1,14 @@
 #include "FileSession.h"
 
 #include "CoreText.h"
+#include "EncodedTable.h"
 #include "LayoutDocument.h"
 #include "PatchExporter.h"
 #include "Player.h"
 #include "ReadLayout.h"
+#include "RomSave.h"
+#include "SaveJournal.h"
 #include "TableSave.h"
-
-#include <QUndoStack>
 
 namespace corvane {
 
@@ -23,44 +24,76 @@ ScreenLayout FileSession::startLayout()
     return ScreenLayout{.positions = gameLayout().positions, .classes = {}};
 }
 
+bool FileSession::isLoaded() const
+{
+    return m_document.game() != nullptr;
+}
+
 bool FileSession::requireLoaded()
 {
-    if (!m_rom)
+    if (!isLoaded())
         m_user.tell(QStringLiteral("Click 'Load' first, please :)"));
-    return m_rom != nullptr;
+    return isLoaded();
+}
+
+// A journal of ours is applied before anything reads the file, so that what is read is whole. One that
+// could not be applied still holds a Save's old bytes: a Save now would be undone by the next Load.
+bool FileSession::recoverFirst(const QString& path, bool saving)
+{
+    const SaveJournal::Recovery recovery = SaveJournal::recover(nativePath(path));
+    if (recovery.found == SaveJournal::Recovery::Found::Nothing)
+        return true;
+    if (saving && recovery.found == SaveJournal::Recovery::Found::NotApplied) {
+        m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(recovery.sentence) +
+                    QStringLiteral(" Nothing was saved."));
+        return false;
+    }
+    m_user.tell(fromCore(recovery.sentence));
+    return true;
 }
 
 bool FileSession::load(const QString& path)
 {
+    recoverFirst(path, false);
     // A Load replaces: it starts from the start state, never from what the previous file left, so that a
     // class byte that is no class leaves its slot empty. Nothing changes unless the whole file was read
     // and the user wants it.
-    auto rom = std::make_unique<LoadedRom>();
-    if (const LayoutResult read = LoadedRom::read(nativePath(path), *rom); !read) {
+    LoadedRom rom;
+    if (const LayoutResult read = LoadedRom::read(nativePath(path), rom); !read) {
         m_user.tell(QStringLiteral("Loading failed.\n\n") + fromCore(read.error()));
         return false;
     }
-    if (!rom->hasInesSignature() && !m_user.loadWithoutHeader(path))
+    if (!rom.hasInesSignature() && !m_user.loadWithoutHeader(path))
         return false;
     m_path = path;
-    m_known = rom->seen();
+    m_known = rom.seen();
     m_knownSince = Known::AsLoaded;
-    m_rom = std::move(rom);
-    LayoutDocument::FileNames names;
-    for (int k = 0; k < CharacterSelectTable::RecordCount; ++k)
-        names[std::size_t(k)] = nameInTable(m_rom->table(), k);
-    m_document.replaceLayout(layoutFromTable(m_rom->table(), startLayout()), names);
-    Q_EMIT loaded(*m_rom);
+    const ScreenLayout layout = layoutFromTable(rom.table(), startLayout());
+    m_document.load(LoadedGame::make(std::move(rom)), layout);
     return true;
 }
 
-// The look, the questions and the write go through one open file: what was looked at, and asked about,
-// is what gets written.
+EditsAgainst FileSession::edits() const
+{
+    return [this](const TableBytes& tableNow) { return m_document.edits(tableNow); };
+}
+
 void FileSession::save()
 {
-    if (!requireLoaded())
+    if (!requireLoaded() || !recoverFirst(m_path, true))
         return;
-    TableSave save(m_document.layout());
+    const RomEdits places = m_document.edits(m_known.table);
+    if (places.places().size() == 1)
+        saveTable();
+    else
+        savePlaces(places);
+}
+
+// The table alone goes in with one write that needs no journal. The look, the questions and the write go
+// through one open file: what was looked at, and asked about, is what gets written.
+void FileSession::saveTable()
+{
+    TableSave save(m_document.toWrite());
     if (const LayoutResult opened = save.open(nativePath(m_path)); !opened) {
         m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(opened.error()));
         return;
@@ -72,9 +105,38 @@ void FileSession::save()
         m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(written.error()));
         return;
     }
-    m_known = save.written();
+    TableSnapshot now = save.written();
+    now.places = m_known.places;
+    saved(now);
+}
+
+// Several places: looked at together, asked about together, and written all or nothing.
+void FileSession::savePlaces(const RomEdits& places)
+{
+    if (const EncodedTable encoded = m_document.toWrite(); !encoded.ok()) {
+        m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(encoded.refusal(nativePath(m_path))));
+        return;
+    }
+    RomSave save;
+    if (const LayoutResult opened = save.open(nativePath(m_path), places); !opened) {
+        m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(opened.error()));
+        return;
+    }
+    if (const SaveFindings findings = SaveFindings::of(m_known, save.found(), places);
+        findings.any() && !m_user.saveDespite(m_path, findings, m_known, m_knownSince))
+        return;
+    if (const LayoutResult written = save.write(m_document.edits(save.found().table)); !written) {
+        m_user.tell(QStringLiteral("Saving failed.\n\n") + fromCore(written.error()));
+        return;
+    }
+    saved(save.written());
+}
+
+void FileSession::saved(const TableSnapshot& written)
+{
+    m_known = written;
     m_knownSince = Known::AsLastSaved;
-    m_document.undoStack()->setClean();
+    m_document.markSaved();
     m_user.tell(QStringLiteral("File Succesfully Saved :D"));
 }
 
@@ -82,25 +144,25 @@ void FileSession::play()
 {
     if (!requireLoaded())
         return;
-    if (const QString failed = m_player->play(m_path, m_document.layout()); !failed.isEmpty())
+    if (const QString failed = m_player->play(m_path, m_document.layout(), edits()); !failed.isEmpty())
         m_user.tell(QStringLiteral("Playing failed.\n\n") + failed);
 }
 
-// The patch goes from the file as loaded; Export recognises it by the fingerprint Load took, and by the
-// table the file is known to hold since.
+// The patch goes from the file as loaded; Export recognises it by the fingerprint Load took, and by what
+// the file is known to hold since at every place.
 void FileSession::exportPatch()
 {
     if (!requireLoaded())
         return;
-    if (!m_rom->fingerprint()) {
-        m_user.tell(QStringLiteral("Exporting the patch failed.\n\n") +
-                    fromCore(m_rom->fingerprintProblem()));
+    const LoadedRom& rom = m_document.game()->rom();
+    if (!rom.fingerprint()) {
+        m_user.tell(QStringLiteral("Exporting the patch failed.\n\n") + fromCore(rom.fingerprintProblem()));
         return;
     }
     if (!m_patchExporter)
         m_patchExporter = std::make_unique<PatchExporter>();
-    const QString said = m_patchExporter->run(m_user.dialogOwner(), m_path, *m_rom->fingerprint(),
-                                              m_known.table, m_document.layout());
+    const QString said = m_patchExporter->run(m_user.dialogOwner(), m_path, *rom.fingerprint(), m_known,
+                                              m_document.layout(), edits());
     if (!said.isEmpty())
         m_user.tell(said);
 }

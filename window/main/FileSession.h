@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedRom.h"
+#include "LoadedGame.h"
 #include "SaveFindings.h"
 #include "ScreenLayout.h"
 #include "TableSnapshot.h"
@@ -18,12 +18,13 @@ class LayoutDocument;
 class PatchExporter;
 class Player;
 
-// The loaded file and the commands on it: Load, Save, Play in Emulator and Export Patch. It keeps what
-// Load read (a LoadedRom, the one read of the file) and what the file is known to hold (as loaded, or as
+// The loaded file and the commands on it: Load, Save, Play in Emulator and Export Patch. Load reads the
+// file once and hands what it says (a LoadedGame) to the document together with the layout; the session
+// keeps the path and what the file is known to hold at every place the editing writes (as loaded, or as
 // the last Save wrote it), and decides what each command does with the file. Nothing else reads the
 // file: Save opens it again to look at it as it is now, Play to copy it as it is now, and Export to make
-// sure it is still the file as loaded. The user is asked and told through the window (User), in its
-// words.
+// sure it is still the file as loaded. Load and Save first put back what a Save that did not finish had
+// begun to change (SaveJournal). The user is asked and told through the window (User), in its words.
 class FileSession : public QObject
 {
     Q_OBJECT
@@ -64,28 +65,27 @@ public:
     void play();
     void exportPatch();
 
-    bool isLoaded() const { return m_rom != nullptr; }
+    bool isLoaded() const;
     const QString& path() const { return m_path; }
-    // What Load read; null before the first Load. A Save does not change it.
-    const LoadedRom* rom() const { return m_rom.get(); }
     // What the file is known to hold now, and since when.
     const TableSnapshot& known() const { return m_known; }
     Known knownSince() const { return m_knownSince; }
     // The emulators that Play started and that still run.
     Player* player() const { return m_player; }
 
-Q_SIGNALS:
-    // A Load took the file: the ROM as it was read, which the preview draws from.
-    void loaded(const LoadedRom& rom);
-
 private:
     // The guard of every command but Load.
     bool requireLoaded();
+    // What a journal beside the file said, told before the command goes on; false when a Save must not.
+    bool recoverFirst(const QString& path, bool saving);
+    void saveTable();
+    void savePlaces(const RomEdits& places);
+    void saved(const TableSnapshot& written);
+    EditsAgainst edits() const;
 
     LayoutDocument& m_document;
     User& m_user;
     QString m_path;
-    std::unique_ptr<const LoadedRom> m_rom;
     TableSnapshot m_known;
     Known m_knownSince = Known::AsLoaded;
     Player* m_player;

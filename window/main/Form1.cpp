@@ -49,6 +49,16 @@ QString characterList(const std::vector<int>& characters)
            last;
 }
 
+// "the class palettes and the sprite palettes", as the core names the places.
+QString placeList(const std::vector<std::string>& places)
+{
+    QStringList names;
+    for (const std::string& place : places)
+        names << QString::fromStdString(place);
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 } // namespace
 
 // The layout starts where the game itself puts the objects; never seen, since the first load replaces
@@ -102,12 +112,6 @@ Form1::Form1(QWidget* parent)
     QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
     exportPatch->setObjectName(QStringLiteral("ExportPatch"));
     exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(m_session, &FileSession::loaded, this, [this](const LoadedRom& rom) {
-        if (m_preview) {
-            m_preview->showRom(&rom);
-            m_names->showRom(&rom, m_preview->graphics());
-        }
-    });
 
     // The history decides; the title only shows it.
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
@@ -223,7 +227,7 @@ bool Form1::openFile(const QString& chosen)
 const TableSnapshot& Form1::loadedTable() const
 {
     static const TableSnapshot none;
-    return m_session->rom() ? m_session->rom()->seen() : none;
+    return m_document->game() ? m_document->game()->seen() : none;
 }
 
 // A name that is not valid UTF-8 has no exact QString: opened under the one Qt makes of it, it would
@@ -274,8 +278,8 @@ bool Form1::loadWithoutHeader(const QString& path)
 }
 
 // What Save found in the open file against what the session knows of it (as loaded, or as last saved):
-// another file under the name, a file that lost its header, a table another program changed. Each is
-// asked about; any Cancel writes nothing.
+// another file under the name, a file that lost its header, a table or another place another program
+// changed. Each is asked about; any Cancel writes nothing.
 bool Form1::saveDespite(const QString& path, const SaveFindings& findings, const TableSnapshot& known,
                         FileSession::Known since)
 {
@@ -288,12 +292,18 @@ bool Form1::saveDespite(const QString& path, const SaveFindings& findings, const
                 ? QStringLiteral("Its character select table holds the same bytes as %1.").arg(theKnownOne)
                 : QStringLiteral("Its character select table differs from %1 in the bytes of %2.")
                       .arg(theKnownOne, characterList(findings.differingCharacters));
+        const QString others =
+            findings.differingPlaces.empty()
+                ? QString()
+                : QStringLiteral(" Of the other places Save writes, %1 hold other bytes than in %2.")
+                      .arg(placeList(findings.differingPlaces), theKnownOne);
         if (!ask(QStringLiteral("replacedQuestion"),
                  QStringLiteral("\"%1\" was replaced since it was %2: the name now leads to another "
                                 "file (another program put another file in its place, or changed a link).\n\n"
-                                "%3\n\n"
+                                "%3%4\n\n"
                                 "Save into this other file?")
-                     .arg(path, saved ? QStringLiteral("last saved") : QStringLiteral("loaded"), table),
+                     .arg(path, saved ? QStringLiteral("last saved") : QStringLiteral("loaded"), table,
+                          others),
                  QStringLiteral("Save into it")))
             return false;
     }
@@ -311,7 +321,21 @@ bool Form1::saveDespite(const QString& path, const SaveFindings& findings, const
                  QStringLiteral("Save anyway")))
             return false;
     }
-    if (findings.tableChanged()) {
+    if (findings.placesChanged()) {
+        // Every place another program changed, the table's characters among them.
+        QString changed = placeList(findings.differingPlaces);
+        if (findings.tableChanged())
+            changed = QStringLiteral("the bytes of %1 in the character select table, and %2")
+                          .arg(characterList(findings.differingCharacters), changed);
+        if (!ask(QStringLiteral("changedPlacesQuestion"),
+                 QStringLiteral("In \"%1\", %2 changed since the file was loaded or last saved, most likely "
+                                "by another program: those bytes are not what Corvane read or wrote.\n\n"
+                                "Saving overwrites them with what the editor shows.\n\n"
+                                "Overwrite them?")
+                     .arg(path, changed),
+                 QStringLiteral("Overwrite")))
+            return false;
+    } else if (findings.tableChanged()) {
         if (!ask(QStringLiteral("changedTableQuestion"),
                  QStringLiteral("The character select table in \"%1\" was changed since it was loaded or "
                                 "last saved, most likely by another program: the bytes of %2 are not what "
@@ -445,11 +469,9 @@ void Form1::buildPreview()
     for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
         if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
             m_preview->addAction(action);
-    m_preview->showRom(m_session->rom());
-    // The default names, in the ROM's own letters and font, which the preview has taken out.
+    // The default names, in the ROM's own letters and font, both read from the document's game.
     m_names = new NamePanel(*m_document, nullptr);
     connect(m_names, &NamePanel::nameEdited, m_document, &LayoutDocument::rename);
-    m_names->showRom(m_session->rom(), m_preview->graphics());
     // The second view to edit on: the same placement, document and history as the canvas.
     connect(m_preview, &GamePreview::objectGrabbed, m_placement, &ObjectPlacement::grab);
     connect(m_preview, &GamePreview::grabDragged, m_placement, &ObjectPlacement::dragGrabbed);

@@ -7,9 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -25,6 +27,11 @@ GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview, NamePane
     connect(m_previewDock, &PreviewDock::closed, this, &GameViewDocks::closed);
     // Floated or docked again, the window takes the size that holds what it now shows.
     connect(m_previewDock, &QDockWidget::topLevelChanged, this, [this] { keepOnScreen(); });
+    // A larger zoom grows the window (or the floated view) at its right and bottom edges.
+    connect(&m_preview, &GamePreview::zoomChanged, this, [this] { keepOnScreen(); });
+    // The window manager's frame may come only after the view was first shown.
+    window.installEventFilter(this);
+    m_previewDock->installEventFilter(this);
 
     // Under the editor, so that the view keeps its zoom; the view's dock takes the window's whole right side.
     window.setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
@@ -87,28 +94,68 @@ void GameViewDocks::fit()
             break;
     }
     m_preview.setZoom(zoom);
-    settleLayout();
-    const QSize picture = m_preview.picture()->size() + QSize(4, 4);
-    m_preview.setPictureRoom(room - (m_window.size() + frame - picture));
+    fitPictureRoom();
 }
 
-// Grown to the right or downwards past the screen's edge, the window moves back onto it.
+QWidget& GameViewDocks::holder() const
+{
+    if (m_previewDock->isFloating())
+        return *m_previewDock;
+    return m_window;
+}
+
+// The picture may take what the screen has left beside the rest of the window that holds it, frame
+// included; the scroll area takes every pixel the window grows by, so the rest is the window without it.
+void GameViewDocks::fitPictureRoom()
+{
+    QWidget& window = holder();
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    settleLayout();
+    m_frameMargins = window.frameGeometry().size() - window.geometry().size();
+    const QSize rest = window.size() + m_frameMargins - m_preview.pictureArea()->size();
+    m_preview.setPictureRoom(screen->availableGeometry().size() - rest);
+}
+
+// Grown to the right or downwards past the screen's edge, the window moves back onto it, and so does the
+// view when it is floated.
 void GameViewDocks::keepOnScreen()
 {
+    if (m_fitted && isShown())
+        fitPictureRoom();
     settleLayout();
-    const QScreen* screen = m_window.screen();
-    if (!screen || !m_window.isVisible())
+    keepOnItsScreen(m_window);
+    if (m_previewDock->isFloating())
+        keepOnItsScreen(*m_previewDock);
+}
+
+bool GameViewDocks::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_fitted && isShown() &&
+        watched == &holder()) {
+        const QWidget& window = holder();
+        if (window.frameGeometry().size() - window.geometry().size() != m_frameMargins)
+            keepOnScreen();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GameViewDocks::keepOnItsScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen || !window.isVisible())
         return;
     const QRect room = screen->availableGeometry();
-    QRect frame = m_window.frameGeometry();
+    QRect frame = window.frameGeometry();
     if (frame.right() > room.right())
         frame.moveRight(room.right());
     if (frame.bottom() > room.bottom())
         frame.moveBottom(room.bottom());
     frame.moveLeft(std::max(frame.left(), room.left()));
     frame.moveTop(std::max(frame.top(), room.top()));
-    if (frame.topLeft() != m_window.frameGeometry().topLeft())
-        m_window.move(frame.topLeft());
+    if (frame.topLeft() != window.frameGeometry().topLeft())
+        window.move(frame.topLeft());
 }
 
 } // namespace corvane

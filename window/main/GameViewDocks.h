@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
 class QDockWidget;
 class QMainWindow;
+class QWidget;
 
 namespace corvane {
 
@@ -32,9 +34,16 @@ Q_SIGNALS:
     // The view's close box.
     void closed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fit();
+    void fitPictureRoom();
     void keepOnScreen();
+    static void keepOnItsScreen(QWidget& window);
+    // The window the view is in: the main window, or the view's own once floated.
+    QWidget& holder() const;
     void settleLayout();
 
     QMainWindow& m_window;
@@ -42,6 +51,7 @@ private:
     PreviewDock* m_previewDock;
     QDockWidget* m_namesDock;
     bool m_fitted = false;
+    QSize m_frameMargins; // of the holder, with which the picture's room was last worked out
 };
 
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace corvane {
 
@@ -22,8 +23,8 @@ QRgb colourOf(std::uint8_t index, int x, int y)
 
 } // namespace
 
-AlphabetPicker::AlphabetPicker(const RomGraphics& graphics, const NameAlphabet& alphabet, QWidget* parent)
-    : QWidget(parent, Qt::Popup), m_graphics(graphics), m_alphabet(alphabet),
+AlphabetPicker::AlphabetPicker(std::shared_ptr<const LoadedGame> game, QWidget* parent)
+    : QWidget(parent), m_game(std::move(game)),
       m_image(NameInputPicture::Width, NameInputPicture::Height, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("alphabetPicker"));
@@ -82,7 +83,8 @@ std::optional<QPoint> AlphabetPicker::cellAt(QPoint point) const
 
 void AlphabetPicker::redraw()
 {
-    const NameInputPicture picture = NameInputPicture::draw(m_graphics, m_alphabet, m_name, m_row, m_column);
+    const NameInputPicture picture =
+        NameInputPicture::draw(*m_game->graphics(), m_game->alphabet(), m_name, m_row, m_column);
     for (int y = 0; y < NameInputPicture::Height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         for (int x = 0; x < NameInputPicture::Width; ++x)
@@ -92,22 +94,49 @@ void AlphabetPicker::redraw()
     update();
 }
 
-// What a screen reader says of the letter under the cursor: "Row 3, column 2: B".
+QString AlphabetPicker::letterName(int row, int column) const
+{
+    const std::uint8_t code = letter(row, column);
+    if (code == NameBlank)
+        return QStringLiteral("blank");
+    if (const char32_t key = NameEncoding::keyOfCode(code))
+        return QString::fromStdU32String(std::u32string(1, key));
+    return QStringLiteral("code $") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
+
+void AlphabetPicker::pickAt(int row, int column)
+{
+    setCursor(row, column);
+    Q_EMIT picked(currentLetter());
+}
+
+// What a screen reader says of the letter under the cursor: "Row 3, column 2: B"; the cursor's cell takes
+// the focus, so that a reader moving with it reads each letter.
 void AlphabetPicker::describeCursor()
 {
     const std::uint8_t code = currentLetter();
-    const char32_t key = NameEncoding::keyOfCode(code);
-    const QString letter = code == NameBlank ? QStringLiteral("blank")
-                           : key
-                               ? QString::fromStdU32String(std::u32string(1, key))
-                               : QStringLiteral("the letter of code $") +
-                                     QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    const bool keyless = code != NameBlank && !NameEncoding::keyOfCode(code);
+    const QString letter =
+        (keyless ? QStringLiteral("the letter of ") : QString()) + letterName(m_row, m_column);
     setAccessibleDescription(
         QStringLiteral("Row %1, column %2: %3").arg(m_row + 1).arg(m_column + 1).arg(letter));
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+    if (hasFocus()) {
+        QAccessibleEvent focused(this, QAccessible::Focus);
+        focused.setChild(m_row * Columns + m_column);
+        QAccessible::updateAccessibility(&focused);
     }
+}
+
+// Qt tells of the widget's own focus after this event: the cursor's cell is told of after that, so that
+// a reader lands on the letter rather than on the table.
+void AlphabetPicker::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    QTimer::singleShot(0, this, &AlphabetPicker::describeCursor);
 }
 
 void AlphabetPicker::paintEvent(QPaintEvent* event)
@@ -125,16 +154,10 @@ void AlphabetPicker::mouseMoveEvent(QMouseEvent* event)
 
 void AlphabetPicker::mousePressEvent(QMouseEvent* event)
 {
-    // A press outside the popup closes it, as Qt's popups do.
-    if (!rect().contains(event->position().toPoint())) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
     const std::optional<QPoint> cell = cellAt(event->position().toPoint());
     if (!cell || event->button() != Qt::LeftButton)
         return;
-    setCursor(cell->y(), cell->x());
-    Q_EMIT picked(currentLetter());
+    pickAt(cell->y(), cell->x());
 }
 
 void AlphabetPicker::keyPressEvent(QKeyEvent* event)
@@ -161,7 +184,7 @@ void AlphabetPicker::keyPressEvent(QKeyEvent* event)
         Q_EMIT erased();
         return;
     case Qt::Key_Escape:
-        close();
+        window()->close();
         return;
     default:
         break;

@@ -1,9 +1,9 @@
 #include "NamePanel.h"
 
+#include "AlphabetDialog.h"
 #include "AlphabetPicker.h"
 #include "CoreText.h"
 #include "LayoutDocument.h"
-#include "LoadedRom.h"
 #include "NameField.h"
 
 #include <QApplication>
@@ -73,41 +73,54 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
     layout->setRowStretch(2 * Rows + 1, 1);
 
     connect(&m_document, &LayoutDocument::nameChanged, this, &NamePanel::showName);
-    connect(&m_document, &LayoutDocument::layoutReplaced, this, &NamePanel::showNames);
-    showRom(nullptr, nullptr);
+    // A Load brings new names and perhaps another game's letters: both are taken at once.
+    connect(&m_document, &LayoutDocument::layoutReplaced, this, [this] {
+        if (m_document.sharedGame() != m_game)
+            showGame();
+        else
+            showNames();
+    });
+    showGame();
 }
 
 NamePanel::~NamePanel() = default;
 
-AlphabetPicker* NamePanel::picker() const
+AlphabetDialog* NamePanel::pickerDialog() const
 {
-    return m_picker;
+    return m_dialog;
 }
 
-void NamePanel::showRom(const LoadedRom* rom, const RomGraphics* graphics)
+AlphabetPicker* NamePanel::picker() const
 {
-    if (m_picker)
-        m_picker->close();
-    m_alphabet = NameAlphabet();
-    if (!rom) {
+    return m_dialog ? m_dialog->picker() : nullptr;
+}
+
+const NameEncoding& NamePanel::encoding() const
+{
+    static const NameEncoding none;
+    return m_game ? m_game->encoding() : none;
+}
+
+void NamePanel::showGame()
+{
+    if (m_dialog)
+        m_dialog->close();
+    m_game = m_document.sharedGame();
+    if (!m_game) {
         m_start = QStringLiteral("Load a ROM to give its characters their names.");
-    } else if (const LayoutResult read = NameAlphabet::read(rom->program(), m_alphabet); !read) {
-        m_start = fromCore(read.error());
+    } else if (!m_game->alphabet().ok()) {
+        m_start = fromCore(m_game->alphabetProblem());
     } else {
         m_start = QStringLiteral("Up to four letters of the ROM's name-input screen; an empty name is four "
                                  "blanks.");
     }
-    m_encoding = m_alphabet.ok() ? NameEncoding(m_alphabet) : NameEncoding();
-    if (graphics)
-        m_graphics = *graphics;
-    else
-        m_graphics.reset();
-    m_noLetters = graphics
+    m_graphics = m_game ? m_game->graphics() : nullptr;
+    m_noLetters = m_graphics
                       ? QString()
                       : QStringLiteral("The preview cannot draw this ROM, so its letters cannot be shown "
                                        "to pick from; they can still be typed.");
     for (NameField* field : m_fields)
-        field->setEncoding(m_encoding);
+        field->setEncoding(encoding());
     showNames();
     showStart();
 }
@@ -125,20 +138,20 @@ void NamePanel::showName(int character)
     const bool editable = field->nameEditable();
     QLabel* mark = m_marks[std::size_t(character)];
     // The mark is for one name among editable ones; when none can be edited the line says why.
-    mark->setVisible(!editable && m_encoding.canEdit());
+    mark->setVisible(!editable && encoding().canEdit());
     const QString why =
         QStringLiteral("Not editable here: %1.").arg(QString::fromStdString(field->whyNotEditable()));
     mark->setToolTip(why);
     mark->setAccessibleDescription(why);
     QToolButton* pick = m_pickButtons[std::size_t(character)];
-    pick->setEnabled(editable && m_graphics.has_value());
+    pick->setEnabled(editable && m_graphics);
     pick->setToolTip(m_graphics ? QStringLiteral("Pick letters from the ROM's name-input screen")
                                 : m_noLetters);
-    if (m_picker && m_pickerCharacter == character) {
+    if (m_dialog && m_pickerCharacter == character) {
         if (editable)
-            m_picker->setName(m_document.name(character));
+            m_dialog->setName(m_document.name(character), field->text());
         else
-            m_picker->close();
+            m_dialog->close();
     }
 }
 
@@ -148,17 +161,24 @@ void NamePanel::say(const QString& text)
         showStart();
         return;
     }
-    m_status->setText(text);
-    m_status->setAccessibleDescription(text);
+    setStatus(text);
 }
 
 void NamePanel::showStart()
 {
     QString text = m_start;
-    if (m_encoding.canEdit() && !m_graphics)
+    if (encoding().canEdit() && !m_graphics)
         text += QLatin1Char(' ') + m_noLetters;
+    setStatus(text);
+}
+
+// Said in the letters' window too, where the user picking is.
+void NamePanel::setStatus(const QString& text)
+{
     m_status->setText(text);
     m_status->setAccessibleDescription(text);
+    if (m_dialog)
+        m_dialog->say(text);
 }
 
 void NamePanel::openPicker(int character)
@@ -166,20 +186,23 @@ void NamePanel::openPicker(int character)
     NameField* field = m_fields[std::size_t(character)];
     if (!m_graphics || !field->nameEditable())
         return;
-    if (m_picker)
-        m_picker->close();
+    if (m_dialog)
+        m_dialog->close();
     m_pickerCharacter = character;
-    auto* picker = new AlphabetPicker(*m_graphics, m_alphabet, this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setName(m_document.name(character));
-    m_picker = picker;
+    auto* dialog = new AlphabetDialog(character, m_game, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setName(m_document.name(character), field->text());
+    dialog->say(m_status->text());
+    m_dialog = dialog;
+    AlphabetPicker* picker = dialog->picker();
     field->startEdit();
     connect(picker, &AlphabetPicker::picked, field, &NameField::pick);
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
     // Under the button, kept on the screen.
     QToolButton* button = m_pickButtons[std::size_t(character)];
-    QRect place(button->mapToGlobal(QPoint(0, button->height())), picker->size());
+    dialog->adjustSize();
+    QRect place(button->mapToGlobal(QPoint(0, button->height())), dialog->frameGeometry().size());
     if (const QScreen* screen = button->screen()) {
         const QRect room = screen->availableGeometry();
         if (place.right() > room.right())
@@ -189,8 +212,8 @@ void NamePanel::openPicker(int character)
         place.moveLeft(std::max(place.left(), room.left()));
         place.moveTop(std::max(place.top(), room.top()));
     }
-    picker->move(place.topLeft());
-    picker->show();
+    dialog->move(place.topLeft());
+    dialog->show();
     picker->setFocus(Qt::PopupFocusReason);
 }
 

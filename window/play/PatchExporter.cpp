@@ -9,7 +9,7 @@
 namespace corvane {
 
 QString PatchExporter::run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
-                           const TableBytes& known, const ScreenLayout& layout)
+                           const TableSnapshot& known, const ScreenLayout& layout, const EditsAgainst& edits)
 {
     // The first time beside the ROM, later where the last patch went.
     const QString start = m_lastChosen.isEmpty() ? QFileInfo(rom).absolutePath() : m_lastChosen;
@@ -33,7 +33,8 @@ QString PatchExporter::run(QWidget* owner, const QString& rom, const RomImage::F
     const auto format = bps ? PatchExport::Format::Bps : PatchExport::Format::Ips;
 
     std::vector<std::uint8_t> patch;
-    if (const LayoutResult made = PatchExport::make(nativePath(rom), asLoaded, known, layout, format, patch);
+    if (const LayoutResult made =
+            PatchExport::make(nativePath(rom), asLoaded, known, layout, edits, format, patch);
         !made)
         return QStringLiteral("Exporting the patch failed.\n\n") + fromCore(made.error());
     const AskingReplacement::Result written =

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "AskingReplacement.h"
+#include "RomEdits.h"
 #include "RomImage.h"
 #include "ScreenLayout.h"
 #include "SystemCalls.h"
+#include "TableSnapshot.h"
 #include "clsDialog.h"
 
 #include <QString>
@@ -20,9 +22,10 @@ public:
         QStringLiteral("IPS patch (*.ips)|*.ips|BPS patch (*.bps)|*.bps|All Files(*.*)|*.*");
 
     // What to tell the user, or empty text when the dialog was cancelled.
-    // `known` is the table the file is known to hold: as loaded, or as the last Save wrote it.
+    // `known` is what the file is known to hold at every place: as loaded, or as the last Save wrote it;
+    // `edits` are what Save would write.
     QString run(QWidget* owner, const QString& rom, const RomImage::Fingerprint& asLoaded,
-                const TableBytes& known, const ScreenLayout& layout);
+                const TableSnapshot& known, const ScreenLayout& layout, const EditsAgainst& edits);
 
     // Writes `patch` in place of `path` once all of it is on the disk (FileReplacement), asking `ask` what
     // only the user can allow.

@@ -140,7 +140,7 @@ void PlaySession::end(QDeadlineTimer deadline)
 
 // The user's file is only read; the copy holds what Save would write into it, and is made as every file that
 // replaces another: whole or not at all, with the system's reason when it cannot be.
-QString PlaySession::makeCopy(const QString& rom, const ScreenLayout& layout)
+QString PlaySession::makeCopy(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits)
 {
     const EncodedTable encoded = EncodedTable::encode(layout);
     if (!encoded.ok())
@@ -148,7 +148,12 @@ QString PlaySession::makeCopy(const QString& rom, const ScreenLayout& layout)
     RomImage image;
     if (const LayoutResult read = RomImage::read(nativePath(rom), image); !read)
         return fromCore(read.error());
-    image.setTable(encoded.appliedTo(image.table()));
+    if (!edits)
+        image.setTable(encoded.appliedTo(image.table()));
+    else if (const LayoutResult put =
+                 image.write(edits(image.table()), "\"" + nativePath(rom).native() + "\"");
+             !put)
+        return fromCore(put.error());
     // Under the ROM's own name, which emulators show as the game's.
     m_copyPath = m_folder->path() + u'/' + QFileInfo(rom).fileName();
     if (const LayoutResult written = FileReplacement::write(nativePath(m_copyPath), image.bytes(),
@@ -165,7 +170,7 @@ void PlaySession::removeCopy()
     m_copyPath.clear();
 }
 
-QString PlaySession::start(const QString& rom, const ScreenLayout& layout,
+QString PlaySession::start(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits,
                            const EmulatorChoice::Emulator& emulator)
 {
     m_folder = std::make_unique<PlayFolder>();
@@ -173,7 +178,7 @@ QString PlaySession::start(const QString& rom, const ScreenLayout& layout,
         removeCopy();
         return failed;
     }
-    if (const QString failed = makeCopy(rom, layout); !failed.isEmpty()) {
+    if (const QString failed = makeCopy(rom, layout, edits); !failed.isEmpty()) {
         removeCopy();
         return failed;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EmulatorChoice.h"
+#include "RomEdits.h"
 #include "ScreenLayout.h"
 
 #include <QDeadlineTimer>
@@ -46,7 +47,8 @@ public:
 
     // Makes the copy of `rom` with `layout` in it and starts `emulator` on it. Empty on success, else what
     // went wrong; then nothing runs and no copy is left.
-    QString start(const QString& rom, const ScreenLayout& layout, const EmulatorChoice::Emulator& emulator);
+    QString start(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits,
+                  const EmulatorChoice::Emulator& emulator);
 
     // Whether the emulator, or anything it started, may still read the copy.
     bool isRunning() const;
@@ -60,7 +62,7 @@ Q_SIGNALS:
     void ended();
 
 private:
-    QString makeCopy(const QString& rom, const ScreenLayout& layout);
+    QString makeCopy(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits);
     void removeCopy();
     bool processRuns() const;
     // Whether a process of the emulator's group is still there (not counting those already ended but not

@@ -29,7 +29,7 @@ Player::~Player()
     qDeleteAll(m_sessions);
 }
 
-QString Player::play(const QString& rom, const ScreenLayout& layout)
+QString Player::play(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits)
 {
     // Before anything is copied or looked for: the same check and words as Save.
     if (const EncodedTable encoded = EncodedTable::encode(layout); !encoded.ok())
@@ -43,7 +43,7 @@ QString Player::play(const QString& rom, const ScreenLayout& layout)
                  QStringLiteral(" and ") + EmulatorChoice::Known.constLast());
 
     auto* session = new PlaySession(this);
-    if (const QString failed = session->start(rom, layout, *emulator); !failed.isEmpty()) {
+    if (const QString failed = session->start(rom, layout, edits, *emulator); !failed.isEmpty()) {
         delete session;
         return failed;
     }

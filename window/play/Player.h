@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RomEdits.h"
 #include "ScreenLayout.h"
 
 #include <QList>
@@ -21,8 +22,9 @@ public:
     explicit Player(QObject* parent = nullptr);
     ~Player() override;
 
-    // Starts the emulator on a copy of `rom` with `layout` in it. Empty on success, else why nothing started.
-    QString play(const QString& rom, const ScreenLayout& layout);
+    // Starts the emulator on a copy of `rom` with `layout` in it, and every other place of `edits` (the
+    // table alone without them). Empty on success, else why nothing started.
+    QString play(const QString& rom, const ScreenLayout& layout, const EditsAgainst& edits = {});
 
     const QList<PlaySession*>& sessions() const { return m_sessions; }
 

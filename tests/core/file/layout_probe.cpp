@@ -11,6 +11,11 @@
 // layout_probe replace PATH write|sync N
 //                                      replaces PATH with ReplacementBytes (below) as every file written
 //                                      whole is, pausing as `pause` does; sync 2 is the folder's
+// layout_probe places PATH [N]         saves the fixture's places with set A through the journal; with N,
+//                                      prints "paused" and waits to be killed right before its N-th system
+//                                      call of any kind (if it makes that many)
+// layout_probe places-alternate PATH   prints "saving", then saves the places with set B and A by turns
+//                                      until killed
 //
 // Layout A: every position as the bytes (i + 1, i + 2) in its own unit, every class Black Mage.
 // Layout B: every position as the bytes (200 - i, 150 - i), every class Fighter. No byte of A equals the
@@ -19,8 +24,11 @@
 // Exit code 0 on success; otherwise the error is printed and the code is 1.
 #include "FaultyCalls.h"
 #include "FileReplacement.h"
+#include "PlaceFixture.h"
 #include "PositionConversion.h"
 #include "ReadLayout.h"
+#include "RomImage.h"
+#include "RomSave.h"
 #include "WriteLayout.h"
 
 #include <clocale>
@@ -46,6 +54,19 @@ ScreenLayout layoutOf(int xBase, int yBase, int step, CharacterClass characterCl
     }
     layout.classes.fill(characterClass);
     return layout;
+}
+
+// One Save of the fixture's places, as the editor makes it: a look, then the write.
+LayoutResult savePlaces(const char* path, bool setB, SystemCalls& calls = SystemCalls::real())
+{
+    RomImage image;
+    if (LayoutResult read = RomImage::read(path, image); !read)
+        return read;
+    const RomEdits edits = support::fixtureEdits(image.bytes(), setB);
+    RomSave save(calls);
+    if (LayoutResult opened = save.open(path, edits); !opened)
+        return opened;
+    return save.write(edits);
 }
 
 void pauseForKill(int)
@@ -102,6 +123,19 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         for (bool b = true; result; b = !b)
             result = WriteLayout(argv[2], b ? layoutB : layoutA);
+    } else if (std::strcmp(argv[1], "places") == 0) {
+        support::FaultyCalls calls;
+        const int at = argc > 3 ? std::atoi(argv[3]) : 0;
+        calls.beforeCall = [at](int n) {
+            if (n == at)
+                pauseForKill(n);
+        };
+        result = savePlaces(argv[2], false, calls);
+    } else if (std::strcmp(argv[1], "places-alternate") == 0) {
+        std::printf("saving\n");
+        std::fflush(stdout);
+        for (bool b = true; result; b = !b)
+            result = savePlaces(argv[2], b);
     } else {
         return 2;
     }

@@ -13,6 +13,8 @@ class tst_SaveFindings : public QObject
 private Q_SLOTS:
     void findings_data();
     void findings();
+    void placesBesideTheTable_data();
+    void placesBesideTheTable();
 };
 
 void tst_SaveFindings::findings_data()
@@ -73,6 +75,57 @@ void tst_SaveFindings::findings()
     QCOMPARE(findings.differingCharacters, std::vector<int>(differing.begin(), differing.end()));
     QCOMPARE(findings.tableChanged(), tableChanged);
     QCOMPARE(findings.any(), replaced || headerLost || tableChanged);
+}
+
+void tst_SaveFindings::placesBesideTheTable_data()
+{
+    QTest::addColumn<bool>("savedSince"); // the file is known to hold what a Save wrote at the places
+    QTest::addColumn<QList<int>>(
+        "changedPlaces"); // of the two places, those whose bytes the look found otherwise
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("as loaded") << false << QList<int>{} << QStringList{};
+    QTest::newRow("as last saved") << true << QList<int>{} << QStringList{};
+    QTest::newRow("one changed since the Load")
+        << false << QList<int>{1} << QStringList{QStringLiteral("the class palettes")};
+    QTest::newRow("both changed since the last Save")
+        << true << QList<int>{0, 1}
+        << QStringList{QStringLiteral("the sprite palettes"), QStringLiteral("the class palettes")};
+}
+
+// Each place Save is about to write is compared with what the file is known to hold there: as loaded,
+// or as the last Save wrote it; the findings name the places that differ, in the order of the file.
+void tst_SaveFindings::placesBesideTheTable()
+{
+    QFETCH(bool, savedSince);
+    QFETCH(QList<int>, changedPlaces);
+    QFETCH(QStringList, named);
+    const std::int64_t offsets[2] = {0x3EBB5, 0x3ECB4};
+    RomEdits edits;
+    QVERIFY(edits.put(RomEdits::tablePlace(TableBytes{}, TableBytes{})).ok());
+    QVERIFY(edits.put({"the class palettes", offsets[1], {0, 1, 0}, {1, 1, 1}}).ok());
+    QVERIFY(edits.put({"the sprite palettes", offsets[0], {0x0F, 0x16}, {0x0F, 0x2A}}).ok());
+
+    TableSnapshot known;
+    if (savedSince)
+        for (const RomPlace& place : edits.places())
+            known.see(place.offset, place.toWrite);
+    TableSnapshot found = known;
+    for (int i = 0; i < 2; ++i) {
+        const RomPlace& place = *edits.at(offsets[i]);
+        std::vector<std::uint8_t> bytes = savedSince ? place.toWrite : place.loaded;
+        if (changedPlaces.contains(i))
+            bytes.back() ^= 0x20;
+        found.see(place.offset, bytes);
+    }
+
+    const SaveFindings findings = SaveFindings::of(known, found, edits);
+    QStringList names;
+    for (const std::string& name : findings.differingPlaces)
+        names << QString::fromStdString(name);
+    QCOMPARE(names, named);
+    QCOMPARE(findings.placesChanged(), !named.isEmpty());
+    QCOMPARE(findings.any(), !named.isEmpty());
+    QVERIFY(!findings.tableChanged());
 }
 
 QTEST_APPLESS_MAIN(tst_SaveFindings)

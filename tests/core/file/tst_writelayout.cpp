@@ -105,22 +105,6 @@ QSet<qint64> differingAmong(const QByteArray& a, const QByteArray& b, qint64 fro
     return offsets;
 }
 
-// Whether the probe prints `line` before it ends (waiting a minute at most).
-bool printed(QProcess& probe, const char* line)
-{
-    QByteArray output;
-    const QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        output += probe.readAllStandardOutput();
-        if (output.contains(line))
-            return true;
-        if (probe.state() != QProcess::Running)
-            return false;
-        probe.waitForReadyRead(100);
-    }
-    return false;
-}
-
 QStringList differingOffsets(const QByteArray& a, const QByteArray& b)
 {
     QStringList offsets;

@@ -1,6 +1,7 @@
 // Patches applied by appliers written here from the formats' published descriptions, and the result compared
 // byte for byte with the file that Save writes.
 #include "FaultyCalls.h"
+#include "PlaceFixture.h"
 #include "RomFixture.h"
 
 #include "BpsPatch.h"
@@ -9,6 +10,7 @@
 #include "LoadedRom.h"
 #include "PatchExport.h"
 #include "ReadLayout.h"
+#include "RomSave.h"
 #include "WriteLayout.h"
 
 #include <QTemporaryDir>
@@ -237,6 +239,7 @@ private Q_SLOTS:
     void bpsRefusesAnotherSource_data();
     void bpsRefusesAnotherSource();
     void afterSaveAgainstTheFileAsLoaded();
+    void severalPlacesSavedThenChangedAgain();
     void refusals_data();
     void refusals();
     void givenNamesTravelInThePatch();
@@ -392,6 +395,58 @@ void tst_PatchExport::afterSaveAgainstTheFileAsLoaded()
         QCOMPARE(applied.refusal, QString());
         QCOMPARE(toQByteArray(applied.file), toQByteArray(saved));
     }
+}
+
+// Places far apart, saved once and then edited again: the patch goes from the file as loaded to what Save
+// would write now, one IPS record a run of changed bytes; a place another program changed since is refused.
+void tst_PatchExport::severalPlacesSavedThenChangedAgain()
+{
+    const QByteArray original = fixtureRom(12);
+    const QString rom = writeRom(QStringLiteral("places.nes"), original);
+    const Loaded loaded = load(rom);
+    const Bytes asLoaded = toBytes(original);
+    RomEdits setA = fixtureEdits(asLoaded, false);
+    RomSave save;
+    QVERIFY(save.open(nativePath(rom), setA).ok());
+    QVERIFY(save.write(setA).ok());
+    const TableSnapshot known = save.written();
+
+    // Set B, but the sprite palettes back as loaded: three places change, one of them not at all.
+    RomEdits setB = fixtureEdits(asLoaded, true);
+    const RomPlace& sprites = *setB.at(0x3EBB5);
+    QVERIFY(setB.put(sprites.writing(sprites.loaded)).ok());
+    QByteArray expected = original;
+    for (const RomPlace& place : setB.places())
+        for (std::size_t i = 0; i < place.toWrite.size(); ++i)
+            putByte(expected, place.offset + qint64(i), place.toWrite[i]);
+    const auto edits = [&](const TableBytes&) { return setB; };
+    int runs = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        if (expected[i] != original[i] && (i == 0 || expected[i - 1] == original[i - 1]))
+            ++runs;
+    QVERIFY(runs >= 3);
+
+    for (const auto format : {PatchExport::Format::Ips, PatchExport::Format::Bps}) {
+        Bytes patch;
+        const LayoutResult made = PatchExport::make(nativePath(rom), loaded.fingerprint, known, loaded.layout,
+                                                    edits, format, patch);
+        QVERIFY2(made, made.error().c_str());
+        const Applied applied =
+            format == PatchExport::Format::Ips ? applyIps(patch, asLoaded) : applyBps(patch, asLoaded);
+        QCOMPARE(applied.refusal, QString());
+        QCOMPARE(toQByteArray(applied.file), expected);
+        if (format == PatchExport::Format::Ips)
+            QCOMPARE(ipsRecords(patch).size(), runs);
+    }
+
+    QByteArray meddled = readFile(rom);
+    putByte(meddled, 0x3204C, meddled[0x3204C] ^ 1);
+    QVERIFY(writeFile(rom, meddled));
+    Bytes patch;
+    const LayoutResult refused = PatchExport::make(nativePath(rom), loaded.fingerprint, known, loaded.layout,
+                                                   edits, PatchExport::Format::Ips, patch);
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().find("not only by a Save") != std::string::npos, refused.error().c_str());
 }
 
 void tst_PatchExport::refusals_data()

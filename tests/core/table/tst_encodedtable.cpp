@@ -32,6 +32,8 @@ class tst_EncodedTable : public QObject
 private Q_SLOTS:
     void placedInto_data();
     void placedInto();
+    void sinceTheLastSave_data();
+    void sinceTheLastSave();
 };
 
 void tst_EncodedTable::placedInto_data()
@@ -77,6 +79,61 @@ void tst_EncodedTable::placedInto()
     expected[at(CharacterSelectTable::recordStart(3))] = 0;
     QVERIFY(placed == expected);
     QVERIFY(encoded.appliedTo(file) == (encoded.ok() ? expected : file));
+}
+
+void tst_EncodedTable::sinceTheLastSave_data()
+{
+    // The layout's class slot 1 and name 1, each none (left to the file) or given.
+    QTest::addColumn<int>("classCode"); // -1: empty slot
+    QTest::addColumn<bool>("nameGiven");
+    QTest::addColumn<QList<int>>("savedDiffers"); // offsets in the table where the last Save showed otherwise
+    QTest::addColumn<QList<int>>("taken");        // where the file ends up with the bytes as loaded
+    const int class1 = int(at(CharacterSelectTable::recordStart(1)));
+    const int name1 = class1 + CharacterRecord::Name;
+    QTest::newRow("nothing shown otherwise: the file's bytes stay")
+        << -1 << false << QList<int>{} << QList<int>{};
+    QTest::newRow("an empty slot that showed a class at the last Save")
+        << -1 << false << QList<int>{class1} << QList<int>{class1};
+    QTest::newRow("a name not given that showed another at the last Save")
+        << -1 << false << QList<int>{name1, name1 + 3} << QList<int>{name1, name1 + 3};
+    QTest::newRow("a chosen class and a given name over what was shown")
+        << 4 << true << QList<int>{class1, name1} << QList<int>{};
+}
+
+// Where the layout leaves a byte to the file, it is put in as loaded when the editor showed another
+// there at the last Save, and left to the file otherwise; the layout's own bytes always go in.
+void tst_EncodedTable::sinceTheLastSave()
+{
+    QFETCH(int, classCode);
+    QFETCH(bool, nameGiven);
+    QFETCH(QList<int>, savedDiffers);
+    QFETCH(QList<int>, taken);
+    ScreenLayout layout = gameLayout();
+    layout.classes = {CharacterClass::RedMage, std::nullopt, std::nullopt, std::nullopt};
+    if (classCode >= 0)
+        layout.classes[1] = static_cast<CharacterClass>(classCode);
+    const NameBytes given = {0x01, 0x02, 0x03, 0x04};
+    if (nameGiven)
+        layout.names[1] = given;
+    const TableBytes asLoaded = fileTable();
+    TableBytes lastSaved = EncodedTable::encode(layout).placedInto(asLoaded);
+    for (const int i : savedDiffers)
+        lastSaved[std::size_t(i)] ^= 0x55;
+    TableBytes now{}; // what the file holds at this Save: none of the bytes as loaded
+    now.fill(0x11);
+
+    const TableBytes written = EncodedTable::encode(layout, asLoaded, lastSaved).appliedTo(now);
+    TableBytes expected = EncodedTable::encode(layout).appliedTo(now);
+    for (const int i : taken)
+        expected[std::size_t(i)] = asLoaded[std::size_t(i)];
+    QVERIFY(written == expected);
+    const std::size_t class1 = at(CharacterSelectTable::recordStart(1));
+    QCOMPARE(written[class1], classCode >= 0 ? std::uint8_t(classCode) : expected[class1]);
+    QCOMPARE(nameInTable(written, 1) == given, nameGiven);
+
+    // A layout Save refuses gets nothing more.
+    layout.positions[0].x = 900;
+    QVERIFY(EncodedTable::encode(layout, asLoaded, lastSaved).appliedTo(now) == now);
 }
 
 QTEST_APPLESS_MAIN(tst_EncodedTable)
