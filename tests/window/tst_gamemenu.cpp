@@ -3,6 +3,7 @@
 #include "FaultyCalls.h"
 #include "FileAccessAsNobody.h"
 #include "SmallDisk.h"
+#include "SyntheticRom.h"
 #include "SystemText.h"
 #include "WindowTestSupport.h"
 
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void exportOfARomUnreadableSinceLoad();
     void playAndExportCarryTheGivenNames();
     void playAndExportAfterASaveTakenBack();
+    void playAndExportCarryTheColours();
 
 private:
     QString standIn(const QString& name);
@@ -1567,6 +1569,45 @@ void tst_GameMenu::playAndExportAfterASaveTakenBack()
     QVERIFY2(said.constFirst().contains(QStringLiteral("as it was loaded: a patch would change nothing")),
              qPrintable(said.constFirst()));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/none.ips")));
+}
+
+// The colours set go into the copy played and the patch exported, at the places the ROM's code reads them
+// (moved from the US game's), and nowhere else.
+void tst_GameMenu::playAndExportCarryTheColours()
+{
+    standIn(QStringLiteral("fceux"));
+    synthetic::Rom coloured = synthetic::makeSyntheticRom();
+    synthetic::plantMovedColours(coloured);
+    m_original =
+        QByteArray(reinterpret_cast<const char*>(coloured.bytes.data()), qsizetype(coloured.bytes.size()));
+    m_rom = writeFixture(*m_dir, QStringLiteral("roms/coloured.nes"), m_original);
+    QVERIFY(!load(*m_window, m_rom).shown);
+    m_window->document()->setColour(ColourSlot::spriteColour(2, 3), 0x05);
+    m_window->document()->choosePalette(0, 1); // here and in battle, together
+    QByteArray expected = m_original;
+    putByte(expected, qint64(synthetic::moved::BattlePalettes), 1);
+    putByte(expected, qint64(synthetic::moved::ClassPalettes), 1);
+    putByte(expected, qint64(synthetic::moved::SpritePalettes) + 11, 0x05);
+
+    const Message seen = play();
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QTRY_COMPARE(runs().size(), 1);
+    QCOMPARE(readFile(m_log + u'/' + runs().constFirst() + QStringLiteral(".copy")), expected);
+    QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList said;
+    exportTo(0, folder + QStringLiteral("/colours.ips"), said);
+    auto record = [](qint64 at, const char* bytes) {
+        return QByteArray::fromHex(QByteArray::number(at, 16).rightJustified(6, '0')) +
+               QByteArray::fromHex("0001") + QByteArray::fromHex(bytes);
+    };
+    const QByteArray patch = QByteArray("PATCH") + record(qint64(synthetic::moved::BattlePalettes), "01") +
+                             record(qint64(synthetic::moved::ClassPalettes), "01") +
+                             record(qint64(synthetic::moved::SpritePalettes) + 11, "05") + QByteArray("EOF");
+    QCOMPARE(readFile(folder + QStringLiteral("/colours.ips")).toHex(' '), patch.toHex(' '));
+    QCOMPARE(readFile(m_rom), m_original);
 }
 
 QTEST_MAIN(tst_GameMenu)

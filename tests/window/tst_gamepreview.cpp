@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -57,6 +58,49 @@ QRgb nes(int index)
 
 constexpr int BoxOfCharacter1 = 8;
 
+// The picture as it should look at its zoom: the game's pixels enlarged, the overscan bars over them, and
+// the selected object's frame over both, drawn whole with QPainter.
+QImage wholePicture(const GamePreview& preview)
+{
+    const PreviewPicture& view = *preview.picture();
+    const int z = view.zoom();
+    const QImage game = preview.screenImage();
+    QImage picture = game.scaled(game.size() * z, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&picture);
+    if (view.overscanShown()) {
+        const int lines = PreviewPicture::OverscanLines * z;
+        painter.fillRect(QRect(0, 0, picture.width(), lines), QColor(0x40, 0x40, 0x40, 0xC0));
+        painter.fillRect(QRect(0, picture.height() - lines, picture.width(), lines),
+                         QColor(0x40, 0x40, 0x40, 0xC0));
+    }
+    if (!view.outline().isNull()) {
+        const QRect frame =
+            QRect(view.outline().topLeft() * z, view.outline().size() * z).adjusted(-1, -1, 0, 0);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::white, 0, Qt::DashLine));
+        painter.drawRect(frame);
+    }
+    return picture;
+}
+
+// Where `whole` differs from what the window's backing store holds where the picture is seen (it may
+// scroll, or lie partly under a scroll bar): a null rectangle where nowhere.
+QRect differenceOnTheScreen(Form1& window, const PreviewPicture& picture, const QImage& whole)
+{
+    for (const QRect& part : picture.visibleRegion()) {
+        const QPoint at = picture.mapTo(&window, part.topLeft());
+        const QImage stored = window.screen()
+                                  ->grabWindow(window.winId(), at.x(), at.y(), part.width(), part.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        if (stored != whole.copy(part))
+            return part;
+    }
+    return QRect();
+}
+
 } // namespace
 
 class tst_GamePreview : public QObject
@@ -75,6 +119,8 @@ private Q_SLOTS:
     void followsTheViewSwitch();
     void zoom_data();
     void zoom();
+    void stepsPaintWhatAWholePaintShows_data();
+    void stepsPaintWhatAWholePaintShows();
     void warningsUnderThePicture();
     void floodOfWarningsKeepsTheWindow();
     void refusalInOneSentence_data();
@@ -345,6 +391,65 @@ void tst_GamePreview::zoom()
     // The window can be made smaller than the picture; the picture then scrolls and keeps its zoom.
     preview->resize(300, 300);
     QCOMPARE(preview->picture()->size(), QSize(256 * zoom, 240 * zoom));
+}
+
+void tst_GamePreview::stepsPaintWhatAWholePaintShows_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("overscan");
+    // Step by step, the object selected and moved, and where to.
+    QTest::addColumn<QList<int>>("objects");
+    QTest::addColumn<QList<QPoint>>("places");
+    const QList<QPoint> diagonal = {{80, 80}, {81, 81}, {82, 81}, {82, 82}, {81, 83}, {80, 83}, {79, 82}};
+    const QList<int> sprite(diagonal.size(), 0);
+    QTest::newRow("sprite a pixel a step, 1x") << 1 << true << sprite << diagonal;
+    QTest::newRow("sprite a pixel a step, 2x") << 2 << true << sprite << diagonal;
+    QTest::newRow("sprite a pixel a step, 3x") << 3 << true << sprite << diagonal;
+    const QList<QPoint> edges = {{60, 8},    {60, 3},    {60, 0},    {0, 0},    {0, 100},
+                                 {240, 100}, {248, 226}, {200, 231}, {200, 236}};
+    const QList<int> spriteAtEdges(edges.size(), 0);
+    QTest::newRow("sprite under the bars and at the edges") << 2 << true << spriteAtEdges << edges;
+    QTest::newRow("sprite at the edges, no bars") << 2 << false << spriteAtEdges << edges;
+    const QList<QPoint> jumps = {{20, 20}, {200, 180}, {30, 200}, {200, 30}};
+    QTest::newRow("sprite across the screen") << 2 << true << QList<int>(jumps.size(), 0) << jumps;
+    const QList<QPoint> tiles = {{8, 16}, {16, 16}, {16, 24}, {8, 8}, {104, 64}};
+    QTest::newRow("box by tiles") << 2 << true << QList<int>(tiles.size(), BoxOfCharacter1) << tiles;
+    QTest::newRow("selection from object to object")
+        << 2 << true << QList<int>{0, BoxOfCharacter1, 4, 0, 12, 16, BoxOfCharacter1}
+        << QList<QPoint>{{80, 80}, {16, 16}, {24, 40}, {82, 80}, {16, 24}, {24, 64}, {24, 24}};
+}
+
+// Each step paints only what changed, the frame kept in the picture it paints; what the screen then
+// shows is the whole picture drawn anew, after every step and wherever the frame goes.
+void tst_GamePreview::stepsPaintWhatAWholePaintShows()
+{
+    QFETCH(int, zoom);
+    QFETCH(bool, overscan);
+    QFETCH(QList<int>, objects);
+    QFETCH(QList<QPoint>, places);
+    GamePreview* preview = openPreview();
+    preview->setZoom(zoom);
+    if (m_window->editor()->overscanShown() != overscan)
+        clickAt(*m_window, m_window->findChild<QPushButton*>(QStringLiteral("Command3")), QPoint(5, 5));
+    QCOMPARE(preview->picture()->overscanShown(), overscan);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCoreApplication::processEvents();
+    LayoutDocument* document = m_window->document();
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        document->setSelectedObject(objects[i]);
+        document->setPosition(objects[i], {float(places[i].x()), float(places[i].y())});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QVERIFY(!preview->picture()->outline().isNull());
+        const QImage whole = wholePicture(*preview);
+        QCOMPARE(preview->picture()->grab().toImage().convertToFormat(QImage::Format_RGB32), whole);
+        QCOMPARE(differenceOnTheScreen(*m_window, *preview->picture(), whole), QRect());
+    }
+    // At another zoom the frame is made again for its new size.
+    preview->setZoom(zoom == 1 ? 2 : 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QImage whole = wholePicture(*preview);
+    QCOMPARE(preview->picture()->grab().toImage().convertToFormat(QImage::Format_RGB32), whole);
+    QCOMPARE(differenceOnTheScreen(*m_window, *preview->picture(), whole), QRect());
 }
 
 void tst_GamePreview::warningsUnderThePicture()

@@ -1,5 +1,6 @@
 #include "GamePreview.h"
 
+#include "ColourWarnings.h"
 #include "CoreText.h"
 #include "EncodedTable.h"
 #include "HexDigits.h"
@@ -170,6 +171,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
             redraw();
     });
     connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
+    connect(&m_document, &LayoutDocument::coloursChanged, this, &GamePreview::showColours);
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this, [this](int object) {
         setCursorCharacter(ScreenObject(object).character());
@@ -212,14 +214,29 @@ void GamePreview::showGame()
     m_hover->setVisible(hasPicture());
     m_warningsArea->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
+    m_graphics = m_document.graphics();
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
     if (hasPicture())
-        m_renderer = std::make_unique<PartyScreenRenderer>(*m_game->graphics());
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
     m_picture->clearImage();
     m_picture->setOutline(QRect());
     m_haveFrame = false;
     m_grabbing = false;
     redraw();
     fitPicture();
+}
+
+// A colour set: the screen is drawn anew from the graphics with the colours as set, whole.
+void GamePreview::showColours()
+{
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
+    if (hasPicture() && m_document.graphics() && m_document.graphics() != m_graphics) {
+        m_renderer.reset(); // it draws from the graphics it was made with
+        m_graphics = m_document.graphics();
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
+        m_haveFrame = false;
+    }
+    redraw();
 }
 
 void GamePreview::setCursorCharacter(int character)
@@ -264,8 +281,11 @@ void GamePreview::redraw()
     m_haveFrame = true;
     const PreviewFrame& frame = m_renderer->frame();
     const QRgb* colour = colours().data();
+    // Row pointers from the base: scanLine() checks and detaches for every line.
+    auto* image = reinterpret_cast<QRgb*>(m_image.bits());
+    const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int y = changed.top; y <= changed.bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        QRgb* line = image + y * stride;
         const std::uint8_t* pixels = frame.pixels.data() + y * PreviewFrame::Width;
         for (int x = changed.left; x <= changed.right; ++x) {
             const std::uint8_t value = pixels[x];
@@ -274,8 +294,10 @@ void GamePreview::redraw()
     }
     if (!changed.empty())
         m_picture->setImage(m_image,
-                            QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
-    showSelection();
+                            QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)),
+                            selectionArea());
+    else
+        showSelection();
 
     std::vector<std::string> warnings;
     if (!encoded.objectsWithoutByte().empty()) {
@@ -284,6 +306,7 @@ void GamePreview::redraw()
             unplaced.push_back(ScreenObject(object).userName());
         warnings.push_back(unplacedWarning(unplaced));
     }
+    warnings.insert(warnings.end(), m_colourWarnings.begin(), m_colourWarnings.end());
     // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
     const auto& frameWarnings = frame.warnings;
     const bool same = m_shownWarnings.size() == warnings.size() + frameWarnings.size() &&
@@ -352,13 +375,15 @@ QString GamePreview::describePixel(int x, int y) const
 // The outline follows the selected object where the game draws it.
 void GamePreview::showSelection()
 {
-    if (!hasPicture() || !m_haveFrame) {
-        m_picture->setOutline(QRect());
-        return;
-    }
+    m_picture->setOutline(selectionArea());
+}
+
+QRect GamePreview::selectionArea() const
+{
+    if (!hasPicture() || !m_haveFrame)
+        return QRect();
     const auto area = frame().objectArea(m_document.selectedObject());
-    m_picture->setOutline(area ? QRect(QPoint(area->left, area->top), QPoint(area->right, area->bottom))
-                               : QRect());
+    return area ? QRect(QPoint(area->left, area->top), QPoint(area->right, area->bottom)) : QRect();
 }
 
 QString GamePreview::selectionDescription() const
@@ -387,8 +412,29 @@ void GamePreview::draggedTo(int x, int y)
         Q_EMIT grabDragged(x - m_grabbedAt.x(), y - m_grabbedAt.y());
 }
 
+// What describePixel() says of (x, y), as numbers: the text depends on nothing else.
+std::array<int, 5> GamePreview::pixelKey(int x, int y) const
+{
+    if (!hasPicture() || x < 0 || y < 0 || x >= PreviewFrame::Width || y >= PreviewFrame::Height)
+        return {};
+    const PreviewFrame& frame = this->frame();
+    const std::uint8_t sprite = frame.spriteAt[std::size_t(y * PreviewFrame::Width + x)];
+    if (sprite != PreviewFrame::NoSprite) {
+        const PreviewFrame::Sprite& s = frame.sprites[sprite];
+        return {1, frame.spriteOwner[sprite], s.tile, s.attribute & 3, 0};
+    }
+    return {2, frame.backgroundOwner(x, y), frame.backgroundTile(x, y), frame.backgroundPalette(x, y),
+            frame.pixel(x, y) == PreviewFrame::Undefined};
+}
+
+// A drag on the view moves the pointer at every step, mostly over the same tile of the same object: the
+// text is made again only when what it says changes.
 void GamePreview::showHover(int x, int y)
 {
+    const std::array<int, 5> key = pixelKey(x, y);
+    if (key == m_hovered)
+        return;
+    m_hovered = key;
     m_hover->setText(describePixel(x, y));
     m_hover->setAccessibleDescription(m_hover->text());
 }

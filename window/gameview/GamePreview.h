@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,18 +93,24 @@ private:
     // The document's game, or none before a Load; a ROM that cannot be drawn gives a sentence instead of
     // a picture, and the editor goes on as it was.
     void showGame();
+    void showColours();
     void redraw();
     void fitPicture();
     void showWarnings(const QString& text);
     void showHover(int x, int y);
+    std::array<int, 5> pixelKey(int x, int y) const;
     void pressedAt(int x, int y);
     void draggedTo(int x, int y);
     void showSelection();
+    QRect selectionArea() const;
     void chooseAndSavePicture();
 
     const LayoutDocument& m_document;
     // The game drawn: the document's, kept while the renderer draws from its graphics.
     std::shared_ptr<const LoadedGame> m_game;
+    // The game's graphics with the colours as set (the document's), which the renderer draws from.
+    std::shared_ptr<const RomGraphics> m_graphics;
+    std::vector<std::string> m_colourWarnings; // what the colours as set do beyond the screen
     std::unique_ptr<PartyScreenRenderer> m_renderer;
 
     QImage m_image;
@@ -111,6 +118,7 @@ private:
     bool m_stale = false;
     bool m_haveFrame = false;
     bool m_grabbing = false;
+    std::array<int, 5> m_hovered{}; // what the readout under the picture describes
     QPoint m_grabbedAt;
     std::vector<std::string> m_shownWarnings;
     clsDialog m_pictureDialog;

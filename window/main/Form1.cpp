@@ -4,6 +4,7 @@
 #include "AccessibleFactory.h"
 #include "AfterFirstFrame.h"
 #include "ClassSelector.h"
+#include "ColourPanel.h"
 #include "CoreText.h"
 #include "EditKeys.h"
 #include "EditorPanel.h"
@@ -477,7 +478,10 @@ void Form1::buildPreview()
     connect(m_preview, &GamePreview::grabDragged, m_placement, &ObjectPlacement::dragGrabbed);
     connect(m_preview, &GamePreview::arrowPressed, m_placement, &ObjectPlacement::step);
 
-    m_docks = new GameViewDocks(*this, *m_preview, *m_names);
+    // The colours, the classes drawn from the document's graphics, which follow the colours as set.
+    m_colours = new ColourPanel(*m_document, nullptr);
+
+    m_docks = new GameViewDocks(*this, *m_preview, *m_names, *m_colours);
     connect(m_docks, &GameViewDocks::closed, this, [this] { setPreviewShown(false); });
 }
 
@@ -489,6 +493,11 @@ PreviewDock* Form1::previewDock() const
 QDockWidget* Form1::namesDock() const
 {
     return m_docks ? m_docks->namesDock() : nullptr;
+}
+
+QDockWidget* Form1::coloursDock() const
+{
+    return m_docks ? m_docks->coloursDock() : nullptr;
 }
 
 void Form1::showPreviewIfUncovered()

@@ -15,6 +15,7 @@ namespace corvane {
 
 class AboutPanel;
 class ClassSelector;
+class ColourPanel;
 class clsDialog;
 class EditorPanel;
 class GamePreview;
@@ -75,9 +76,11 @@ public:
     void setPreviewShown(bool shown);
     GamePreview* preview() const { return m_preview; }
     NamePanel* namePanel() const { return m_names; }
+    ColourPanel* colourPanel() const { return m_colours; }
     PreviewDock* previewDock() const;
     // The default names, under the editor while the view is shown.
     QDockWidget* namesDock() const;
+    QDockWidget* coloursDock() const;
     void playInEmulator();
     void chooseEmulator();
     void exportPatch();
@@ -121,6 +124,7 @@ private:
     ObjectPlacement* m_placement = nullptr;
     GamePreview* m_preview = nullptr;
     NamePanel* m_names = nullptr;
+    ColourPanel* m_colours = nullptr;
     GameViewDocks* m_docks = nullptr;
     QAction* m_previewAction = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;

@@ -1,5 +1,6 @@
 // The screen drawn from synthetic ROMs: every expected pixel is worked out here from the planted tiles,
 // palettes and table, never by a second renderer.
+#include "ClassSprite.h"
 #include "NametableDrawing.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
@@ -162,6 +163,8 @@ private Q_SLOTS:
     void backgroundPaletteOfAPixel();
     void undefinedColoursWhereTheColourTableSays_data();
     void undefinedColoursWhereTheColourTableSays();
+    void classSprite_data();
+    void classSprite();
 };
 
 void tst_PartyScreen::backdrop()
@@ -1153,6 +1156,37 @@ void tst_PartyScreen::undefinedColoursWhereTheColourTableSays()
                                     std::string::npos;
                          }),
              undefined);
+}
+
+
+void tst_PartyScreen::classSprite_data()
+{
+    QTest::addColumn<int>("cls");
+    QTest::addColumn<int>("palette");
+    QTest::addRow("a class the screen shows") << 2 << 1;
+    QTest::addRow("a class it becomes, past the screen's sprites") << 9 << 3;
+}
+
+// A class's standing pose for the colours panel: its six tiles two pages a class from the class sprites
+// on, placed as the game places them, in the palette asked for, the backdrop behind.
+void tst_PartyScreen::classSprite()
+{
+    QFETCH(int, cls);
+    QFETCH(int, palette);
+    Rom rom = makeSyntheticRom();
+    const std::size_t pose = 0x25010 + std::size_t(cls) * 0x200;
+    for (int k = 0; k < 6; ++k)
+        rom.plantTile(pose + std::size_t(16 * k), 0x40 + k);
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    QVERIFY(source.drawable());
+    const ClassSprite drawn = ClassSprite::draw(source.graphics(), cls, palette);
+    QVERIFY(drawn.inked);
+    for (int y = 0; y < ClassSprite::Height; ++y)
+        for (int x = 0; x < ClassSprite::Width; ++x) {
+            const int value = patternPixel(0x40 + (y / 8) * 2 + x / 8, x % 8, y % 8);
+            QCOMPARE(drawn.pixels[std::size_t(y * ClassSprite::Width + x)],
+                     value == 0 ? planted::SpritePalettes[0] : sprite(palette, value));
+        }
 }
 
 QTEST_APPLESS_MAIN(tst_PartyScreen)

@@ -233,10 +233,13 @@ void tst_PreviewProperties::crowdedLinesStepByStep_data()
     QTest::addColumn<int>("character");
     QTest::addColumn<int>("offset"); // the field stepped: an X or a Y
     QTest::addColumn<int>("delta");
-    QTest::newRow("first sprite right, over the others") << 0 << 10 << 3;
-    QTest::newRow("first sprite down, off the crowded lines") << 0 << 11 << 2;
-    QTest::newRow("last sprite up, onto and off the lines") << 3 << 11 << -3;
-    QTest::newRow("cursor down across the lines") << 1 << 15 << 2;
+    QTest::addColumn<int>("start"); // where the stepped field starts; -1: on the crowded lines
+    QTest::newRow("first sprite right, over the others") << 0 << 10 << 3 << -1;
+    QTest::newRow("first sprite down, off the crowded lines") << 0 << 11 << 2 << -1;
+    QTest::newRow("last sprite up, onto and off the lines") << 3 << 11 << -3 << -1;
+    QTest::newRow("cursor down across the lines") << 1 << 15 << 2 << -1;
+    // Eight a line before the first step: the lines become crowded, and then not again.
+    QTest::newRow("last sprite from above, crowding the lines") << 3 << 11 << 2 << 60;
 }
 
 void tst_PreviewProperties::crowdedLinesStepByStep()
@@ -244,6 +247,7 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
     QFETCH(int, character);
     QFETCH(int, offset);
     QFETCH(int, delta);
+    QFETCH(int, start);
     const Rom rom = makeSyntheticRom();
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
     TableBytes table = source.fileTable();
@@ -253,18 +257,26 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
         table[std::size_t(c * 16 + 14)] = std::uint8_t(36 + 40 * c);
         table[std::size_t(c * 16 + 15)] = 104;
     }
+    if (start >= 0)
+        table[std::size_t(character * 16 + offset)] = std::uint8_t(start);
     const int cursor = 1;
     PartyScreenRenderer stepped(source.graphics());
     const PreviewFrame& frame = stepped.render(table, cursor);
-    QVERIFY(std::any_of(frame.warnings.begin(), frame.warnings.end(),
-                        [](const std::string& w) { return w.rfind("more than 8 sprites", 0) == 0; }));
+    auto crowded = [&frame] {
+        return std::any_of(frame.warnings.begin(), frame.warnings.end(),
+                           [](const std::string& w) { return w.rfind("more than 8 sprites", 0) == 0; });
+    };
+    QCOMPARE(crowded(), start < 0);
+    bool everCrowded = false;
     for (int step = 0; step < 40; ++step) {
         std::uint8_t& field = table[std::size_t(character * 16 + offset)];
         field = std::uint8_t(field + delta);
         stepped.update(table, cursor);
         const QString difference = differenceFromWhole(frame, source.graphics(), table, cursor);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
+        everCrowded = everCrowded || crowded();
     }
+    QVERIFY(everCrowded);
 }
 
 // Steps whose effect lies where a drawing of only what changed can miss it, each compared with the screen
