@@ -1158,7 +1158,6 @@ void tst_PartyScreen::undefinedColoursWhereTheColourTableSays()
              undefined);
 }
 
-
 void tst_PartyScreen::classSprite_data()
 {
     QTest::addColumn<int>("cls");
