@@ -418,23 +418,22 @@ void tst_PreviewView::besideTheEditorOnItsScreen()
 }
 
 // The view's first zoom is the largest whole one up to 2x at which the window, frame included, fits the
-// screen both across and down, with the whole picture shown.
+// screen both across and down (1x where none does), with the whole picture shown.
 void tst_PreviewView::firstZoomFitsTheScreen()
 {
     QVERIFY(start());
     QCoreApplication::processEvents();
     const QRect room = m_window->screen()->availableGeometry();
     const QSize window = m_window->frameGeometry().size();
-    // On a screen narrower than 1024 (the offscreen platform's) the editor and the view cannot fit side by side.
-    if (room.width() >= 1024)
+    const int zoom = m_window->preview()->zoom();
+    QVERIFY(zoom == 1 || zoom == 2);
+    if (zoom > 1)
         QVERIFY2(window.width() <= room.width() && window.height() <= room.height(),
                  qPrintable(QStringLiteral("%1x%2 on %3x%4")
                                 .arg(window.width())
                                 .arg(window.height())
                                 .arg(room.width())
                                 .arg(room.height())));
-    const int zoom = m_window->preview()->zoom();
-    QVERIFY(zoom == 1 || zoom == 2);
     // The whole picture shows.
     QCOMPARE(picture()->visibleRegion().boundingRect(), picture()->rect());
     if (zoom == 1) {
