@@ -246,9 +246,10 @@ void tst_Form1::windowAndMenu()
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text()) +
                        (action->shortcut().isEmpty() ? QString() : u' ' + action->shortcut().toString());
     }
-    QCOMPARE(entries, (QStringList{QStringLiteral("Preview Ctrl+G"), QStringLiteral("Play in Emulator F5"),
-                                   QStringLiteral("Choose Emulator\u2026"), QStringLiteral("-"),
-                                   QStringLiteral("Export Patch\u2026 Ctrl+E")}));
+    QCOMPARE(entries,
+             (QStringList{QStringLiteral("Preview Ctrl+G"), QStringLiteral("Play in Emulator F5"),
+                          QStringLiteral("Choose Emulator\u2026"), QStringLiteral("Choose NES Core\u2026"),
+                          QStringLiteral("-"), QStringLiteral("Export Patch\u2026 Ctrl+E")}));
 }
 
 // The text boxes and the selectors' line edits are made with the window's font as the default, so that

@@ -10,6 +10,8 @@
 #include "Crc32.h"
 #include "EmulatorChoice.h"
 #include "EmulatorDialog.h"
+#include "GameFrameHost.h"
+#include "GamePreview.h"
 #include "LayoutDocument.h"
 #include "PatchExport.h"
 #include "PatchExporter.h"
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void chosenEmulator();
     void chooseEmulatorCancelledWritesNothing_data();
     void chooseEmulatorCancelledWritesNothing();
+    void chosenNesCoreIsKeptBesideTheEmulator();
     void chosenProgramIsResolvedWhenChosen_data();
     void chosenProgramIsResolvedWhenChosen();
     void chooseEmulatorRefusals_data();
@@ -195,6 +198,34 @@ void tst_GameMenu::init()
     m_rom = writeFixture(*m_dir, QStringLiteral("roms/my game.nes"), m_original);
     m_window = loadedWindow(m_rom);
     QVERIFY(m_window);
+}
+
+// The core the game's frame runs, chosen in the Game menu: kept in the settings file beside the emulator,
+// given to the view at once and to the next window's view; a cancelled choice keeps the one before.
+void tst_GameMenu::chosenNesCoreIsKeptBesideTheEmulator()
+{
+    QVERIFY(EmulatorChoice::choose({QStringLiteral("/usr/bin/true"), QStringLiteral("%f")}).isEmpty());
+    const QString core = writeFixture(*m_dir, QStringLiteral("my core.so"), QByteArray("not run here"));
+    QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+G")));
+    QVERIFY(m_window->preview());
+    {
+        auto answer = chooseFile(core);
+        m_window->chooseNesCore();
+        QVERIFY(answer->answered());
+    }
+    QCOMPARE(EmulatorChoice::chosenNesCore(), core);
+    QCOMPARE(EmulatorChoice::chosen()->program, QStringLiteral("/usr/bin/true"));
+    QCOMPARE(m_window->preview()->frameHost()->core(), core);
+    {
+        auto answer = cancelFileDialog();
+        m_window->chooseNesCore();
+        QVERIFY(answer->answered());
+    }
+    QCOMPARE(EmulatorChoice::chosenNesCore(), core);
+    m_window = loadedWindow(m_rom);
+    QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+G")));
+    QVERIFY(m_window->preview());
+    QCOMPARE(m_window->preview()->frameHost()->core(), core);
 }
 
 void tst_GameMenu::cleanup()

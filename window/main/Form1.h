@@ -83,6 +83,8 @@ public:
     QDockWidget* coloursDock() const;
     void playInEmulator();
     void chooseEmulator();
+    // Game > Choose NES Core: the libretro core the game's own frame runs, kept in the settings file.
+    void chooseNesCore();
     void exportPatch();
     // Load without the dialog: the same reading, checks, messages and question (a file without an iNES
     // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
