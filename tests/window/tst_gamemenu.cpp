@@ -20,6 +20,7 @@
 #include "WriteLayout.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void halfWrittenSettingsRemovedAtTheNextStart();
     void chosenEmulator_data();
     void chosenEmulator();
+    void chooseEmulatorCancelledWritesNothing_data();
     void chooseEmulatorCancelledWritesNothing();
     void chosenNesCoreIsKeptBesideTheEmulator();
     void chosenProgramIsResolvedWhenChosen_data();
@@ -581,8 +583,9 @@ void tst_GameMenu::whatALauncherLeftEndsWithTheEditor()
 }
 
 // A Corvane killed while its emulator runs leaves its copy; the next one to start removes it once nothing
-// still runs from it, and nothing else: not the copies of a Corvane that runs, not a folder of another name,
-// not a link, not another user's.
+// still runs from it, and nothing else: not the copies of a Corvane that runs (even one whose folder's lock
+// is free, as when its emulator closed the descriptors it was given), not a folder of another name, not a
+// link, not another user's.
 void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
 {
     standIn(QStringLiteral("fceux"));
@@ -626,6 +629,13 @@ void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
         QVERIFY(::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
     const QStringList others = {QStringLiteral("corvane-play-%1-linked").arg(gone),
                                 QStringLiteral("corvane-play-other")};
+    // A folder of a process that runs, its lock free.
+    QProcess living;
+    living.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    QVERIFY(living.waitForStarted());
+    const QString unlocked = m_tmp + QStringLiteral("/corvane-play-%1-Unlock").arg(living.processId());
+    QVERIFY(QDir().mkpath(unlocked));
+    QVERIFY(writeFile(unlocked + QStringLiteral("/my game.nes"), "playing"));
 
     // The killed one's emulator still runs and reads its copy: it stays.
     {
@@ -646,6 +656,14 @@ void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
         QVERIFY2(playFolders().contains(other), qPrintable(other));
     QCOMPARE(readFile(elsewhere + QStringLiteral("/keep")), QByteArray("kept"));
     QCOMPARE(QFileInfo::exists(theirs), true);
+    QCOMPARE(readFile(unlocked + QStringLiteral("/my game.nes")), QByteArray("playing"));
+    // Once its owner has gone, the next start removes it.
+    living.kill();
+    QVERIFY(living.waitForFinished());
+    {
+        Player next;
+    }
+    QVERIFY(!QFileInfo::exists(unlocked));
 
     running.kill();
     QVERIFY(running.waitForFinished());
@@ -753,15 +771,56 @@ void tst_GameMenu::chosenEmulator()
     QCOMPARE(EmulatorChoice::toStart()->program, m_bin + QStringLiteral("/fceux"));
 }
 
+// Cancelled however the user cancels, what was typed is dropped: no setting where there was none, and an
+// earlier choice kept as it was.
+void tst_GameMenu::chooseEmulatorCancelledWritesNothing_data()
+{
+    QTest::addColumn<QString>("how"); // "button", "escape" or "reject"
+    QTest::addColumn<bool>("chosenBefore");
+    QTest::newRow("the Cancel button") << QStringLiteral("button") << false;
+    QTest::newRow("the Cancel button, over an earlier choice") << QStringLiteral("button") << true;
+    QTest::newRow("Escape, over an earlier choice") << QStringLiteral("escape") << true;
+    QTest::newRow("the dialog closed") << QStringLiteral("reject") << false;
+}
+
 void tst_GameMenu::chooseEmulatorCancelledWritesNothing()
 {
-    auto answer = ModalAnswer::to<EmulatorDialog>([](EmulatorDialog* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("program"))->setText(QStringLiteral("nestopia"));
-        dialog->reject();
+    QFETCH(QString, how);
+    QFETCH(bool, chosenBefore);
+    QByteArray settingBefore;
+    if (chosenBefore) {
+        const QString fceux = standIn(QStringLiteral("fceux"));
+        QCOMPARE(EmulatorChoice::choose({fceux, QStringLiteral("-f %f")}), QString());
+        settingBefore = readFile(EmulatorChoice::settingsFile());
+        QVERIFY(!settingBefore.isEmpty());
+    }
+    const QString nestopia = standIn(QStringLiteral("nestopia"));
+    bool closed = false;
+    auto answer = ModalAnswer::to<EmulatorDialog>([&](EmulatorDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("program"))->setText(nestopia);
+        dialog->findChild<QLineEdit*>(QStringLiteral("arguments"))->setText(QStringLiteral("%f"));
+        if (how == QStringLiteral("button")) {
+            QPushButton* cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else if (how == QStringLiteral("escape")) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            dialog->reject();
+        }
+        closed = !dialog->isVisible();
+        if (!closed)
+            dialog->reject();
     });
     m_window->chooseEmulator();
     QVERIFY(answer->answered());
-    QVERIFY(!QFileInfo::exists(QFileInfo(EmulatorChoice::settingsFile()).absolutePath()));
+    QVERIFY(closed);
+    if (chosenBefore) {
+        QCOMPARE(readFile(EmulatorChoice::settingsFile()), settingBefore);
+        QCOMPARE(EmulatorChoice::toStart()->program, m_bin + QStringLiteral("/fceux"));
+    } else {
+        QVERIFY(!QFileInfo::exists(QFileInfo(EmulatorChoice::settingsFile()).absolutePath()));
+    }
 }
 
 Message tst_GameMenu::chooseTyped(const QString& program, const QString& arguments, bool& stayedOpen)

@@ -616,38 +616,50 @@ void tst_GamePreview::pointerReadout_data()
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("attributeFill"); // the colour table's fill, or -1 for the ROM's own (palette 3)
+    QTest::addColumn<int>("colourByte");    // where character 1's name, $FD, lands in the colour table, or -1
     // Character 1: class 0 (sprite palette 1), sprite at (40, 41) on the screen, box at (8, 16).
     QTest::newRow("sprite") << QPoint(41, 43)
                             << QStringLiteral("Sprite of character 1 \u00B7 tile $00 \u00B7 sprite palette 1")
-                            << -1;
+                            << -1 << -1;
     QTest::newRow("box corner") << QPoint(9, 17)
                                 << QStringLiteral(
                                        "Box of character 1 \u00B7 tile $E1 \u00B7 background palette 3")
-                                << -1;
+                                << -1 << -1;
     QTest::newRow("class title") << QPoint(17, 25)
                                  << QStringLiteral(
                                         "Class title of character 1 \u00B7 tile $90 \u00B7 background "
                                         "palette 3")
-                                 << -1;
+                                 << -1 << -1;
     QTest::newRow("cursor") << QPoint(25, 42)
                             << QStringLiteral("Cursor of character 1 \u00B7 tile $E0 \u00B7 sprite palette 3")
-                            << -1;
+                            << -1 << -1;
     QTest::newRow("nothing drawn") << QPoint(125, 120)
                                    << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3")
-                                   << -1;
+                                   << -1 << -1;
     // A fill of $E4 gives each 32 x 32 area palette 0 at its top left, 1 top right, 2 bottom left and 3
     // bottom right; the box's pixel of value 1 in palette 2 has a colour the game leaves unset.
     QTest::newRow("palette 0") << QPoint(100, 100)
                                << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 0")
-                               << 0xE4;
+                               << 0xE4 << -1;
     QTest::newRow("palette 1") << QPoint(125, 100)
                                << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 1")
-                               << 0xE4;
+                               << 0xE4 << -1;
     QTest::newRow("palette 2, undefined colour")
         << QPoint(9, 17)
         << QStringLiteral(
                "Box of character 1 \u00B7 tile $E1 \u00B7 background palette 2 \u00B7 colour undefined")
-        << 0xE4;
+        << 0xE4 << -1;
+    // $FD as colour byte 1 (x 32-63, y 0-31): palette 1 in its upper left quarter, 3 in the others; byte 0
+    // beside it keeps the fill.
+    QTest::newRow("palette of the second colour byte")
+        << QPoint(40, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 1") << -1
+        << 1;
+    QTest::newRow("the second colour byte's upper right quarter")
+        << QPoint(50, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3") << -1
+        << 1;
+    QTest::newRow("the first colour byte, beside it")
+        << QPoint(24, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3") << -1
+        << 1;
 }
 
 void tst_GamePreview::pointerReadout()
@@ -655,9 +667,17 @@ void tst_GamePreview::pointerReadout()
     QFETCH(QPoint, pixel);
     QFETCH(QString, text);
     QFETCH(int, attributeFill);
-    if (attributeFill >= 0) {
+    QFETCH(int, colourByte);
+    if (attributeFill >= 0 || colourByte >= 0) {
         synthetic::Rom rom = synthetic::makeSyntheticRom();
-        rom[synthetic::at::AttributeFill] = std::uint8_t(attributeFill);
+        if (attributeFill >= 0)
+            rom[synthetic::at::AttributeFill] = std::uint8_t(attributeFill);
+        if (colourByte >= 0) {
+            rom.field(0, 6) = std::uint8_t(colourByte); // the name's place, row 30
+            rom.field(0, 7) = 30;
+            rom.field(0, 2) = 0xFD;
+            rom.field(0, 3) = 0x00;
+        }
         m_window = loadedWindow(fixture(QStringLiteral("colours.nes"), bytesOf(rom)));
         QVERIFY(m_window);
     }

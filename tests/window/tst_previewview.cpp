@@ -70,6 +70,7 @@ private Q_SLOTS:
     void outlineOverThePictureOnly();
     void describesTheSelection();
     void besideTheEditorOnItsScreen();
+    void firstZoomFitsTheScreen();
     void onItsScreenAtEveryZoom_data();
     void onItsScreenAtEveryZoom();
     void hiddenUnderTheAboutPanel();
@@ -386,8 +387,7 @@ void tst_PreviewView::describesTheSelection()
              QAccessible::queryAccessibleInterface(m_window->canvas())->text(QAccessible::Description));
 }
 
-// Docked on the right, the view covers none of the editor's controls, the whole window is on the screen,
-// and the zoom is the largest whole one up to 2x at which it fits.
+// Docked on the right, the view covers none of the editor's controls and the whole window is on the screen.
 void tst_PreviewView::besideTheEditorOnItsScreen()
 {
     QVERIFY(start());
@@ -415,8 +415,25 @@ void tst_PreviewView::besideTheEditorOnItsScreen()
                                 .arg(m_window->frameGeometry().height())
                                 .arg(room.width())
                                 .arg(room.height())));
+}
+
+// The view's first zoom is the largest whole one up to 2x at which the window, frame included, fits the
+// screen both across and down (1x where none does), with the whole picture shown.
+void tst_PreviewView::firstZoomFitsTheScreen()
+{
+    QVERIFY(start());
+    QCoreApplication::processEvents();
+    const QRect room = m_window->screen()->availableGeometry();
+    const QSize window = m_window->frameGeometry().size();
     const int zoom = m_window->preview()->zoom();
     QVERIFY(zoom == 1 || zoom == 2);
+    if (zoom > 1)
+        QVERIFY2(window.width() <= room.width() && window.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(room.width())
+                                .arg(room.height())));
     // The whole picture shows.
     QCOMPARE(picture()->visibleRegion().boundingRect(), picture()->rect());
     if (zoom == 1) {

@@ -16,6 +16,18 @@
 
 namespace corvane {
 
+namespace {
+
+// What the window manager's frame adds to a window. While it reparents the window, Qt can report a frame
+// geometry left from before the window grew, smaller than the window itself: that is no frame yet, not
+// room the window may take.
+QSize frameOf(const QWidget& window)
+{
+    return (window.frameGeometry().size() - window.geometry().size()).expandedTo(QSize(0, 0));
+}
+
+} // namespace
+
 GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview, NamePanel& names,
                              ColourPanel& colours)
     : QObject(&window), m_window(window), m_preview(preview), m_previewDock(new PreviewDock(&window)),
@@ -96,7 +108,7 @@ void GameViewDocks::fit()
     if (!screen)
         return;
     const QSize room = screen->availableGeometry().size();
-    const QSize frame = m_window.frameGeometry().size() - m_window.geometry().size(); // the window manager's
+    const QSize frame = frameOf(m_window);
     int zoom = 2;
     for (; zoom > 1; --zoom) {
         m_preview.setZoom(zoom);
@@ -125,7 +137,7 @@ void GameViewDocks::fitPictureRoom()
     if (!screen)
         return;
     settleLayout();
-    m_frameMargins = window.frameGeometry().size() - window.geometry().size();
+    m_frameMargins = frameOf(window);
     const QSize rest = window.size() + m_frameMargins - m_preview.pictureArea()->size();
     m_preview.setPictureRoom(screen->availableGeometry().size() - rest);
 }
@@ -147,7 +159,7 @@ bool GameViewDocks::eventFilter(QObject* watched, QEvent* event)
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_fitted && isShown() &&
         watched == &holder()) {
         const QWidget& window = holder();
-        if (window.frameGeometry().size() - window.geometry().size() != m_frameMargins)
+        if (frameOf(window) != m_frameMargins)
             keepOnScreen();
     }
     return QObject::eventFilter(watched, event);
