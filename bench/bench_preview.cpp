@@ -1,12 +1,14 @@
 // The game preview against the editor's own costs, in the same run:
-//   bench_preview [steps]  the preview's render and full paint at 2x against the canvas's full repaint,
-//                          and what one move costs the preview (a move with it open less the same move
-//                          with it closed) against the same repaint; then a drag step's whole frame (event,
-//                          the layout, the canvas's and the preview's paint, the flush) with the preview open
-//                          against the same with it closed, and the same drag made on the preview itself
-//                          against the canvas's with the preview closed, in alternating rounds; and a Load
-//                          with the preview open, of a hostile ROM whose text gives warnings tens of
-//                          thousands of times, against the Load of the sample ROM, in alternating rounds.
+//   bench_preview [steps]  the renderer's whole screen against the canvas's full repaint, and what one move
+//                          costs the preview (a move with it open less the same move with it closed)
+//                          against the same repaint; then a drag step's whole frame (event, the layout, the
+//                          canvas's and the preview's paint, the flush) with the preview open against the
+//                          same with it closed, and the same drag made on the preview itself against the
+//                          canvas's with the preview closed, in alternating rounds; a Load from the open to
+//                          its last paint with the view shown against the same with it hidden, in
+//                          alternating rounds; and a Load with the preview open, of a hostile ROM whose
+//                          text gives warnings tens of thousands of times, against the Load of the sample
+//                          ROM, in alternating rounds.
 // Runs on the sample ROM the build makes, and on the hostile ROM made from it here. Without a DISPLAY the
 // offscreen platform is used.
 #include "Form1.h"
@@ -118,58 +120,26 @@ int main(int argc, char** argv)
     canvas->installEventFilter(&canvasPaints);
     preview->picture()->installEventFilter(&picturePaints);
 
-    // Render and paint of the whole preview at 2x, against a full repaint of the canvas.
+    // The renderer's whole screen alone, against a full repaint of the canvas.
     LoadedRom loaded;
     if (!LoadedRom::read(CORVANE_SAMPLE_ROM, loaded))
         return 1;
     const PreviewSource source = PreviewSource::fromRom(loaded);
     const TableBytes table = source.fileTable();
     PartyScreenRenderer renderer(source.graphics());
-    std::vector<double> renderPaint, renderOnly, canvasRepaint;
-    PaintCheck renderPainted, canvasPainted;
+    std::vector<double> renderOnly, canvasRepaint;
+    PaintCheck canvasPainted;
     for (int i = 0; i < steps; ++i) {
-        int before = picturePaints.paints;
         clock.start();
         renderer.render(table, i % 4);
         renderOnly.push_back(double(clock.nsecsElapsed()));
-        preview->picture()->update();
-        flush();
-        renderPaint.push_back(double(clock.nsecsElapsed()));
-        renderPainted.count(picturePaints.paints > before);
 
-        before = canvasPaints.paints;
+        const int before = canvasPaints.paints;
         clock.start();
         canvas->update();
         flush();
         canvasRepaint.push_back(double(clock.nsecsElapsed()));
         canvasPainted.count(canvasPaints.paints > before);
-    }
-
-    // The same, each painted over what it flushed in the step before, as a widget that repaints itself
-    // does: on X, Qt's shared-memory backing store then waits for the server to have read those pixels
-    // before it paints (a round trip), which the alternation above spares the canvas but not the picture.
-    // An untimed repaint of each before its timed one leaves both steps the same wait.
-    std::vector<double> renderPaintOver, canvasRepaintOver;
-    PaintCheck renderOverPainted, canvasOverPainted;
-    for (int i = 0; i < steps; ++i) {
-        canvas->update();
-        flush();
-        int before = canvasPaints.paints;
-        clock.start();
-        canvas->update();
-        flush();
-        canvasRepaintOver.push_back(double(clock.nsecsElapsed()));
-        canvasOverPainted.count(canvasPaints.paints > before);
-
-        preview->picture()->update();
-        flush();
-        before = picturePaints.paints;
-        clock.start();
-        renderer.render(table, i % 4);
-        preview->picture()->update();
-        flush();
-        renderPaintOver.push_back(double(clock.nsecsElapsed()));
-        renderOverPainted.count(picturePaints.paints > before);
     }
 
     // The preview shown or hidden, and the window settled at its new size: the resize, its expose and the
@@ -271,6 +241,28 @@ int main(int argc, char** argv)
         }
     }
 
+    // A Load of the sample with the view shown against the same Load with it hidden, in alternating rounds:
+    // from the open to the last paint of what it changed (the canvas, the readouts and, shown, the view's
+    // picture and texts), as a user sees it.
+    const int loads = std::max(10, steps / 10);
+    std::vector<double> loadShown, loadHidden;
+    PaintCheck loadShownPainted, loadHiddenPainted;
+    for (int round = 0; round < 10; ++round) {
+        const bool open = round % 2 == 0;
+        showPreview(open);
+        for (int i = 0; i < loads; ++i) {
+            const int canvasBefore = canvasPaints.paints, pictureBefore = picturePaints.paints;
+            clock.start();
+            window.openFile(QStringLiteral(CORVANE_SAMPLE_ROM));
+            QApplication::processEvents();
+            flush();
+            (open ? loadShown : loadHidden).push_back(double(clock.nsecsElapsed()));
+            (open ? loadShownPainted : loadHiddenPainted)
+                .count(canvasPaints.paints > canvasBefore &&
+                       (open ? picturePaints.paints > pictureBefore : picturePaints.paints == pictureBefore));
+        }
+    }
+
     // A Load with the preview open, until its picture and warnings are painted: the hostile ROM against
     // the sample, in turn.
     QTemporaryDir dir;
@@ -287,7 +279,6 @@ int main(int argc, char** argv)
     showPreview(true);
     std::vector<double> loadFlood, loadSample;
     PaintCheck loadPainted;
-    const int loads = std::max(10, steps / 10);
     for (int i = 0; i < 2 * loads; ++i) {
         const bool flood = i % 2 == 0;
         const int before = picturePaints.paints;
@@ -321,16 +312,16 @@ int main(int argc, char** argv)
     // Kept: qPrintable of a temporary would point into freed memory by the first printf.
     const QByteArray platformName = QGuiApplication::platformName().toLocal8Bit();
     const char* platform = platformName.constData();
-    const double rp = median(renderPaint) / 1000.0, r = median(renderOnly) / 1000.0,
-                 c = median(canvasRepaint) / 1000.0;
+    const double r = median(renderOnly) / 1000.0, c = median(canvasRepaint) / 1000.0;
     const double mo = median(moveOpen) / 1000.0, mc = median(moveClosed) / 1000.0;
     std::printf("preview, %d frames, platform %s\n", steps, platform);
     std::printf("%-46s %10s %10s %8s %6s\n", "", "preview us", "canvas us", "ratio", "goal");
-    row("render + full paint at 2x vs canvas repaint", rp, c, "1.00", {&renderPainted, &canvasPainted});
-    row("render + full paint, each over its last flush", median(renderPaintOver) / 1000.0,
-        median(canvasRepaintOver) / 1000.0, "1.00", {&renderOverPainted, &canvasOverPainted});
     row("render alone vs canvas repaint", r, c, "", {&canvasPainted});
     row("one move: preview's render + paint at 2x", mo - mc, c, "1.00", {&movePainted, &canvasPainted});
+    std::printf("load of the sample, %d each way, platform %s\n", 5 * loads, platform);
+    std::printf("%-46s %10s %10s %8s %6s\n", "", "shown us", "hidden us", "ratio", "goal");
+    row("Load to its last paint, view shown vs hidden", median(loadShown) / 1000.0,
+        median(loadHidden) / 1000.0, "1.20", {&loadShownPainted, &loadHiddenPainted});
     const double w = median(withPreview) / 1000.0, wo = median(withoutPreview) / 1000.0;
     const double v = median(onThePreview) / 1000.0;
     std::printf("drag, %d steps each kind, platform %s\n", 5 * steps, platform);

@@ -1,7 +1,7 @@
 // The start-up benchmark's reference (bench_window startup): the least a window of the editor's kind
-// costs. A plain main window with the editor's three menu commands, client size (440 x 337), tool-window
-// flags and font, set as Form1's constructor sets them, and nothing else; a program of its own, so that
-// it carries none of the editor's code.
+// costs. A plain main window with the editor's menu bar (its three commands and the Game menu), client
+// size (440 x 337), tool-window flags and font, set as Form1's constructor sets them, and nothing else; a
+// program of its own, so that it carries none of the editor's code.
 //   bench_startup_reference          shows the window until it is stopped (watched from outside)
 //   bench_startup_reference report   reports its first frame on file descriptor 3 (FirstFrameReport)
 #include "FirstFrameReport.h"
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <cstring>
@@ -30,6 +31,15 @@ int main(int argc, char* argv[])
     window.layout()->setSizeConstraint(QLayout::SetFixedSize);
     for (const QString& command : {QStringLiteral("Load"), QStringLiteral("Save"), QStringLiteral("About")})
         window.menuBar()->addAction(command);
+    // The Game menu as the editor has it, entries and keys, so that the two menu bars are the same.
+    QMenu* game = window.menuBar()->addMenu(QStringLiteral("Game"));
+    QAction* preview = game->addAction(QStringLiteral("Preview"));
+    preview->setCheckable(true);
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    game->addAction(QStringLiteral("Play in Emulator"))->setShortcut(QKeySequence(Qt::Key_F5));
+    game->addAction(QStringLiteral("Choose Emulator\u2026"));
+    game->addSeparator();
+    game->addAction(QStringLiteral("Export Patch\u2026"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     if (argc > 1 && std::strcmp(argv[1], "report") == 0)
         new corvane::FirstFrameReport(&window);
     window.show();

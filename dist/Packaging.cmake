@@ -28,8 +28,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's text is set in Liberation Sans, which no library pulls in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-# Game > Play in Emulator starts the first of these it finds; any other can be chosen.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fceux, nestopia, mednafen")
+# Game > Play in Emulator starts the first of these it finds; any other can be chosen. The game view's own
+# frame runs Debian's libretro NES core in the frame host, a program of its own (the core is GPL, and
+# never linked into Corvane).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fceux, nestopia, mednafen, libretro-nestopia")
 
 # Debian's own files: the copyright in the machine-readable format and the changelog, compressed as
 # Debian wants it. Installed by every install, so that the licence always travels with the program.

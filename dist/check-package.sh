@@ -68,7 +68,8 @@ check() {
     fi
 }
 # The program and the editor it becomes.
-for program in "$tmp/root/usr/bin/corvane" "$tmp/root/usr/libexec/corvane/corvane-editor"; do
+for program in "$tmp/root/usr/bin/corvane" "$tmp/root/usr/libexec/corvane/corvane-editor" \
+    "$tmp/root/usr/libexec/corvane/corvane-frame-host"; do
     name=${program#"$tmp/root"}
     check "$name is in the package" "[ -x '$program' ]"
     check "$name is a position-independent executable" \
@@ -80,8 +81,10 @@ for program in "$tmp/root/usr/bin/corvane" "$tmp/root/usr/libexec/corvane/corvan
     check "it calls checked buffer functions (_FORTIFY_SOURCE)" \
         "readelf --dyn-syms -W '$program' | grep -Eq '__[a-z0-9_]+_chk'"
 done
-check "it suggests the emulators that Play looks for" \
-    "[ \"\$(dpkg-deb -f '$deb' Suggests)\" = 'fceux, nestopia, mednafen' ]"
+check "it suggests the emulators that Play looks for, and the game frame's core" \
+    "[ \"\$(dpkg-deb -f '$deb' Suggests)\" = 'fceux, nestopia, mednafen, libretro-nestopia' ]"
+check "the frame host links no libretro core" \
+    "! readelf -dW '$tmp/root/usr/libexec/corvane/corvane-frame-host' | grep -q libretro"
 for f in usr/share/man/man1/corvane.1.gz usr/share/doc/corvane/copyright usr/share/doc/corvane/changelog.Debian.gz; do
     check "the package holds /$f" "[ -f '$tmp/root/$f' ]"
 done

@@ -50,6 +50,7 @@ void putTile(Rom& rom, std::int64_t offset, const std::array<std::array<int, 8>,
 constexpr int MenuGraphicsCpu = 0x8800, ClassSpritesCpu = 0x9000, BattleObjectsCpu = 0xAC00; // bank 0x09
 constexpr int ItemPointersCpu = 0xB800; // bank 0x0A, the pointers of items $80-$FF
 constexpr int SpritePalettesCpu = 0xEBA5, ClassPalettesCpu = 0xECA4, CursorTableCpu = 0xECB0;
+constexpr int BattlePalettesCpu = 0xA03C; // bank 0x0C
 
 std::int64_t menuTile(int t)
 {
@@ -62,9 +63,17 @@ std::int64_t spriteTile(int t)
                     : PrgAddress::fileOffset(PrgAddress::GraphicsBank, BattleObjectsCpu + (t - 0xC0) * 16);
 }
 
+// Tile t of the class sprites as a battle loads them, two pages a class: past the six this screen shows,
+// the classes they become.
+std::int64_t classTile(int t)
+{
+    return PrgAddress::fileOffset(PrgAddress::GraphicsBank, ClassSpritesCpu + t * 16);
+}
+
 // A picture of the editor cut into tiles: palette entry e of the picture is value e + 1, its
 // transparent entry value 0.
-void putPicture(Rom& rom, const QImage& picture, int firstTile, int columns, int rows, bool mirrored)
+void putPicture(Rom& rom, const QImage& picture, int firstTile, int columns, int rows, bool mirrored,
+                std::int64_t (*place)(int) = spriteTile)
 {
     int tile = firstTile;
     for (int row = 0; row < rows; ++row)
@@ -81,7 +90,7 @@ void putPicture(Rom& rom, const QImage& picture, int firstTile, int columns, int
                     const int entry = picture.pixelIndex(px, py);
                     pixels[y][x] = qAlpha(picture.color(entry)) == 0 ? 0 : entry + 1;
                 }
-            putTile(rom, spriteTile(tile), pixels);
+            putTile(rom, place(tile), pixels);
         }
 }
 
@@ -271,6 +280,9 @@ void putCode(Rom& rom)
     operand(GameCode::site("cursorTableLow"), {CursorTableCpu & 0xFF});
     operand(GameCode::site("cursorTableHigh"), {CursorTableCpu >> 8});
     operand(GameCode::site("cursorBase"), {CursorTile});
+    // The battle's own table of the classes' palettes, where the game keeps it.
+    putSite(rom, GameCode::site("battlePalettes"));
+    address(GameCode::site("battlePalettes"), BattlePalettesCpu);
 }
 
 // The name-input screen's code, at its places, and the sample's own letters laid out as the screen draws
@@ -305,8 +317,11 @@ void putPalettes(Rom& rom)
 {
     put(rom, PrgAddress::fixed(SpritePalettesCpu),
         {0x1D, 0x36, 0x20, 0x16, 0x1D, 0x18, 0x28, 0x21, 0x1D, 0x28, 0x21, 0x18, 0x1D, 0x3D, 0x20, 0x00});
-    // Class to sprite palette: the figures' own, and the mirrored ones for classes 4 and 5.
-    put(rom, PrgAddress::fixed(ClassPalettesCpu), {0, 1, 2, 0, 1, 2});
+    // Class to sprite palette: the figures' own, and the mirrored ones for classes 4 and 5; the classes
+    // they become wear the same, and so they do in battle.
+    for (const std::int64_t table : {PrgAddress::fixed(ClassPalettesCpu),
+                                     PrgAddress::fileOffset(PrgAddress::BattleBank, BattlePalettesCpu)})
+        put(rom, table, {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2});
     // The hand's four tiles in the order written: upper left, lower left, upper right, lower right.
     put(rom, PrgAddress::fixed(CursorTableCpu), {0x00, 0x03, 0x01, 0x03, 0x02, 0x03, 0x03, 0x03});
 }
@@ -330,8 +345,12 @@ int main(int argc, char** argv)
     putLetters(rom);
     putClassNames(rom);
     putNameInput(rom);
-    for (int k = 0; k < 6; ++k)
-        putPicture(rom, PictureSet::SpriteImage(k % 4 == k ? k : k - 3), k * 0x20, 2, 3, k >= 4);
+    // The classes' figures, and the same again for the classes they become, which battles draw.
+    for (int k = 0; k < 12; ++k) {
+        const int base = k % 6;
+        putPicture(rom, PictureSet::SpriteImage(base < 4 ? base : base - 3), k * 0x20, 2, 3, base >= 4,
+                   classTile);
+    }
     // The hand's tiles: upper left, lower left, upper right, lower right, as the table above places them.
     const QImage& hand = PictureSet::CursorImage();
     putPicture(rom, hand.copy(0, 0, 8, 16), CursorTile, 1, 2, false);

@@ -8,9 +8,11 @@ build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liber
 # validators check the desktop files; lintian checks the Debian package, which dpkg-dev and file help build;
 # a session bus and the AT-SPI accessibility bus turn Qt's accessibility on for the accessibility test;
 # libxdamage-dev: the start-up benchmark, which scripts/test.sh builds, watches the windows on a real X
-# server through DAMAGE; the end-to-end test plays the layout in a real emulator.
+# server through DAMAGE; the end-to-end test plays the layout in a real emulator; the game's frame is made by
+# Debian's libretro NES core, run by the frame host, and tested on a 6502 ROM of the project's own that cc65
+# assembles.
 test_packages=(xvfb xauth xdotool x11-utils openbox libx11-dev desktop-file-utils appstream lintian dpkg-dev file
-               dbus-daemon libglib2.0-bin at-spi2-core libxdamage-dev fceux)
+               dbus-daemon libglib2.0-bin at-spi2-core libxdamage-dev fceux libretro-nestopia cc65)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

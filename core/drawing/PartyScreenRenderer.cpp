@@ -55,12 +55,13 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
         m_drawnFrom = drawnFrom;
     }
     const SpriteList::Sprites oldSprites = m_frame.sprites;
+    const bool wasCrowded = m_sprites.crowded();
     PreviewWarnings spriteWarnings;
     m_sprites.build(m_graphics, table, cursorCharacter, spriteWarnings);
     m_frame.sprites = m_sprites.sprites();
     m_frame.spriteOwner = m_sprites.owners();
 
-    std::array<int, PreviewFrame::Height> from{}, to{};
+    std::array<int, PreviewFrame::Height> from, to;
     from.fill(PreviewFrame::Width);
     to.fill(-1);
     int firstMarked = PreviewFrame::Height, lastMarked = -1; // the lines that hold marks
@@ -94,27 +95,32 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
         // A sprite that changed: its old and new place; and where a line holds more than eight sprites,
         // before or after, the change can alter which of them the line keeps (below). The counts before
         // the change: today's, less the changed sprites' new lines, plus their old.
-        std::array<int, PreviewFrame::Height> before{}, crowded{};
-        for (int y = 0; y < PreviewFrame::Height; ++y)
-            before[std::size_t(y)] = m_sprites.countOn(y);
-        auto count = [&](const PreviewFrame::Sprite& s, int by) {
-            for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
-                before[std::size_t(y)] += by;
-        };
-        for (std::size_t k = 0; k < oldSprites.size(); ++k)
-            if (oldSprites[k].y != m_frame.sprites[k].y) {
-                count(oldSprites[k], 1);
-                count(m_frame.sprites[k], -1);
-            }
-        for (int y = 0; y < PreviewFrame::Height; ++y)
-            crowded[std::size_t(y)] = std::max(before[std::size_t(y)], m_sprites.countOn(y));
+        // Where no line held more than eight sprites before or after (most steps), none can be crowded.
+        const bool anyCrowded = wasCrowded || m_sprites.crowded();
+        std::array<int, PreviewFrame::Height> crowded;
+        if (anyCrowded) {
+            std::array<int, PreviewFrame::Height> before{};
+            for (int y = 0; y < PreviewFrame::Height; ++y)
+                before[std::size_t(y)] = m_sprites.countOn(y);
+            auto count = [&](const PreviewFrame::Sprite& s, int by) {
+                for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
+                    before[std::size_t(y)] += by;
+            };
+            for (std::size_t k = 0; k < oldSprites.size(); ++k)
+                if (oldSprites[k].y != m_frame.sprites[k].y) {
+                    count(oldSprites[k], 1);
+                    count(m_frame.sprites[k], -1);
+                }
+            for (int y = 0; y < PreviewFrame::Height; ++y)
+                crowded[std::size_t(y)] = std::max(before[std::size_t(y)], m_sprites.countOn(y));
+        }
         // A crowded line that a changed sprite touches can also show or drop others: there the sprites
         // kept before and after are compared, and those kept only once are composed again.
         std::array<bool, PreviewFrame::Height> recount{};
         auto markSprite = [&](const PreviewFrame::Sprite& s) {
             for (int y = s.y + 1; y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y) {
                 mark(s.x, y, s.x + 7, y);
-                if (crowded[std::size_t(y)] > SpriteList::SpritesPerLine)
+                if (anyCrowded && crowded[std::size_t(y)] > SpriteList::SpritesPerLine)
                     recount[std::size_t(y)] = true;
             }
         };

@@ -1,6 +1,7 @@
 #include "PreviewFrame.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvane {
 
@@ -39,11 +40,16 @@ std::optional<PreviewFrame::Area> PreviewFrame::objectArea(int object) const
                 add(s.x, s.y + 1, s.x + 7, s.y + 8);
         }
     constexpr int Rows = Height / 8, Columns = Width / 8;
-    for (int cell = 0; cell < Rows * Columns; ++cell)
-        if (nametableOwner[std::size_t(cell)] == object) {
-            const int x = (cell % Columns) * 8, y = (cell / Columns) * 8;
-            add(x, y, x + 7, y + 7);
-        }
+    // Found with memchr: a drag step asks this of a sprite, which owns none of the cells.
+    const auto* owners = reinterpret_cast<const unsigned char*>(nametableOwner.data());
+    const auto* const end = owners + Rows * Columns;
+    const int owner = static_cast<unsigned char>(std::int8_t(object));
+    for (const auto* at = owners;
+         (at = static_cast<const unsigned char*>(std::memchr(at, owner, std::size_t(end - at)))); ++at) {
+        const int cell = int(at - owners);
+        const int x = (cell % Columns) * 8, y = (cell / Columns) * 8;
+        add(x, y, x + 7, y + 7);
+    }
     if (area.right < area.left)
         return std::nullopt;
     return area;

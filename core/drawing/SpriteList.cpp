@@ -64,13 +64,14 @@ void SpriteList::build(const RomGraphics& graphics,
 
     m_count.fill(0);
     m_shownCount.fill(0);
+    m_crowded = false;
     for (std::size_t s = 0; s < m_sprites.size(); ++s) {
         const int top = topLine(m_sprites[s]);
         for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y) {
             const std::size_t line = std::size_t(y);
             if (m_shownCount[line] < SpritesPerLine)
                 m_shown[line][m_shownCount[line]++] = std::uint8_t(s);
-            ++m_count[line];
+            m_crowded = ++m_count[line] > SpritesPerLine || m_crowded;
         }
     }
 }
@@ -103,6 +104,8 @@ int SpriteList::shownOn(const Sprites& sprites, int y, Shown& shown)
 
 std::string SpriteList::droppedWarning() const
 {
+    if (!m_crowded)
+        return std::string(); // what a drag step mostly finds, without a look at every line
     auto objectOf = [this](std::size_t sprite) {
         const ScreenObject object(m_owners[sprite]);
         if (object.group() == ObjectGroup::Cursor)

@@ -40,6 +40,8 @@ public:
     {
         return std::span<const std::uint8_t>(m_shown[std::size_t(y)].data(), m_shownCount[std::size_t(y)]);
     }
+    // Whether some line holds more than eight sprites.
+    bool crowded() const { return m_crowded; }
     // The same for any list of sprites: how many of `shown` it fills.
     static int shownOn(const Sprites& sprites, int y, Shown& shown);
     // One line for the lines that hold more than eight sprites and what is not drawn there; empty when
@@ -54,6 +56,7 @@ private:
     std::array<Shown, PreviewFrame::Height> m_shown{};
     std::array<std::uint8_t, PreviewFrame::Height> m_shownCount{};
     std::array<int, PreviewFrame::Height> m_count{};
+    bool m_crowded = false; // some line holds more than eight
 };
 
 } // namespace corvane

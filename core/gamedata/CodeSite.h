@@ -16,7 +16,7 @@ struct CodeSite
     // The 6502 opcodes of the sites; the operand follows each.
     static constexpr std::uint8_t LdaImmediate = 0xA9, LdxImmediate = 0xA2, LdyImmediate = 0xA0,
                                   AdcImmediate = 0x69, CmpImmediate = 0xC9, LdaAbsoluteX = 0xBD,
-                                  StaZeroPage = 0x85, Clc = 0x18;
+                                  LdaAbsoluteY = 0xB9, StaZeroPage = 0x85, Clc = 0x18;
     static constexpr int AnyOperand = -1;
     static constexpr int NextMax = 4;
 

@@ -11,12 +11,14 @@ namespace corvane {
 // every fixed operand), the graphics are taken out through the operands, and the sample ROM plants the
 // opcodes from here. The name-input screen's sites are a group of their own: only name editing checks
 // them, so a hack that changed that screen keeps its preview. A site is named in the code by
-// `site("name")`, checked when compiling.
+// `site("name")`, checked when compiling. Colour editing reads five sites of the screen's group and one
+// of its own, in the battle's code; only colour editing checks that one.
 class GameCode
 {
 public:
     static std::span<const CodeSite> sites() { return Sites; }
     static std::span<const CodeSite> nameInputSites() { return NameInputSites; }
+    static std::span<const CodeSite> colourSites() { return ColourSites; }
 
     static consteval const CodeSite& site(std::string_view name)
     {
@@ -26,16 +28,21 @@ public:
         for (const CodeSite& s : NameInputSites)
             if (s.name == name)
                 return s;
+        for (const CodeSite& s : ColourSites)
+            if (s.name == name)
+                return s;
         throw "no code site of that name"; // not a constant expression: the call does not compile
     }
 
 private:
-    static constexpr int Screen = PrgAddress::ScreenBank, Fixed = PrgAddress::FixedBank;
+    static constexpr int Screen = PrgAddress::ScreenBank, Fixed = PrgAddress::FixedBank,
+                         Battle = PrgAddress::BattleBank;
     static constexpr int Any = CodeSite::AnyOperand;
     static constexpr std::uint8_t Lda = CodeSite::LdaImmediate, Ldx = CodeSite::LdxImmediate,
                                   Ldy = CodeSite::LdyImmediate, Adc = CodeSite::AdcImmediate,
                                   Cmp = CodeSite::CmpImmediate, LdaX = CodeSite::LdaAbsoluteX,
-                                  StaZp = CodeSite::StaZeroPage, Clc = CodeSite::Clc;
+                                  LdaY = CodeSite::LdaAbsoluteY, StaZp = CodeSite::StaZeroPage,
+                                  Clc = CodeSite::Clc;
 
     // In the order they are checked: the first that does not match is the one a refusal names.
     static constexpr CodeSite Sites[] = {
@@ -100,6 +107,12 @@ private:
         {"nameLettersHigh", Screen, 0x9FF5, Lda, Any,
          "the address of the letters the name-input screen draws"},
         {"nameLettersHighStored", Screen, 0x9FF7, StaZp, 0x3F, "the text the name-input screen draws"},
+    };
+
+    // Where a battle looks up the sprite palette of each character's class: a table of its own, apart
+    // from the one this screen and the menus read (classPalettes).
+    static constexpr CodeSite ColourSites[] = {
+        {"battlePalettes", Battle, 0xAD0A, LdaY, Any, "the classes' sprite palettes in battle"},
     };
 };
 

@@ -8,6 +8,8 @@ LoadedGame::LoadedGame(LoadedRom rom) : m_rom(std::move(rom)), m_preview(Preview
         m_alphabetProblem = read.error();
     if (m_alphabet.ok())
         m_encoding = NameEncoding(m_alphabet);
+    // A ROM whose colours cannot be found keeps the rest of its editing; the sentence says why.
+    (void)RomColours::read(m_rom.program(), m_colours);
     // A fresh set always takes the table.
     (void)m_places.put(RomEdits::tablePlace(m_rom.table(), m_rom.table()));
 }

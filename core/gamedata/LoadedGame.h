@@ -5,6 +5,7 @@
 #include "NameAlphabet.h"
 #include "NameEncoding.h"
 #include "PreviewSource.h"
+#include "RomColours.h"
 #include "RomEdits.h"
 #include "RomGraphics.h"
 #include "RomRecognition.h"
@@ -19,8 +20,8 @@ namespace corvane {
 // What the loaded game says, worked out once per Load from what Load read (LoadedRom) and never changed
 // after: whether the preview can draw the ROM and the sentence saying so, its graphics, the file's
 // table, the letters of its name-input screen and how names are typed in them, the file's bytes as
-// loaded, and the places the screen's editing may write with their bytes as loaded. The document holds
-// the one of the file loaded, and every view reads it there; a Load replaces it whole.
+// loaded, the places the screen's editing may write with their bytes as loaded, and where its colours are.
+// The document holds the one of the file loaded, and every view reads it there; a Load replaces it whole.
 class LoadedGame
 {
 public:
@@ -60,6 +61,9 @@ public:
     // Every place the screen's editing may write, each with its bytes as loaded, to be written as they
     // are (nothing changed yet); the table is one of them.
     const RomEdits& places() const { return m_places; }
+    // Where the ROM keeps its colours and what it holds there; none (colours().ok() false, with the
+    // sentence in colours().refusal()) when the code that reads them is not the game's.
+    const RomColours& colours() const { return m_colours; }
     const RomPlace& tablePlace() const { return *m_places.table(); }
 
 private:
@@ -69,6 +73,7 @@ private:
     std::string m_alphabetProblem;
     NameEncoding m_encoding;
     RomEdits m_places;
+    RomColours m_colours;
 };
 
 } // namespace corvane

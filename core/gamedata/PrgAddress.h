@@ -21,6 +21,7 @@ struct PrgAddress
     static constexpr int BackdropsBank = 0x07;  // battle backdrops 0-7; 8-15 fill the bank after it
     static constexpr int GraphicsBank = 0x09;   // the menu font and box pieces, the battle sprites
     static constexpr int ItemNamesBank = 0x0A;  // where the game keeps the item names (class names too)
+    static constexpr int BattleBank = 0x0C;     // the battle's code and tables
     static constexpr int OrbsBank = 0x0D;
     static constexpr int ScreenBank = 0x0E; // the screen's own code, and the character select table
     static constexpr int FixedBank = 0x0F;

@@ -1,7 +1,7 @@
 #include "RomGraphics.h"
 
-#include "HexDigits.h"
 #include "GameCode.h"
+#include "HexDigits.h"
 #include "PrgAddress.h"
 
 #include <algorithm>
@@ -82,6 +82,9 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
     if (objects < 0 || objectCpu >= 0xC000)
         return unreachable("the cursor's graphics", objectCpu);
     r.copy(classes, g.chr, 0x1000, 0xC00);
+    for (int c = 0; c < PoseClasses; ++c)
+        if (const std::int64_t pose = Reader::resolve(classCpu + c * 0x200, PoseBytes, spriteBank); pose >= 0)
+            r.copy(pose, g.classPoses, std::size_t(c * PoseBytes), PoseBytes);
     r.copy(objects, g.chr, 0x1C00, 0x400);
     // The orb graphics, reachable only through stray text bytes.
     r.copy(PrgAddress::fileOffset(PrgAddress::OrbsBank, 0xB600), g.chr, 0x0600, 0x200);

@@ -40,6 +40,12 @@ struct RomGraphics
     std::array<std::uint8_t, 8> cursorTable{};
     // The sprite attribute of each class byte; the game reads past the classes for the larger bytes.
     std::array<std::uint8_t, 256> classAttribute{};
+    // The standing pose of each of the 12 classes (6 tiles), as a battle loads it: two pages a class from
+    // the class sprites on. This screen shows the first six; the colours panel shows them all. A class
+    // whose pose lies past the bank is left blank.
+    static constexpr int PoseClasses = 12;
+    static constexpr int PoseBytes = 6 * 16;
+    std::array<std::uint8_t, PoseClasses * PoseBytes> classPoses{};
 
     // The two tiles of the text pair codes $1A-$79 (the last 16 read past the game's tables).
     std::array<std::uint8_t, 96> pairFirst{};

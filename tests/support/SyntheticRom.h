@@ -208,4 +208,31 @@ inline void plantPairCodeFlood(Rom& rom)
     }
 }
 
+// The colours' tables moved away from the US game's places, each where its own code now points, with
+// values of the test's own: so that an editor reading or writing at the US offsets fails. The battle's
+// read of its class table is planted too (the plain synthetic ROM has none, so its colours are refused).
+namespace moved {
+constexpr std::size_t ClassPalettes = 0x3ED10;  // $ED00, fixed bank
+constexpr std::size_t BattlePalettes = 0x33133; // $B123, bank 0x0C
+constexpr std::size_t SpritePalettes = 0x3EE10; // $EE00, fixed bank
+constexpr std::size_t BattleRead = 0x32D1A;     // LDA $B123,Y at $AD0A of bank 0x0C
+constexpr std::array<std::uint8_t, 12> ClassValues = {0, 1, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1};
+constexpr std::array<std::uint8_t, 12> BattleValues = {0, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1}; // class 1 apart
+constexpr std::array<std::uint8_t, 16> SpriteValues = {0x1C, 0x27, 0x17, 0x07, 0x4C, 0x2A, 0x1A, 0x0A,
+                                                       0x8C, 0x24, 0x14, 0x04, 0xCC, 0x30, 0x10, 0x00};
+} // namespace moved
+
+inline void plantMovedColours(Rom& rom)
+{
+    rom.put(0x39F7D, {0xBD, 0x00, 0xED});
+    rom.put(moved::BattleRead, {0xB9, 0x23, 0xB1});
+    rom.put(0x3EBAB, {0xBD, 0x00, 0xEE});
+    for (std::size_t i = 0; i < 12; ++i) {
+        rom[moved::ClassPalettes + i] = moved::ClassValues[i];
+        rom[moved::BattlePalettes + i] = moved::BattleValues[i];
+    }
+    for (std::size_t i = 0; i < 16; ++i)
+        rom[moved::SpritePalettes + i] = moved::SpriteValues[i];
+}
+
 } // namespace synthetic

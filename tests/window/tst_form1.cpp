@@ -157,6 +157,7 @@ private Q_SLOTS:
     void cleanup() { m_window.reset(); }
 
     void windowAndMenu();
+    void textsInTheWindowsFont();
     void geometry_data();
     void geometry();
     void lines_data();
@@ -245,9 +246,36 @@ void tst_Form1::windowAndMenu()
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text()) +
                        (action->shortcut().isEmpty() ? QString() : u' ' + action->shortcut().toString());
     }
-    QCOMPARE(entries, (QStringList{QStringLiteral("Preview Ctrl+G"), QStringLiteral("Play in Emulator F5"),
-                                   QStringLiteral("Choose Emulator\u2026"), QStringLiteral("-"),
-                                   QStringLiteral("Export Patch\u2026 Ctrl+E")}));
+    QCOMPARE(entries,
+             (QStringList{QStringLiteral("Preview Ctrl+G"), QStringLiteral("Play in Emulator F5"),
+                          QStringLiteral("Choose Emulator\u2026"), QStringLiteral("Choose NES Core\u2026"),
+                          QStringLiteral("-"), QStringLiteral("Export Patch\u2026 Ctrl+E")}));
+}
+
+// The text boxes and the selectors' line edits are made with the window's font as the default, so that
+// the start needs no other; the application's own default is the same afterwards, for the menus and the
+// dialogs that show it.
+void tst_Form1::textsInTheWindowsFont()
+{
+    const QFont usual = QApplication::font();
+    m_window.reset();
+    m_window = shownWindow();
+    QVERIFY(m_window);
+    QCOMPARE(QApplication::font(), usual);
+    QVERIFY(m_window->font() != usual);
+    for (const QString& name : {QStringLiteral("TextLabel"), QStringLiteral("TextInfo")}) {
+        auto* text = m_window->findChild<QTextEdit*>(name);
+        QVERIFY(text);
+        QCOMPARE(text->document()->defaultFont(), m_window->font());
+    }
+    for (int k = 0; k < 4; ++k) {
+        auto* selector = m_window->findChild<ClassSelector*>(QStringLiteral("Combo1_%1").arg(k));
+        QVERIFY(selector && selector->lineEdit());
+        QCOMPARE(selector->lineEdit()->font(), m_window->font());
+    }
+    QMenu* game = m_window->findChild<QMenu*>(QStringLiteral("Game"));
+    QVERIFY(game);
+    QCOMPARE(game->font(), usual);
 }
 
 void tst_Form1::geometry_data()

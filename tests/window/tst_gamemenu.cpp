@@ -3,12 +3,15 @@
 #include "FaultyCalls.h"
 #include "FileAccessAsNobody.h"
 #include "SmallDisk.h"
+#include "SyntheticRom.h"
 #include "SystemText.h"
 #include "WindowTestSupport.h"
 
 #include "Crc32.h"
 #include "EmulatorChoice.h"
 #include "EmulatorDialog.h"
+#include "GameFrameHost.h"
+#include "GamePreview.h"
 #include "LayoutDocument.h"
 #include "PatchExport.h"
 #include "PatchExporter.h"
@@ -17,6 +20,7 @@
 #include "WriteLayout.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -105,7 +109,9 @@ private Q_SLOTS:
     void halfWrittenSettingsRemovedAtTheNextStart();
     void chosenEmulator_data();
     void chosenEmulator();
+    void chooseEmulatorCancelledWritesNothing_data();
     void chooseEmulatorCancelledWritesNothing();
+    void chosenNesCoreIsKeptBesideTheEmulator();
     void chosenProgramIsResolvedWhenChosen_data();
     void chosenProgramIsResolvedWhenChosen();
     void chooseEmulatorRefusals_data();
@@ -133,6 +139,7 @@ private Q_SLOTS:
     void exportOfARomUnreadableSinceLoad();
     void playAndExportCarryTheGivenNames();
     void playAndExportAfterASaveTakenBack();
+    void playAndExportCarryTheColours();
 
 private:
     QString standIn(const QString& name);
@@ -191,6 +198,34 @@ void tst_GameMenu::init()
     m_rom = writeFixture(*m_dir, QStringLiteral("roms/my game.nes"), m_original);
     m_window = loadedWindow(m_rom);
     QVERIFY(m_window);
+}
+
+// The core the game's frame runs, chosen in the Game menu: kept in the settings file beside the emulator,
+// given to the view at once and to the next window's view; a cancelled choice keeps the one before.
+void tst_GameMenu::chosenNesCoreIsKeptBesideTheEmulator()
+{
+    QVERIFY(EmulatorChoice::choose({QStringLiteral("/usr/bin/true"), QStringLiteral("%f")}).isEmpty());
+    const QString core = writeFixture(*m_dir, QStringLiteral("my core.so"), QByteArray("not run here"));
+    QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+G")));
+    QVERIFY(m_window->preview());
+    {
+        auto answer = chooseFile(core);
+        m_window->chooseNesCore();
+        QVERIFY(answer->answered());
+    }
+    QCOMPARE(EmulatorChoice::chosenNesCore(), core);
+    QCOMPARE(EmulatorChoice::chosen()->program, QStringLiteral("/usr/bin/true"));
+    QCOMPARE(m_window->preview()->frameHost()->core(), core);
+    {
+        auto answer = cancelFileDialog();
+        m_window->chooseNesCore();
+        QVERIFY(answer->answered());
+    }
+    QCOMPARE(EmulatorChoice::chosenNesCore(), core);
+    m_window = loadedWindow(m_rom);
+    QTest::keySequence(m_window->windowHandle(), QKeySequence(QStringLiteral("Ctrl+G")));
+    QVERIFY(m_window->preview());
+    QCOMPARE(m_window->preview()->frameHost()->core(), core);
 }
 
 void tst_GameMenu::cleanup()
@@ -548,8 +583,9 @@ void tst_GameMenu::whatALauncherLeftEndsWithTheEditor()
 }
 
 // A Corvane killed while its emulator runs leaves its copy; the next one to start removes it once nothing
-// still runs from it, and nothing else: not the copies of a Corvane that runs, not a folder of another name,
-// not a link, not another user's.
+// still runs from it, and nothing else: not the copies of a Corvane that runs (even one whose folder's lock
+// is free, as when its emulator closed the descriptors it was given), not a folder of another name, not a
+// link, not another user's.
 void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
 {
     standIn(QStringLiteral("fceux"));
@@ -593,6 +629,13 @@ void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
         QVERIFY(::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
     const QStringList others = {QStringLiteral("corvane-play-%1-linked").arg(gone),
                                 QStringLiteral("corvane-play-other")};
+    // A folder of a process that runs, its lock free.
+    QProcess living;
+    living.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    QVERIFY(living.waitForStarted());
+    const QString unlocked = m_tmp + QStringLiteral("/corvane-play-%1-Unlock").arg(living.processId());
+    QVERIFY(QDir().mkpath(unlocked));
+    QVERIFY(writeFile(unlocked + QStringLiteral("/my game.nes"), "playing"));
 
     // The killed one's emulator still runs and reads its copy: it stays.
     {
@@ -613,6 +656,14 @@ void tst_GameMenu::copiesOfAKilledEditorSweptAtTheNextStart()
         QVERIFY2(playFolders().contains(other), qPrintable(other));
     QCOMPARE(readFile(elsewhere + QStringLiteral("/keep")), QByteArray("kept"));
     QCOMPARE(QFileInfo::exists(theirs), true);
+    QCOMPARE(readFile(unlocked + QStringLiteral("/my game.nes")), QByteArray("playing"));
+    // Once its owner has gone, the next start removes it.
+    living.kill();
+    QVERIFY(living.waitForFinished());
+    {
+        Player next;
+    }
+    QVERIFY(!QFileInfo::exists(unlocked));
 
     running.kill();
     QVERIFY(running.waitForFinished());
@@ -720,15 +771,56 @@ void tst_GameMenu::chosenEmulator()
     QCOMPARE(EmulatorChoice::toStart()->program, m_bin + QStringLiteral("/fceux"));
 }
 
+// Cancelled however the user cancels, what was typed is dropped: no setting where there was none, and an
+// earlier choice kept as it was.
+void tst_GameMenu::chooseEmulatorCancelledWritesNothing_data()
+{
+    QTest::addColumn<QString>("how"); // "button", "escape" or "reject"
+    QTest::addColumn<bool>("chosenBefore");
+    QTest::newRow("the Cancel button") << QStringLiteral("button") << false;
+    QTest::newRow("the Cancel button, over an earlier choice") << QStringLiteral("button") << true;
+    QTest::newRow("Escape, over an earlier choice") << QStringLiteral("escape") << true;
+    QTest::newRow("the dialog closed") << QStringLiteral("reject") << false;
+}
+
 void tst_GameMenu::chooseEmulatorCancelledWritesNothing()
 {
-    auto answer = ModalAnswer::to<EmulatorDialog>([](EmulatorDialog* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("program"))->setText(QStringLiteral("nestopia"));
-        dialog->reject();
+    QFETCH(QString, how);
+    QFETCH(bool, chosenBefore);
+    QByteArray settingBefore;
+    if (chosenBefore) {
+        const QString fceux = standIn(QStringLiteral("fceux"));
+        QCOMPARE(EmulatorChoice::choose({fceux, QStringLiteral("-f %f")}), QString());
+        settingBefore = readFile(EmulatorChoice::settingsFile());
+        QVERIFY(!settingBefore.isEmpty());
+    }
+    const QString nestopia = standIn(QStringLiteral("nestopia"));
+    bool closed = false;
+    auto answer = ModalAnswer::to<EmulatorDialog>([&](EmulatorDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("program"))->setText(nestopia);
+        dialog->findChild<QLineEdit*>(QStringLiteral("arguments"))->setText(QStringLiteral("%f"));
+        if (how == QStringLiteral("button")) {
+            QPushButton* cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else if (how == QStringLiteral("escape")) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            dialog->reject();
+        }
+        closed = !dialog->isVisible();
+        if (!closed)
+            dialog->reject();
     });
     m_window->chooseEmulator();
     QVERIFY(answer->answered());
-    QVERIFY(!QFileInfo::exists(QFileInfo(EmulatorChoice::settingsFile()).absolutePath()));
+    QVERIFY(closed);
+    if (chosenBefore) {
+        QCOMPARE(readFile(EmulatorChoice::settingsFile()), settingBefore);
+        QCOMPARE(EmulatorChoice::toStart()->program, m_bin + QStringLiteral("/fceux"));
+    } else {
+        QVERIFY(!QFileInfo::exists(QFileInfo(EmulatorChoice::settingsFile()).absolutePath()));
+    }
 }
 
 Message tst_GameMenu::chooseTyped(const QString& program, const QString& arguments, bool& stayedOpen)
@@ -1508,6 +1600,45 @@ void tst_GameMenu::playAndExportAfterASaveTakenBack()
     QVERIFY2(said.constFirst().contains(QStringLiteral("as it was loaded: a patch would change nothing")),
              qPrintable(said.constFirst()));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/none.ips")));
+}
+
+// The colours set go into the copy played and the patch exported, at the places the ROM's code reads them
+// (moved from the US game's), and nowhere else.
+void tst_GameMenu::playAndExportCarryTheColours()
+{
+    standIn(QStringLiteral("fceux"));
+    synthetic::Rom coloured = synthetic::makeSyntheticRom();
+    synthetic::plantMovedColours(coloured);
+    m_original =
+        QByteArray(reinterpret_cast<const char*>(coloured.bytes.data()), qsizetype(coloured.bytes.size()));
+    m_rom = writeFixture(*m_dir, QStringLiteral("roms/coloured.nes"), m_original);
+    QVERIFY(!load(*m_window, m_rom).shown);
+    m_window->document()->setColour(ColourSlot::spriteColour(2, 3), 0x05);
+    m_window->document()->choosePalette(0, 1); // here and in battle, together
+    QByteArray expected = m_original;
+    putByte(expected, qint64(synthetic::moved::BattlePalettes), 1);
+    putByte(expected, qint64(synthetic::moved::ClassPalettes), 1);
+    putByte(expected, qint64(synthetic::moved::SpritePalettes) + 11, 0x05);
+
+    const Message seen = play();
+    QVERIFY2(!seen.shown, qPrintable(seen.text));
+    QTRY_COMPARE(runs().size(), 1);
+    QCOMPARE(readFile(m_log + u'/' + runs().constFirst() + QStringLiteral(".copy")), expected);
+    QTRY_VERIFY(m_window->player()->sessions().isEmpty());
+
+    const QString folder = m_dir->filePath(QStringLiteral("patches"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList said;
+    exportTo(0, folder + QStringLiteral("/colours.ips"), said);
+    auto record = [](qint64 at, const char* bytes) {
+        return QByteArray::fromHex(QByteArray::number(at, 16).rightJustified(6, '0')) +
+               QByteArray::fromHex("0001") + QByteArray::fromHex(bytes);
+    };
+    const QByteArray patch = QByteArray("PATCH") + record(qint64(synthetic::moved::BattlePalettes), "01") +
+                             record(qint64(synthetic::moved::ClassPalettes), "01") +
+                             record(qint64(synthetic::moved::SpritePalettes) + 11, "05") + QByteArray("EOF");
+    QCOMPARE(readFile(folder + QStringLiteral("/colours.ips")).toHex(' '), patch.toHex(' '));
+    QCOMPARE(readFile(m_rom), m_original);
 }
 
 QTEST_MAIN(tst_GameMenu)

@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -57,6 +58,49 @@ QRgb nes(int index)
 
 constexpr int BoxOfCharacter1 = 8;
 
+// The picture as it should look at its zoom: the game's pixels enlarged, the overscan bars over them, and
+// the selected object's frame over both, drawn whole with QPainter.
+QImage wholePicture(const GamePreview& preview)
+{
+    const PreviewPicture& view = *preview.picture();
+    const int z = view.zoom();
+    const QImage game = preview.screenImage();
+    QImage picture = game.scaled(game.size() * z, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&picture);
+    if (view.overscanShown()) {
+        const int lines = PreviewPicture::OverscanLines * z;
+        painter.fillRect(QRect(0, 0, picture.width(), lines), QColor(0x40, 0x40, 0x40, 0xC0));
+        painter.fillRect(QRect(0, picture.height() - lines, picture.width(), lines),
+                         QColor(0x40, 0x40, 0x40, 0xC0));
+    }
+    if (!view.outline().isNull()) {
+        const QRect frame =
+            QRect(view.outline().topLeft() * z, view.outline().size() * z).adjusted(-1, -1, 0, 0);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::white, 0, Qt::DashLine));
+        painter.drawRect(frame);
+    }
+    return picture;
+}
+
+// Where `whole` differs from what the window's backing store holds where the picture is seen (it may
+// scroll, or lie partly under a scroll bar): a null rectangle where nowhere.
+QRect differenceOnTheScreen(Form1& window, const PreviewPicture& picture, const QImage& whole)
+{
+    for (const QRect& part : picture.visibleRegion()) {
+        const QPoint at = picture.mapTo(&window, part.topLeft());
+        const QImage stored = window.screen()
+                                  ->grabWindow(window.winId(), at.x(), at.y(), part.width(), part.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        if (stored != whole.copy(part))
+            return part;
+    }
+    return QRect();
+}
+
 } // namespace
 
 class tst_GamePreview : public QObject
@@ -75,6 +119,8 @@ private Q_SLOTS:
     void followsTheViewSwitch();
     void zoom_data();
     void zoom();
+    void stepsPaintWhatAWholePaintShows_data();
+    void stepsPaintWhatAWholePaintShows();
     void warningsUnderThePicture();
     void floodOfWarningsKeepsTheWindow();
     void refusalInOneSentence_data();
@@ -347,6 +393,65 @@ void tst_GamePreview::zoom()
     QCOMPARE(preview->picture()->size(), QSize(256 * zoom, 240 * zoom));
 }
 
+void tst_GamePreview::stepsPaintWhatAWholePaintShows_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("overscan");
+    // Step by step, the object selected and moved, and where to.
+    QTest::addColumn<QList<int>>("objects");
+    QTest::addColumn<QList<QPoint>>("places");
+    const QList<QPoint> diagonal = {{80, 80}, {81, 81}, {82, 81}, {82, 82}, {81, 83}, {80, 83}, {79, 82}};
+    const QList<int> sprite(diagonal.size(), 0);
+    QTest::newRow("sprite a pixel a step, 1x") << 1 << true << sprite << diagonal;
+    QTest::newRow("sprite a pixel a step, 2x") << 2 << true << sprite << diagonal;
+    QTest::newRow("sprite a pixel a step, 3x") << 3 << true << sprite << diagonal;
+    const QList<QPoint> edges = {{60, 8},    {60, 3},    {60, 0},    {0, 0},    {0, 100},
+                                 {240, 100}, {248, 226}, {200, 231}, {200, 236}};
+    const QList<int> spriteAtEdges(edges.size(), 0);
+    QTest::newRow("sprite under the bars and at the edges") << 2 << true << spriteAtEdges << edges;
+    QTest::newRow("sprite at the edges, no bars") << 2 << false << spriteAtEdges << edges;
+    const QList<QPoint> jumps = {{20, 20}, {200, 180}, {30, 200}, {200, 30}};
+    QTest::newRow("sprite across the screen") << 2 << true << QList<int>(jumps.size(), 0) << jumps;
+    const QList<QPoint> tiles = {{8, 16}, {16, 16}, {16, 24}, {8, 8}, {104, 64}};
+    QTest::newRow("box by tiles") << 2 << true << QList<int>(tiles.size(), BoxOfCharacter1) << tiles;
+    QTest::newRow("selection from object to object")
+        << 2 << true << QList<int>{0, BoxOfCharacter1, 4, 0, 12, 16, BoxOfCharacter1}
+        << QList<QPoint>{{80, 80}, {16, 16}, {24, 40}, {82, 80}, {16, 24}, {24, 64}, {24, 24}};
+}
+
+// Each step paints only what changed, the frame kept in the picture it paints; what the screen then
+// shows is the whole picture drawn anew, after every step and wherever the frame goes.
+void tst_GamePreview::stepsPaintWhatAWholePaintShows()
+{
+    QFETCH(int, zoom);
+    QFETCH(bool, overscan);
+    QFETCH(QList<int>, objects);
+    QFETCH(QList<QPoint>, places);
+    GamePreview* preview = openPreview();
+    preview->setZoom(zoom);
+    if (m_window->editor()->overscanShown() != overscan)
+        clickAt(*m_window, m_window->findChild<QPushButton*>(QStringLiteral("Command3")), QPoint(5, 5));
+    QCOMPARE(preview->picture()->overscanShown(), overscan);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCoreApplication::processEvents();
+    LayoutDocument* document = m_window->document();
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        document->setSelectedObject(objects[i]);
+        document->setPosition(objects[i], {float(places[i].x()), float(places[i].y())});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QVERIFY(!preview->picture()->outline().isNull());
+        const QImage whole = wholePicture(*preview);
+        QCOMPARE(preview->picture()->grab().toImage().convertToFormat(QImage::Format_RGB32), whole);
+        QCOMPARE(differenceOnTheScreen(*m_window, *preview->picture(), whole), QRect());
+    }
+    // At another zoom the frame is made again for its new size.
+    preview->setZoom(zoom == 1 ? 2 : 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QImage whole = wholePicture(*preview);
+    QCOMPARE(preview->picture()->grab().toImage().convertToFormat(QImage::Format_RGB32), whole);
+    QCOMPARE(differenceOnTheScreen(*m_window, *preview->picture(), whole), QRect());
+}
+
 void tst_GamePreview::warningsUnderThePicture()
 {
     GamePreview* preview = openPreview();
@@ -511,38 +616,50 @@ void tst_GamePreview::pointerReadout_data()
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("attributeFill"); // the colour table's fill, or -1 for the ROM's own (palette 3)
+    QTest::addColumn<int>("colourByte");    // where character 1's name, $FD, lands in the colour table, or -1
     // Character 1: class 0 (sprite palette 1), sprite at (40, 41) on the screen, box at (8, 16).
     QTest::newRow("sprite") << QPoint(41, 43)
                             << QStringLiteral("Sprite of character 1 \u00B7 tile $00 \u00B7 sprite palette 1")
-                            << -1;
+                            << -1 << -1;
     QTest::newRow("box corner") << QPoint(9, 17)
                                 << QStringLiteral(
                                        "Box of character 1 \u00B7 tile $E1 \u00B7 background palette 3")
-                                << -1;
+                                << -1 << -1;
     QTest::newRow("class title") << QPoint(17, 25)
                                  << QStringLiteral(
                                         "Class title of character 1 \u00B7 tile $90 \u00B7 background "
                                         "palette 3")
-                                 << -1;
+                                 << -1 << -1;
     QTest::newRow("cursor") << QPoint(25, 42)
                             << QStringLiteral("Cursor of character 1 \u00B7 tile $E0 \u00B7 sprite palette 3")
-                            << -1;
+                            << -1 << -1;
     QTest::newRow("nothing drawn") << QPoint(125, 120)
                                    << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3")
-                                   << -1;
+                                   << -1 << -1;
     // A fill of $E4 gives each 32 x 32 area palette 0 at its top left, 1 top right, 2 bottom left and 3
     // bottom right; the box's pixel of value 1 in palette 2 has a colour the game leaves unset.
     QTest::newRow("palette 0") << QPoint(100, 100)
                                << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 0")
-                               << 0xE4;
+                               << 0xE4 << -1;
     QTest::newRow("palette 1") << QPoint(125, 100)
                                << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 1")
-                               << 0xE4;
+                               << 0xE4 << -1;
     QTest::newRow("palette 2, undefined colour")
         << QPoint(9, 17)
         << QStringLiteral(
                "Box of character 1 \u00B7 tile $E1 \u00B7 background palette 2 \u00B7 colour undefined")
-        << 0xE4;
+        << 0xE4 << -1;
+    // $FD as colour byte 1 (x 32-63, y 0-31): palette 1 in its upper left quarter, 3 in the others; byte 0
+    // beside it keeps the fill.
+    QTest::newRow("palette of the second colour byte")
+        << QPoint(40, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 1") << -1
+        << 1;
+    QTest::newRow("the second colour byte's upper right quarter")
+        << QPoint(50, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3") << -1
+        << 1;
+    QTest::newRow("the first colour byte, beside it")
+        << QPoint(24, 4) << QStringLiteral("Background \u00B7 tile $05 \u00B7 background palette 3") << -1
+        << 1;
 }
 
 void tst_GamePreview::pointerReadout()
@@ -550,9 +667,17 @@ void tst_GamePreview::pointerReadout()
     QFETCH(QPoint, pixel);
     QFETCH(QString, text);
     QFETCH(int, attributeFill);
-    if (attributeFill >= 0) {
+    QFETCH(int, colourByte);
+    if (attributeFill >= 0 || colourByte >= 0) {
         synthetic::Rom rom = synthetic::makeSyntheticRom();
-        rom[synthetic::at::AttributeFill] = std::uint8_t(attributeFill);
+        if (attributeFill >= 0)
+            rom[synthetic::at::AttributeFill] = std::uint8_t(attributeFill);
+        if (colourByte >= 0) {
+            rom.field(0, 6) = std::uint8_t(colourByte); // the name's place, row 30
+            rom.field(0, 7) = 30;
+            rom.field(0, 2) = 0xFD;
+            rom.field(0, 3) = 0x00;
+        }
         m_window = loadedWindow(fixture(QStringLiteral("colours.nes"), bytesOf(rom)));
         QVERIFY(m_window);
     }

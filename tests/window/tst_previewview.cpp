@@ -71,6 +71,7 @@ private Q_SLOTS:
     void outlineOverThePictureOnly();
     void describesTheSelection();
     void besideTheEditorOnItsScreen();
+    void firstZoomFitsTheScreen();
     void onItsScreenAtEveryZoom_data();
     void onItsScreenAtEveryZoom();
     void hiddenUnderTheAboutPanel();
@@ -387,8 +388,7 @@ void tst_PreviewView::describesTheSelection()
              QAccessible::queryAccessibleInterface(m_window->canvas())->text(QAccessible::Description));
 }
 
-// Docked on the right, the view covers none of the editor's controls, the whole window is on the screen,
-// and the zoom is the largest whole one up to 2x at which it fits.
+// Docked on the right, the view covers none of the editor's controls and the whole window is on the screen.
 void tst_PreviewView::besideTheEditorOnItsScreen()
 {
     QVERIFY(start());
@@ -415,19 +415,37 @@ void tst_PreviewView::besideTheEditorOnItsScreen()
         QTRY_VERIFY2(settled(*m_window) && room.contains(frameOnScreen(*m_window)),
                      qPrintable(QStringLiteral("%1 on %2 (the window %3, asked for %4)")
                                     .arg(where(frameOnScreen(*m_window)), where(room),
-                                         where(windowOnScreen(*m_window)), where(m_window->windowHandle()->geometry()))));
-    const QRect frame = frameOnScreen(*m_window);
+                                         where(windowOnScreen(*m_window)),
+                                         where(m_window->windowHandle()->geometry()))));
+}
+
+// The view's first zoom is the largest whole one up to 2x at which the window, frame included, fits the
+// screen both across and down (1x where none does), with the whole picture shown.
+void tst_PreviewView::firstZoomFitsTheScreen()
+{
+    QVERIFY(start());
+    // The window's size once the window manager has framed and grown it.
+    QTRY_VERIFY(settled(*m_window));
+    const QRect room = m_window->screen()->availableGeometry();
+    const QSize window = frameOnScreen(*m_window).size();
     const int zoom = m_window->preview()->zoom();
     QVERIFY(zoom == 1 || zoom == 2);
+    if (zoom > 1)
+        QVERIFY2(window.width() <= room.width() && window.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(room.width())
+                                .arg(room.height())));
     // The whole picture shows.
     QCOMPARE(picture()->visibleRegion().boundingRect(), picture()->rect());
     if (zoom == 1) {
         // At 2x the picture would need 256 x 240 pixels more than the screen has beside the editor.
-        const QSize grown = frame.size() + QSize(256, 240);
+        const QSize grown = window + QSize(256, 240);
         QVERIFY(grown.width() > room.width() || grown.height() > room.height());
     }
-    qInfo("screen %dx%d: zoom %d, window %dx%d", room.width(), room.height(), zoom, frame.width(),
-          frame.height());
+    qInfo("screen %dx%d: zoom %d, window %dx%d", room.width(), room.height(), zoom, window.width(),
+          window.height());
 }
 
 void tst_PreviewView::onItsScreenAtEveryZoom_data()

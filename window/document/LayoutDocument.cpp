@@ -1,6 +1,7 @@
 #include "LayoutDocument.h"
 
 #include "ChangeClassCommand.h"
+#include "ChangeColourCommand.h"
 #include "EncodedTable.h"
 #include "MoveObjectCommand.h"
 #include "RenameCharacterCommand.h"
@@ -89,8 +90,94 @@ void LayoutDocument::replaceAll(std::shared_ptr<const LoadedGame> game, const Sc
     m_layout = layout;
     m_fileTable = fileTable;
     m_lastSaved = shownTable();
+    m_colours = m_game ? ScreenColours(m_game->colours()) : ScreenColours();
+    takeGraphics();
+    for (int c = 0; c < ColourSlot::ClassCount; ++c)
+        m_palettesApart[std::size_t(c)] =
+            m_colours.palette(ColourSlot::classPalette(c)) != m_colours.palette(ColourSlot::battlePalette(c));
     showClassesOrStartTexts();
     Q_EMIT layoutReplaced();
+}
+
+void LayoutDocument::setColour(ColourSlot slot, std::uint8_t colour)
+{
+    if (!m_colours.editable() || !slot.isColour() || m_colours.value(slot) == colour)
+        return;
+    pushColours(m_colours.with(m_colours.given(), slot, colour), QString::fromStdString(slot.title()));
+}
+
+void LayoutDocument::choosePalette(int cls, int palette, PaletteTable table)
+{
+    if (!m_colours.editable())
+        return;
+    const ColourSlot here = ColourSlot::classPalette(cls), battle = ColourSlot::battlePalette(cls);
+    const bool both = palettesTogether(cls);
+    ScreenColours::Given given = m_colours.given();
+    if (table == PaletteTable::Here || both)
+        given = m_colours.with(given, here, m_colours.withPalette(here, palette));
+    if (table == PaletteTable::Battle || both)
+        given = m_colours.with(given, battle, m_colours.withPalette(battle, palette));
+    if (given == m_colours.given())
+        return;
+    const ColourSlot named = table == PaletteTable::Battle && !both ? battle : here;
+    pushColours(given, QString::fromStdString(named.title()));
+}
+
+void LayoutDocument::setPalettesTogether(int cls, bool together)
+{
+    if (!m_colours.editable() || together == palettesTogether(cls))
+        return;
+    const ColourSlot here = ColourSlot::classPalette(cls), battle = ColourSlot::battlePalette(cls);
+    if (together && m_colours.palette(battle) != m_colours.palette(here)) {
+        // The battle's palette becomes the one here: a step, whose undo sets them apart again.
+        std::array<bool, ColourSlot::ClassCount> apart = m_palettesApart;
+        apart[std::size_t(cls)] = false;
+        m_undoStack->push(new ChangeColourCommand(
+            *this,
+            m_colours.with(m_colours.given(), battle, m_colours.withPalette(battle, m_colours.palette(here))),
+            apart, QString::fromStdString(battle.title())));
+        return;
+    }
+    m_palettesApart[std::size_t(cls)] = !together;
+    Q_EMIT coloursChanged();
+}
+
+void LayoutDocument::pushColours(const ScreenColours::Given& given, const QString& text)
+{
+    m_undoStack->push(new ChangeColourCommand(*this, given, m_palettesApart, text));
+}
+
+void LayoutDocument::applyColours(const ScreenColours::Given& given,
+                                  const std::array<bool, ColourSlot::ClassCount>& apart)
+{
+    m_colours.setGiven(given);
+    m_palettesApart = apart;
+    // Palettes that differ are shown apart, whatever step made them differ.
+    for (int c = 0; c < ColourSlot::ClassCount; ++c)
+        if (m_colours.palette(ColourSlot::classPalette(c)) != m_colours.palette(ColourSlot::battlePalette(c)))
+            m_palettesApart[std::size_t(c)] = true;
+    takeGraphics();
+    Q_EMIT coloursChanged();
+}
+
+// What the game would draw from the file as Save would write it: the graphics taken out as Load's were,
+// from the loaded bytes with the given colours put in, so that a colour wherever the game reads it (a
+// byte two tables share too) shows as the game would show it.
+void LayoutDocument::takeGraphics()
+{
+    if (!m_game || !m_game->graphics()) {
+        m_graphics.reset();
+        return;
+    }
+    if (m_colours.given().empty()) {
+        m_graphics = std::shared_ptr<const RomGraphics>(m_game, m_game->graphics());
+        return;
+    }
+    std::vector<std::uint8_t> program(m_game->rom().program().begin(), m_game->rom().program().end());
+    m_colours.applyTo(program);
+    auto graphics = std::make_shared<RomGraphics>();
+    if (RomGraphics::extract(program, *graphics))
+        m_graphics = std::move(graphics);
 }
 
 RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
@@ -102,6 +189,9 @@ RomEdits LayoutDocument::edits(const TableBytes& tableNow) const
         const TableBytes table = toWrite().appliedTo(tableNow);
         return std::vector<std::uint8_t>(table.begin(), table.end());
     }()));
+    // A colour byte is a place of its own once the user gave it: the others are never written.
+    for (const RomPlace& place : m_colours.places())
+        (void)edits.put(place);
     return edits;
 }
 

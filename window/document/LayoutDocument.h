@@ -5,6 +5,7 @@
 #include "LoadedGame.h"
 #include "NameBytes.h"
 #include "RomEdits.h"
+#include "ScreenColours.h"
 #include "ScreenLayout.h"
 
 #include <QObject>
@@ -28,8 +29,9 @@ namespace corvane {
 // typed by hand, or "Character k" at start), so that undoing a class brings that text back as well, and
 // the file's table as loaded, whose bytes are shown where the layout has none (the names until the user
 // gives one, the class byte of an empty slot). It holds the loaded game (LoadedGame: what the file says,
-// read once per Load), which every view reads here; a Load replaces it together with the layout and the
-// file's table, announced once by layoutReplaced.
+// read once per Load), which every view reads here; a Load replaces it together with the layout, the
+// file's table and the colours, announced once by layoutReplaced. The colours (the classes' palettes, the
+// sprite palettes, the boxes') are edited through it too, each pick one step.
 //
 // Every step of the history is a state of the editor, and a Save writes the state shown, whatever Saves
 // came between: the bytes a command writes are the layout's, and every other byte that is shown otherwise
@@ -120,17 +122,43 @@ public:
     // A table of zeros but for four blank names: what a test's document holds without a file.
     static TableBytes blankTable();
 
+    // The colours as set: the file's, and the bytes the user gave. Not editable when no ROM is loaded or
+    // the ROM's colours could not be found.
+    const ScreenColours& colours() const { return m_colours; }
+    // The graphics the screen is drawn from with the colours as set, taken out of the loaded bytes with
+    // the given ones put in: the game's own while none is given. Null without a game the preview can draw.
+    std::shared_ptr<const RomGraphics> graphics() const { return m_graphics; }
+    // One of the console's colours picked for a colour slot: one step, none when it holds it already.
+    void setColour(ColourSlot slot, std::uint8_t colour);
+    // Which of a class's tables a palette is chosen for.
+    enum class PaletteTable
+    {
+        Here,   // this screen and the menus; in battle too while the two are together
+        Battle, // battles only, once the two are apart
+    };
+    // Sprite palette `palette` (0-3) chosen for class `cls`: one step, writing both tables while they go
+    // together.
+    void choosePalette(int cls, int palette, PaletteTable table = PaletteTable::Here);
+    // Whether one choice sets a class's palette everywhere: at Load, where the file has the same palette
+    // in both tables. Set apart, they are chosen one by one; set together again, the battle's becomes the
+    // one here, which is a step when they differ.
+    bool palettesTogether(int cls) const { return !m_palettesApart[std::size_t(cls)]; }
+    void setPalettesTogether(int cls, bool together);
+
 Q_SIGNALS:
     void positionChanged(int object, LayoutDocument::PositionChange why);
     void selectedObjectChanged(int object);
     void classChanged(int character);
     void layoutReplaced();
     void nameChanged(int character);
+    // Any colour, or whether a class's palettes go together.
+    void coloursChanged();
 
 private:
     friend class MoveObjectCommand;
     friend class ChangeClassCommand;
     friend class RenameCharacterCommand;
+    friend class ChangeColourCommand;
 
     void replaceAll(std::shared_ptr<const LoadedGame> game, const ScreenLayout& layout,
                     const TableBytes& fileTable);
@@ -139,6 +167,10 @@ private:
     void applyClass(int character, std::optional<CharacterClass> chosen, const QString& text);
     void showClassesOrStartTexts();
     void applyName(int character, const std::optional<NameBytes>& name);
+    void applyColours(const ScreenColours::Given& given,
+                      const std::array<bool, ColourSlot::ClassCount>& apart);
+    void pushColours(const ScreenColours::Given& given, const QString& text);
+    void takeGraphics();
 
     std::shared_ptr<const LoadedGame> m_game;
     ScreenLayout m_layout;
@@ -149,6 +181,9 @@ private:
     TableBytes m_fileTable = blankTable();
     TableBytes m_lastSaved = blankTable();
     int m_renameGesture = NoGesture;
+    ScreenColours m_colours;
+    std::shared_ptr<const RomGraphics> m_graphics;
+    std::array<bool, ColourSlot::ClassCount> m_palettesApart{};
 };
 
 } // namespace corvane

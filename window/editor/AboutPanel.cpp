@@ -2,6 +2,7 @@
 
 #include "LineControl.h"
 #include "PictureSet.h"
+#include "WidgetFontAsDefault.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,7 +16,11 @@ namespace {
 
 QTextEdit* textColumn(const QString& name, const QStringList& lines, Qt::Alignment alignment, QWidget* parent)
 {
-    auto* text = new QTextEdit(parent);
+    QTextEdit* text;
+    {
+        const WidgetFontAsDefault made(*parent);
+        text = new QTextEdit(parent);
+    }
     text->setObjectName(name);
     text->setReadOnly(true);
     text->setFrameShape(QFrame::NoFrame);

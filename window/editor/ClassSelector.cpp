@@ -1,6 +1,7 @@
 #include "ClassSelector.h"
 
 #include "EditKeys.h"
+#include "WidgetFontAsDefault.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,7 +15,11 @@ ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent)
     // Editable through its own line edit, as setEditable(true) would make it: setEditable also builds
     // the drop-down list's popup at once (about 0.4 MB of Qt's item views, at start-up), which the list
     // builds by itself the first time it opens.
-    auto* edit = new QLineEdit(this);
+    QLineEdit* edit;
+    {
+        const WidgetFontAsDefault made(*this);
+        edit = new QLineEdit(this);
+    }
     edit->setPalette(palette());
     setLineEdit(edit);
     // On Linux, Qt names an editable combo box after its text; the description says whose class it is.

@@ -1,7 +1,10 @@
 #include "GamePreview.h"
 
+#include "ColourSlot.h"
+#include "ColourWarnings.h"
 #include "CoreText.h"
 #include "EncodedTable.h"
+#include "GameFrameHost.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
 #include "NesPalette.h"
@@ -15,6 +18,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace corvane {
 
@@ -68,7 +73,7 @@ std::string unplacedWarning(const std::vector<std::string>& names)
 } // namespace
 
 GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
-    : QWidget(parent), m_document(document),
+    : QWidget(parent), m_document(document), m_frameHost(new GameFrameHost(this)),
       m_image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("GamePreview"));
@@ -120,7 +125,9 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     zoomLabel->setBuddy(m_zoom);
     connect(m_zoom, &QSpinBox::valueChanged, this, [this](int zoom) {
         m_picture->setZoom(zoom);
-        if (m_haveFrame)
+        if (gameFrameShown())
+            m_picture->setImage(m_gameImage, m_gameImage.rect());
+        else if (m_haveFrame)
             m_picture->setImage(m_image, m_image.rect());
         fitPicture();
         Q_EMIT zoomChanged(zoom);
@@ -132,9 +139,33 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     m_saveAtZoom = new QCheckBox(QStringLiteral("At the zoom shown"), this);
     m_saveAtZoom->setObjectName(QStringLiteral("previewSaveAtZoom"));
 
+    m_gameFrame = new QCheckBox(QStringLiteral("&Game's frame"), this);
+    m_gameFrame->setObjectName(QStringLiteral("previewGameFrame"));
+    m_gameFrame->setToolTip(
+        QStringLiteral("Show the screen as an NES core runs the game's own code on the edited "
+                       "bytes, in place of the picture drawn by the game's rules"));
+    connect(m_gameFrame, &QCheckBox::toggled, this, [this] {
+        showShownPicture();
+        redraw();
+    });
+    m_frameStatus = new QLabel(this);
+    m_frameStatus->setObjectName(QStringLiteral("previewFrameStatus"));
+    m_frameStatus->setAccessibleName(QStringLiteral("The game's own frame"));
+    m_frameStatus->setWordWrap(true);
+    m_frameStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_frameStatus->hide();
+    m_frameHost->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/corvane-frame-host"));
+    m_frameHost->setCore(QStringLiteral(CORVANE_NES_CORE));
+    connect(m_frameHost, &GameFrameHost::frameArrived, this, &GamePreview::gameFrameArrived);
+    connect(m_frameHost, &GameFrameHost::failed, this, [this](const QString& sentence) {
+        setFrameStatus(sentence);
+        m_frameStatus->setVisible(wantsGameFrame());
+    });
+
     auto* controls = new QHBoxLayout;
     controls->addWidget(zoomLabel);
     controls->addWidget(m_zoom);
+    controls->addWidget(m_gameFrame);
     controls->addStretch();
     controls->addWidget(m_saveAtZoom);
     controls->addWidget(m_save);
@@ -142,6 +173,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(m_status);
+    layout->addWidget(m_frameStatus);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_hover);
     layout->addWidget(m_warningsArea);
@@ -170,6 +202,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
             redraw();
     });
     connect(&m_document, &LayoutDocument::nameChanged, this, &GamePreview::redraw);
+    connect(&m_document, &LayoutDocument::coloursChanged, this, &GamePreview::showColours);
     // The game shows one cursor: that of the selected object's character.
     connect(&m_document, &LayoutDocument::selectedObjectChanged, this, [this](int object) {
         setCursorCharacter(ScreenObject(object).character());
@@ -201,25 +234,68 @@ void GamePreview::showGame()
 {
     m_renderer.reset();
     m_game = m_document.sharedGame();
+    m_haveRom = m_game != nullptr;
+    m_gamePixels.clear();
+    m_gameEdited.reset();
+    m_comparison.reset();
+    setFrameStatus(QString());
+    // The host is given what Load read: the whole file where it was taken whole.
+    if (m_game) {
+        // The table, then each colour's byte (slots that share one byte, once).
+        GameFrameHost::Places places{
+            {std::uint32_t(CharacterSelectTable::Offset), CharacterSelectTable::Size}};
+        m_colourSlots.clear();
+        const ScreenColours& colours = m_document.colours();
+        for (int i = 0; colours.editable() && i < ColourSlot::Count; ++i) {
+            const ColourSlot slot = ColourSlot::fromIndex(i);
+            const auto offset = std::uint32_t(colours.rom().offset(slot));
+            if (std::none_of(places.begin(), places.end(),
+                             [&](const auto& p) { return p.first == offset; })) {
+                places.emplace_back(offset, 1);
+                m_colourSlots.push_back(slot);
+            }
+        }
+        m_frameHost->setRom(std::vector<std::uint8_t>(m_game->bytes().begin(), m_game->bytes().end()),
+                            std::move(places));
+    } else {
+        m_frameHost->clearRom();
+    }
     if (!m_game)
         m_status->setText(
             QStringLiteral("Load a ROM to see its character select screen as the game draws it."));
     else
         m_status->setText(fromCore(m_game->recognitionSentence()));
     m_status->setVisible(!m_status->text().isEmpty());
-    // No picture made up for a ROM the preview cannot draw.
+    // No picture made up for a ROM the preview cannot draw: the game's own frame, once it arrives.
     m_scroll->setVisible(hasPicture());
+    m_gameFrame->setEnabled(hasPicture());
     m_hover->setVisible(hasPicture());
     m_warningsArea->setVisible(hasPicture());
     m_save->setEnabled(hasPicture());
+    m_graphics = m_document.graphics();
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
     if (hasPicture())
-        m_renderer = std::make_unique<PartyScreenRenderer>(*m_game->graphics());
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
     m_picture->clearImage();
     m_picture->setOutline(QRect());
     m_haveFrame = false;
     m_grabbing = false;
+    showShownPicture();
     redraw();
     fitPicture();
+}
+
+// A colour set: the screen is drawn anew from the graphics with the colours as set, whole.
+void GamePreview::showColours()
+{
+    m_colourWarnings = ColourWarnings::of(m_document.colours());
+    if (hasPicture() && m_document.graphics() && m_document.graphics() != m_graphics) {
+        m_renderer.reset(); // it draws from the graphics it was made with
+        m_graphics = m_document.graphics();
+        m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
+        m_haveFrame = false;
+    }
+    redraw();
 }
 
 void GamePreview::setCursorCharacter(int character)
@@ -247,7 +323,7 @@ int GamePreview::zoom() const
 
 void GamePreview::redraw()
 {
-    if (!hasPicture())
+    if (!m_haveRom)
         return;
     // Closed, it costs the editor nothing; it catches up when shown again.
     if (!isVisible()) {
@@ -257,6 +333,13 @@ void GamePreview::redraw()
     m_stale = false;
     const EncodedTable encoded = EncodedTable::encode(m_document.layout());
     const TableBytes table = encoded.placedInto(m_game->table());
+    // Asked for at once, made in the host while the drag goes on; it arrives when it is ready.
+    if (wantsGameFrame()) {
+        m_edited = editedBytes(table);
+        m_frameHost->requestFrame(m_edited);
+    }
+    if (!hasPicture())
+        return;
     // A drag step composes only what the step can have changed, and only that is painted again; the
     // first drawing after a Load composes and paints everything.
     const bool whole = !m_haveFrame;
@@ -264,18 +347,24 @@ void GamePreview::redraw()
     m_haveFrame = true;
     const PreviewFrame& frame = m_renderer->frame();
     const QRgb* colour = colours().data();
+    // Row pointers from the base: scanLine() checks and detaches for every line.
+    auto* image = reinterpret_cast<QRgb*>(m_image.bits());
+    const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int y = changed.top; y <= changed.bottom; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        QRgb* line = image + y * stride;
         const std::uint8_t* pixels = frame.pixels.data() + y * PreviewFrame::Width;
         for (int x = changed.left; x <= changed.right; ++x) {
             const std::uint8_t value = pixels[x];
             line[x] = value == PreviewFrame::Undefined ? colour[((x + y) >> 1) & 1 ? 65 : 64] : colour[value];
         }
     }
-    if (!changed.empty())
+    if (!changed.empty() && !gameFrameShown())
         m_picture->setImage(m_image,
-                            QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
-    showSelection();
+                            QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)),
+                            selectionArea());
+    else
+        showSelection();
+    compareFrames();
 
     std::vector<std::string> warnings;
     if (!encoded.objectsWithoutByte().empty()) {
@@ -284,6 +373,7 @@ void GamePreview::redraw()
             unplaced.push_back(ScreenObject(object).userName());
         warnings.push_back(unplacedWarning(unplaced));
     }
+    warnings.insert(warnings.end(), m_colourWarnings.begin(), m_colourWarnings.end());
     // Compared in place: a drag step mostly gives the same warnings, and copying them costs more.
     const auto& frameWarnings = frame.warnings;
     const bool same = m_shownWarnings.size() == warnings.size() + frameWarnings.size() &&
@@ -317,7 +407,119 @@ void GamePreview::showEvent(QShowEvent* event)
 
 QImage GamePreview::screenImage() const
 {
-    return m_image.copy();
+    return gameFrameShown() ? m_gameImage.copy() : m_image.copy();
+}
+
+bool GamePreview::gameFrameShown() const
+{
+    return m_haveRom && (m_gameFrame->isChecked() || !hasPicture()) && !m_gamePixels.empty();
+}
+
+void GamePreview::setGameFrameShown(bool shown)
+{
+    m_gameFrame->setChecked(shown);
+}
+
+void GamePreview::setFrameHost(const QString& program, const QString& core)
+{
+    m_frameHost->setProgram(program);
+    m_frameHost->setCore(core);
+    if (m_haveRom)
+        redraw();
+}
+
+void GamePreview::setNesCore(const QString& core)
+{
+    setFrameHost(m_frameHost->program(), core);
+}
+
+bool GamePreview::wantsGameFrame() const
+{
+    return m_haveRom && (m_gameFrame->isChecked() || !hasPicture());
+}
+
+void GamePreview::setFrameStatus(const QString& text)
+{
+    m_frameStatus->setText(text);
+    // A screen reader reads the name, then what the frame says.
+    m_frameStatus->setAccessibleDescription(text);
+}
+
+// The picture the switch asks for, whole: the game's frame once one has arrived, else the drawn one.
+void GamePreview::showShownPicture()
+{
+    if (gameFrameShown())
+        m_picture->setImage(m_gameImage, m_gameImage.rect());
+    else if (m_haveFrame)
+        m_picture->setImage(m_image, m_image.rect());
+    if (wantsGameFrame() && m_gamePixels.empty() && m_frameStatus->text().isEmpty())
+        setFrameStatus(QStringLiteral("Running the game\u2026"));
+    m_frameStatus->setVisible(wantsGameFrame() && !m_frameStatus->text().isEmpty());
+}
+
+std::vector<std::uint8_t> GamePreview::editedBytes(const TableBytes& table) const
+{
+    std::vector<std::uint8_t> bytes(table.begin(), table.end());
+    for (const ColourSlot slot : m_colourSlots)
+        bytes.push_back(m_document.colours().value(slot));
+    return bytes;
+}
+
+void GamePreview::gameFrameArrived(const std::vector<std::uint8_t>& edited,
+                                   const std::vector<std::uint8_t>& pixels)
+{
+    const bool first = m_gamePixels.empty();
+    if (m_gameImage.isNull())
+        m_gameImage = QImage(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32);
+    // Only the part that differs from the last frame is painted again.
+    QRect changed;
+    const QRgb* colour = colours().data();
+    for (int y = 0; y < PreviewFrame::Height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_gameImage.scanLine(y));
+        const std::uint8_t* in = pixels.data() + y * PreviewFrame::Width;
+        const std::uint8_t* before = first ? nullptr : m_gamePixels.data() + y * PreviewFrame::Width;
+        if (before && std::memcmp(before, in, PreviewFrame::Width) == 0)
+            continue;
+        int left = -1, right = -1;
+        for (int x = 0; x < PreviewFrame::Width; ++x)
+            if (!before || before[x] != in[x]) {
+                line[x] = colour[in[x] & 0x3F];
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        if (left >= 0)
+            changed |= QRect(left, y, right - left + 1, 1);
+    }
+    m_gamePixels = pixels;
+    m_gameEdited = edited;
+    if (!hasPicture()) {
+        m_scroll->setVisible(true);
+        m_hover->setVisible(true);
+        fitPicture();
+    }
+    if (gameFrameShown() && (first || !changed.isEmpty()))
+        m_picture->setImage(m_gameImage, first ? m_gameImage.rect() : changed);
+    compareFrames();
+}
+
+// The check, once the game's frame and the drawn one show the same table; until then the last sentence
+// stays.
+void GamePreview::compareFrames()
+{
+    if (!wantsGameFrame() || !m_gameEdited || m_gamePixels.empty())
+        return;
+    if (!hasPicture()) {
+        setFrameStatus(QStringLiteral("The game's own frame: the drawn view cannot follow this ROM's code, "
+                                      "and placing on the picture is off."));
+        m_frameStatus->show();
+        return;
+    }
+    if (*m_gameEdited != m_edited || !m_haveFrame)
+        return;
+    m_comparison = FrameComparison::of(m_gamePixels, frame());
+    setFrameStatus(fromCore(m_comparison->sentence()));
+    m_frameStatus->show();
 }
 
 const PreviewFrame& GamePreview::frame() const
@@ -328,7 +530,18 @@ const PreviewFrame& GamePreview::frame() const
 
 QString GamePreview::describePixel(int x, int y) const
 {
-    if (!hasPicture() || x < 0 || y < 0 || x >= PreviewFrame::Width || y >= PreviewFrame::Height)
+    if (x < 0 || y < 0 || x >= PreviewFrame::Width || y >= PreviewFrame::Height)
+        return QString();
+    // On the game's own frame the drawn view's answer holds only where the two pictures agree.
+    if (gameFrameShown()) {
+        const bool agrees =
+            hasPicture() && m_comparison && m_gameEdited == m_edited && m_comparison->pixelAgrees(x, y);
+        if (!agrees)
+            return QStringLiteral("Colour %1 in the game's own frame")
+                       .arg(hexByte(m_gamePixels[std::size_t(y * PreviewFrame::Width + x)])) +
+                   (hasPicture() ? QStringLiteral(" \u00B7 the drawn view differs here") : QString());
+    }
+    if (!hasPicture())
         return QString();
     const PreviewFrame& frame = this->frame();
     const std::uint8_t sprite = frame.spriteAt[std::size_t(y * PreviewFrame::Width + x)];
@@ -352,13 +565,15 @@ QString GamePreview::describePixel(int x, int y) const
 // The outline follows the selected object where the game draws it.
 void GamePreview::showSelection()
 {
-    if (!hasPicture() || !m_haveFrame) {
-        m_picture->setOutline(QRect());
-        return;
-    }
+    m_picture->setOutline(selectionArea());
+}
+
+QRect GamePreview::selectionArea() const
+{
+    if (!hasPicture() || !m_haveFrame)
+        return QRect();
     const auto area = frame().objectArea(m_document.selectedObject());
-    m_picture->setOutline(area ? QRect(QPoint(area->left, area->top), QPoint(area->right, area->bottom))
-                               : QRect());
+    return area ? QRect(QPoint(area->left, area->top), QPoint(area->right, area->bottom)) : QRect();
 }
 
 QString GamePreview::selectionDescription() const
@@ -367,7 +582,8 @@ QString GamePreview::selectionDescription() const
                                          m_document.position(m_document.selectedObject()));
 }
 
-// What the game shows at the press is the frame's answer; backdrop and hatched colours pick nothing.
+// What the game shows at the press is the frame's answer; backdrop and hatched colours pick nothing. On the
+// game's own frame, only where it agrees with the drawn one.
 void GamePreview::pressedAt(int x, int y)
 {
     m_grabbing = false;
@@ -375,6 +591,9 @@ void GamePreview::pressedAt(int x, int y)
         return;
     const std::optional<int> object = frame().objectAt(x, y);
     if (!object)
+        return;
+    if (gameFrameShown() && (!m_comparison || m_gameEdited != m_edited || !m_comparison->pixelAgrees(x, y) ||
+                             !m_comparison->objectAgrees(*object)))
         return;
     m_grabbing = true;
     m_grabbedAt = QPoint(x, y);
@@ -387,8 +606,29 @@ void GamePreview::draggedTo(int x, int y)
         Q_EMIT grabDragged(x - m_grabbedAt.x(), y - m_grabbedAt.y());
 }
 
+// What describePixel() says of (x, y), as numbers: the text depends on nothing else.
+std::array<int, 5> GamePreview::pixelKey(int x, int y) const
+{
+    if (!hasPicture() || x < 0 || y < 0 || x >= PreviewFrame::Width || y >= PreviewFrame::Height)
+        return {};
+    const PreviewFrame& frame = this->frame();
+    const std::uint8_t sprite = frame.spriteAt[std::size_t(y * PreviewFrame::Width + x)];
+    if (sprite != PreviewFrame::NoSprite) {
+        const PreviewFrame::Sprite& s = frame.sprites[sprite];
+        return {1, frame.spriteOwner[sprite], s.tile, s.attribute & 3, 0};
+    }
+    return {2, frame.backgroundOwner(x, y), frame.backgroundTile(x, y), frame.backgroundPalette(x, y),
+            frame.pixel(x, y) == PreviewFrame::Undefined};
+}
+
+// A drag on the view moves the pointer at every step, mostly over the same tile of the same object: the
+// text is made again only when what it says changes.
 void GamePreview::showHover(int x, int y)
 {
+    const std::array<int, 5> key = pixelKey(x, y);
+    if (key == m_hovered)
+        return;
+    m_hovered = key;
     m_hover->setText(describePixel(x, y));
     m_hover->setAccessibleDescription(m_hover->text());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "AskingReplacement.h"
+#include "CharacterSelectTable.h"
+#include "ColourSlot.h"
+#include "FrameComparison.h"
 #include "LoadedGame.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewFrame.h"
@@ -10,6 +13,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@ class QSpinBox;
 
 namespace corvane {
 
+class GameFrameHost;
 class LayoutDocument;
 class PreviewPicture;
 
@@ -58,6 +63,20 @@ public:
     QString describePixel(int x, int y) const;
 
     bool hasPicture() const { return m_game && m_game->graphics(); }
+
+    // The game's own frame, made by an NES core in the frame host from the same bytes, in place of the
+    // drawn picture; for a ROM the drawn view refuses, it is shown without being asked for.
+    void setGameFrameShown(bool shown);
+    bool gameFrameShown() const;
+    // The frame host program and the NES core it runs.
+    void setFrameHost(const QString& program, const QString& core);
+    void setNesCore(const QString& core);
+    GameFrameHost* frameHost() const { return m_frameHost; }
+    // The game's frame as last arrived (colour indices), and the table it was made for.
+    const std::vector<std::uint8_t>& gamePixels() const { return m_gamePixels; }
+    // The check of the game's frame against the drawn view, once both show the same table.
+    const std::optional<FrameComparison>& comparison() const { return m_comparison; }
+    QLabel* frameStatusLabel() const { return m_frameStatus; }
     // The screen as last drawn; an empty one without a picture.
     const PreviewFrame& frame() const;
     // The picture in colours, 256 x 240, undefined colours hatched.
@@ -92,18 +111,40 @@ private:
     // The document's game, or none before a Load; a ROM that cannot be drawn gives a sentence instead of
     // a picture, and the editor goes on as it was.
     void showGame();
+    void showColours();
     void redraw();
     void fitPicture();
     void showWarnings(const QString& text);
     void showHover(int x, int y);
+    std::array<int, 5> pixelKey(int x, int y) const;
     void pressedAt(int x, int y);
     void draggedTo(int x, int y);
     void showSelection();
+    QRect selectionArea() const;
     void chooseAndSavePicture();
+    bool wantsGameFrame() const;
+    void gameFrameArrived(const std::vector<std::uint8_t>& edited, const std::vector<std::uint8_t>& pixels);
+    // Every place's bytes the game's frame is made of: the table as drawn, then each colour's byte as
+    // set.
+    std::vector<std::uint8_t> editedBytes(const TableBytes& table) const;
+    void compareFrames();
+    void showShownPicture();
+    void setFrameStatus(const QString& text);
 
     const LayoutDocument& m_document;
+    GameFrameHost* m_frameHost;
+    bool m_haveRom = false;
+    std::vector<std::uint8_t> m_edited;    // every place's bytes as last drawn
+    std::vector<ColourSlot> m_colourSlots; // whose bytes follow the table's, one for each byte
+    QImage m_gameImage;
+    std::vector<std::uint8_t> m_gamePixels;
+    std::optional<std::vector<std::uint8_t>> m_gameEdited; // what the game's frame shown was made of
+    std::optional<FrameComparison> m_comparison;
     // The game drawn: the document's, kept while the renderer draws from its graphics.
     std::shared_ptr<const LoadedGame> m_game;
+    // The game's graphics with the colours as set (the document's), which the renderer draws from.
+    std::shared_ptr<const RomGraphics> m_graphics;
+    std::vector<std::string> m_colourWarnings; // what the colours as set do beyond the screen
     std::unique_ptr<PartyScreenRenderer> m_renderer;
 
     QImage m_image;
@@ -111,6 +152,7 @@ private:
     bool m_stale = false;
     bool m_haveFrame = false;
     bool m_grabbing = false;
+    std::array<int, 5> m_hovered{}; // what the readout under the picture describes
     QPoint m_grabbedAt;
     std::vector<std::string> m_shownWarnings;
     clsDialog m_pictureDialog;
@@ -125,6 +167,8 @@ private:
     QScrollArea* m_warningsArea;
     QSpinBox* m_zoom;
     QCheckBox* m_saveAtZoom;
+    QCheckBox* m_gameFrame;
+    QLabel* m_frameStatus;
     QPushButton* m_save;
 };
 

@@ -9,8 +9,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace corvane {
+
+namespace {
+
+// About what one more copy costs in pixels: gathering pieces into a rectangle with more than that
+// between them paints more than it saves.
+constexpr qint64 Spare = 1024;
+
+} // namespace
 
 PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
 {
@@ -25,15 +35,31 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
 
 void PreviewPicture::setImage(const QImage& image, const QRect& changed)
 {
+    copyImage(image, changed);
+    requestRepaint();
+}
+
+void PreviewPicture::setImage(const QImage& image, const QRect& changed, const QRect& outline)
+{
+    copyImage(image, changed);
+    moveOutline(outline);
+    requestRepaint();
+}
+
+void PreviewPicture::copyImage(const QImage& image, const QRect& changed)
+{
     QRect rect = changed.intersected(image.rect());
     const QSize size(Width * m_zoom, Height * m_zoom);
     if (m_scaled.size() != size) {
         m_scaled = QImage(size, QImage::Format_RGB32);
+        m_outlineDropped = false;
         rect = image.rect();
     }
     if (rect.isEmpty())
         return;
     const int z = m_zoom;
+    repaintArea(QRect(rect.topLeft() * z, rect.size() * z));
+    liftOutline();
     const int left = rect.left(), width = rect.width();
     // Row pointers from the base, so that nothing is detached or checked for each line.
     const auto* source = reinterpret_cast<const QRgb*>(image.constBits());
@@ -44,21 +70,28 @@ void PreviewPicture::setImage(const QImage& image, const QRect& changed)
         const QRgb* from = source + y * sourceStride + left;
         QRgb* to = target + y * z * targetStride + left * z;
         if (z == 2) {
-            for (int x = 0; x < width; ++x)
-                to[2 * x] = to[2 * x + 1] = from[x];
-        } else {
-            for (int x = 0; x < width; ++x)
-                std::fill_n(to + x * z, z, from[x]);
+            // Both lines at once, a pixel's two copies in one store: a drag step's rows are short, and a
+            // copy of each line costs a call.
+            QRgb* below = to + targetStride;
+            for (int x = 0; x < width; ++x) {
+                const std::uint64_t twice = std::uint64_t(from[x]) * 0x100000001u;
+                std::memcpy(to + 2 * x, &twice, sizeof twice);
+                std::memcpy(below + 2 * x, &twice, sizeof twice);
+            }
+            continue;
         }
+        for (int x = 0; x < width; ++x)
+            std::fill_n(to + x * z, z, from[x]);
         for (int dy = 1; dy < z; ++dy)
             std::copy_n(to, width * z, to + dy * targetStride);
     }
-    update(QRect(rect.topLeft() * z, rect.size() * z));
+    // The next paint drops the outline in again where it was: only the pixels asked above look different.
 }
 
 void PreviewPicture::clearImage()
 {
     m_scaled = QImage();
+    m_outlineDropped = false;
     update();
 }
 
@@ -70,17 +103,24 @@ void PreviewPicture::setZoom(int zoom)
     m_zoom = zoom;
     // The owner hands the picture over again for the new size.
     m_scaled = QImage();
+    m_outlineDropped = false;
     setFixedSize(sizeHint());
     update();
 }
 
 void PreviewPicture::setOutline(const QRect& area)
 {
+    moveOutline(area);
+    requestRepaint();
+}
+
+void PreviewPicture::moveOutline(const QRect& area)
+{
     if (area == m_outline)
         return;
-    updateOutline();
+    liftOutline();
     m_outline = area;
-    updateOutline();
+    repaintOutline();
 }
 
 // One screen pixel outside the area's pixels, so that the frame covers none of them.
@@ -91,16 +131,127 @@ QRect PreviewPicture::outlineOnScreen() const
     return QRect(m_outline.topLeft() * m_zoom, m_outline.size() * m_zoom).adjusted(-1, -1, 1, 1);
 }
 
-// Only the frame's four edges, so that a drag step paints no more of the picture than it changed.
-void PreviewPicture::updateOutline()
+// The outline's edges (screen pixels) where they lie on the picture, always in the same order.
+std::array<QRect, 4> PreviewPicture::outlineEdges() const
 {
     const QRect r = outlineOnScreen();
-    if (r.isNull())
+    const QRect on = m_scaled.rect();
+    return {QRect(r.left(), r.top(), r.width(), 1).intersected(on),
+            QRect(r.left(), r.bottom(), r.width(), 1).intersected(on),
+            QRect(r.left(), r.top() + 1, 1, r.height() - 2).intersected(on),
+            QRect(r.right(), r.top() + 1, 1, r.height() - 2).intersected(on)};
+}
+
+// The outline is kept in the picture itself: before the picture under it changes or the outline moves it
+// is lifted (the picture's pixels put back), and the next paint drops it in again, so that a drag step,
+// which changes both, lifts and drops it once.
+void PreviewPicture::liftOutline()
+{
+    if (!m_outlineDropped)
         return;
-    update(r.left(), r.top(), r.width(), 1);
-    update(r.left(), r.bottom(), r.width(), 1);
-    update(r.left(), r.top(), 1, r.height());
-    update(r.right(), r.top(), 1, r.height());
+    m_outlineDropped = false;
+    auto* picture = reinterpret_cast<QRgb*>(m_scaled.bits());
+    const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* under = m_underOutline.data();
+    for (const QRect& edge : outlineEdges()) {
+        QRgb* at = picture + edge.top() * stride + edge.left();
+        if (edge.height() == 1) {
+            std::copy_n(under, edge.width(), at);
+            under += edge.width();
+            continue;
+        }
+        // A side: one pixel a line, with no call to copy it.
+        for (int y = edge.top(); y <= edge.bottom(); ++y, at += stride)
+            *at = *under++;
+    }
+    repaintOutline();
+}
+
+// A thin frame over the picture, white dashes on black, seen on any colour of the game's. Its pixels
+// depend on its size alone: QPainter draws it once into an image of that size, and a drag step only
+// copies them, with no pen set up and no dashes stroked.
+void PreviewPicture::dropOutline()
+{
+    const QRect r = outlineOnScreen();
+    if (m_outlineDropped || r.isNull() || m_scaled.isNull())
+        return;
+    if (m_frame.size() != r.size()) {
+        m_frame = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+        m_frame.fill(Qt::transparent);
+        QPainter frame(&m_frame);
+        frame.setPen(QPen(Qt::black, 0));
+        frame.drawRect(m_frame.rect().adjusted(0, 0, -1, -1));
+        frame.setPen(QPen(Qt::white, 0, Qt::DashLine));
+        frame.drawRect(m_frame.rect().adjusted(0, 0, -1, -1));
+    }
+    m_underOutline.resize(std::size_t(2 * (r.width() + r.height())));
+    auto* picture = reinterpret_cast<QRgb*>(m_scaled.bits());
+    const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const auto* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
+    const qsizetype frameStride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb* under = m_underOutline.data();
+    // Drawn without smoothing, every pixel of the frame is either left alone or covered.
+    auto drop = [&under](QRgb& pixel, QRgb frame) {
+        *under++ = pixel;
+        if (qAlpha(frame) != 0)
+            pixel = frame;
+    };
+    for (const QRect& edge : outlineEdges()) {
+        QRgb* to = picture + edge.top() * stride + edge.left();
+        const QRgb* from = frame + (edge.top() - r.top()) * frameStride + (edge.left() - r.left());
+        if (edge.height() == 1) {
+            for (int x = 0; x < edge.width(); ++x)
+                drop(to[x], from[x]);
+            continue;
+        }
+        for (int y = edge.top(); y <= edge.bottom() && edge.width() == 1;
+             ++y, to += stride, from += frameStride)
+            drop(*to, *from);
+    }
+    m_outlineDropped = true;
+}
+
+// The whole frame where it is small (a sprite's), so that it joins the rest of a drag step; else only its
+// four edges, so that the picture inside is not painted again.
+void PreviewPicture::repaintOutline()
+{
+    const QRect r = outlineOnScreen();
+    if (qint64(r.width()) * r.height() <= 2 * (r.width() + r.height()) + Spare) {
+        repaintArea(r);
+        return;
+    }
+    repaintArea(QRect(r.left(), r.top(), r.width(), 1));
+    repaintArea(QRect(r.left(), r.bottom(), r.width(), 1));
+    repaintArea(QRect(r.left(), r.top(), 1, r.height()));
+    repaintArea(QRect(r.right(), r.top(), 1, r.height()));
+}
+
+// A drag step asks for the sprite's old and new place and the outline's old and new edges, all close
+// together: gathered into one rectangle, that is one copy and one request to Qt instead of one for each
+// piece. Pieces far apart (a jump across the screen) stay apart, so that nothing between them is painted.
+void PreviewPicture::repaintArea(const QRect& area)
+{
+    const QRect part = area.intersected(rect());
+    if (part.isEmpty())
+        return;
+    auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    if (!m_pending.isEmpty()) {
+        const QRect both = m_pending.united(part);
+        if (size(both) <= size(m_pending) + size(part) + Spare) {
+            m_pending = both;
+            return;
+        }
+        update(m_pending);
+    }
+    m_pending = part;
+}
+
+// The gathered rectangle grows until it is painted; each request hands Qt the whole of it, which holds
+// what was asked before.
+void PreviewPicture::requestRepaint()
+{
+    if (!m_pending.isEmpty())
+        update(m_pending);
 }
 
 void PreviewPicture::descriptionChanged()
@@ -124,40 +275,45 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect asked = event->rect();
+    m_pending = QRect();
     if (m_scaled.isNull()) {
         painter.fillRect(asked, palette().window());
         return;
     }
+    dropOutline();
     // In bands of a few lines, each its own clip: a copy of more than about a hundred lines or spans (a
-    // whole picture, or a moved sprite through the clip of its outline's edges) Qt's raster engine splits
-    // among its thread pool, whose wake-ups cost more than the copy itself.
+    // whole picture, or pieces of a region far apart) Qt's raster engine splits among its thread pool,
+    // whose wake-ups cost more than the copy itself. A single rectangle (a drag step's) is copied as it is.
     constexpr int Band = 64;
-    for (const QRect& part : event->region()) {
+    const QRegion& region = event->region();
+    const bool clip = region.rectCount() > 1;
+    for (const QRect& part : region) {
         for (int top = part.top(); top <= part.bottom(); top += Band) {
             const QRect band(part.left(), top, part.width(), std::min(Band, part.bottom() + 1 - top));
-            painter.setClipRect(band);
+            if (clip)
+                painter.setClipRect(band);
             painter.drawImage(band.topLeft(), m_scaled, band);
         }
     }
     painter.setClipping(false);
-    if (m_overscanShown) {
-        const QColor bar(0x40, 0x40, 0x40, 0xC0);
-        // Only where the bars are asked for: most steps of a drag paint neither.
-        for (const QRect& place :
-             {QRect(0, 0, width(), OverscanLines * m_zoom),
-              QRect(0, (Height - OverscanLines) * m_zoom, width(), OverscanLines * m_zoom)}) {
-            const QRect part = place.intersected(asked);
-            if (!part.isEmpty())
-                painter.fillRect(part, bar);
+    if (!m_overscanShown)
+        return;
+    const QColor bar(0x40, 0x40, 0x40, 0xC0);
+    // Only where the bars are asked for: most steps of a drag paint neither. The outline stays over
+    // them.
+    const QRect frame = outlineOnScreen();
+    for (const QRect& place :
+         {QRect(0, 0, width(), OverscanLines * m_zoom),
+          QRect(0, (Height - OverscanLines) * m_zoom, width(), OverscanLines * m_zoom)}) {
+        const QRect part = place.intersected(asked);
+        if (part.isEmpty())
+            continue;
+        painter.fillRect(part, bar);
+        if (m_outlineDropped && part.intersects(frame)) {
+            painter.setClipRect(part);
+            painter.drawImage(frame.topLeft(), m_frame);
+            painter.setClipping(false);
         }
-    }
-    // A thin frame over the picture, white dashes on black, seen on any colour of the game's.
-    if (const QRect r = outlineOnScreen(); !r.isNull() && r.intersects(asked)) {
-        QPen pen(Qt::white, 0, Qt::DashLine);
-        painter.setPen(QPen(Qt::black, 0));
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
-        painter.setPen(pen);
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
     }
 }
 

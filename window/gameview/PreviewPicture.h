@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace corvane {
 
@@ -27,6 +29,9 @@ public:
     // The picture itself, 256 x 240 in RGB32; `changed` (game pixels) is the part that differs from the
     // last one shown, and only that is copied, enlarged, and painted again.
     void setImage(const QImage& image, const QRect& changed);
+    // The same with the outline's new place (as setOutline): a drag step's picture and frame in one
+    // request to Qt.
+    void setImage(const QImage& image, const QRect& changed, const QRect& outline);
     void clearImage();
     void setZoom(int zoom);
     int zoom() const { return m_zoom; }
@@ -64,10 +69,24 @@ protected:
 private:
     QPoint gamePixel(QPointF at) const;
     QRect outlineOnScreen() const;
-    void updateOutline();
+    std::array<QRect, 4> outlineEdges() const;
+    void copyImage(const QImage& image, const QRect& changed);
+    void moveOutline(const QRect& area);
+    void liftOutline();
+    void dropOutline();
+    void repaintOutline();
+    void repaintArea(const QRect& area);
+    void requestRepaint();
 
-    // The picture at the zoom, so that painting is a plain copy.
+    // The picture at the zoom with the outline in it, so that painting is a plain copy.
     QImage m_scaled;
+    // The outline as QPainter draws it, made once for its size, and the picture's pixels it covers in
+    // m_scaled.
+    QImage m_frame;
+    std::vector<QRgb> m_underOutline;
+    bool m_outlineDropped = false;
+    // What was asked to be painted since the last paint, while it is one compact rectangle.
+    QRect m_pending;
     int m_zoom = 2;
     bool m_overscanShown = true;
     bool m_pressed = false;

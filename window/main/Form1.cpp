@@ -4,6 +4,7 @@
 #include "AccessibleFactory.h"
 #include "AfterFirstFrame.h"
 #include "ClassSelector.h"
+#include "ColourPanel.h"
 #include "CoreText.h"
 #include "EditKeys.h"
 #include "EditorPanel.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,6 +110,9 @@ Form1::Form1(QWidget* parent)
     play->setShortcut(QKeySequence(Qt::Key_F5));
     QAction* choose = game->addAction(QStringLiteral("Choose Emulator\u2026"), this, &Form1::chooseEmulator);
     choose->setObjectName(QStringLiteral("ChooseEmulator"));
+    QAction* chooseCore =
+        game->addAction(QStringLiteral("Choose NES Core\u2026"), this, &Form1::chooseNesCore);
+    chooseCore->setObjectName(QStringLiteral("ChooseNesCore"));
     game->addSeparator();
     QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
     exportPatch->setObjectName(QStringLiteral("ExportPatch"));
@@ -378,6 +383,36 @@ void Form1::chooseEmulator()
     giveFocusBack(focus);
 }
 
+void Form1::chooseNesCore()
+{
+    clsDialog dialog;
+    const QPointer<QWidget> focus = focusWidget();
+    const QString core =
+        dialog.ShowOpen(this, QStringLiteral("Choose NES Core"), EmulatorChoice::chosenNesCore(),
+                        QStringLiteral("libretro core (*.so)|*.so|All Files(*.*)|*.*"),
+                        clsDialog::PathMustExist | clsDialog::FileMustExist);
+    giveFocusBack(focus);
+    if (core.isEmpty())
+        return;
+    const QString absolute = QFileInfo(core).absoluteFilePath();
+    // The settings file is replaced as the emulator's choice replaces it, with the same questions.
+    if (const QString failed = EmulatorChoice::chooseNesCore(
+            absolute, SystemCalls::real(),
+            [this](const QString& question) { return ReplacementQuestion::ask(this, question); });
+        !failed.isEmpty()) {
+        QMessageBox box(
+            QMessageBox::NoIcon, QStringLiteral("Corvane"),
+            QStringLiteral("The core could not be kept: the game's frame goes on with the one before.\n\n") +
+                failed,
+            QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("message"));
+        box.exec();
+        return;
+    }
+    if (m_preview)
+        m_preview->setNesCore(absolute);
+}
+
 void Form1::exportPatch()
 {
     const QPointer<QWidget> focus = focusWidget();
@@ -469,6 +504,8 @@ void Form1::buildPreview()
     for (const QString& name : {QStringLiteral("undo"), QStringLiteral("redo")})
         if (auto* action = m_editor->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
             m_preview->addAction(action);
+    if (const QString core = EmulatorChoice::chosenNesCore(); !core.isEmpty())
+        m_preview->setNesCore(core);
     // The default names, in the ROM's own letters and font, both read from the document's game.
     m_names = new NamePanel(*m_document, nullptr);
     connect(m_names, &NamePanel::nameEdited, m_document, &LayoutDocument::rename);
@@ -477,7 +514,10 @@ void Form1::buildPreview()
     connect(m_preview, &GamePreview::grabDragged, m_placement, &ObjectPlacement::dragGrabbed);
     connect(m_preview, &GamePreview::arrowPressed, m_placement, &ObjectPlacement::step);
 
-    m_docks = new GameViewDocks(*this, *m_preview, *m_names);
+    // The colours, the classes drawn from the document's graphics, which follow the colours as set.
+    m_colours = new ColourPanel(*m_document, nullptr);
+
+    m_docks = new GameViewDocks(*this, *m_preview, *m_names, *m_colours);
     connect(m_docks, &GameViewDocks::closed, this, [this] { setPreviewShown(false); });
 }
 
@@ -489,6 +529,11 @@ PreviewDock* Form1::previewDock() const
 QDockWidget* Form1::namesDock() const
 {
     return m_docks ? m_docks->namesDock() : nullptr;
+}
+
+QDockWidget* Form1::coloursDock() const
+{
+    return m_docks ? m_docks->coloursDock() : nullptr;
 }
 
 void Form1::showPreviewIfUncovered()

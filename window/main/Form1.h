@@ -15,6 +15,7 @@ namespace corvane {
 
 class AboutPanel;
 class ClassSelector;
+class ColourPanel;
 class clsDialog;
 class EditorPanel;
 class GamePreview;
@@ -75,11 +76,15 @@ public:
     void setPreviewShown(bool shown);
     GamePreview* preview() const { return m_preview; }
     NamePanel* namePanel() const { return m_names; }
+    ColourPanel* colourPanel() const { return m_colours; }
     PreviewDock* previewDock() const;
     // The default names, under the editor while the view is shown.
     QDockWidget* namesDock() const;
+    QDockWidget* coloursDock() const;
     void playInEmulator();
     void chooseEmulator();
+    // Game > Choose NES Core: the libretro core the game's own frame runs, kept in the settings file.
+    void chooseNesCore();
     void exportPatch();
     // Load without the dialog: the same reading, checks, messages and question (a file without an iNES
     // header) for a path from anywhere else. False when the file was refused or the user cancelled; then
@@ -121,6 +126,7 @@ private:
     ObjectPlacement* m_placement = nullptr;
     GamePreview* m_preview = nullptr;
     NamePanel* m_names = nullptr;
+    ColourPanel* m_colours = nullptr;
     GameViewDocks* m_docks = nullptr;
     QAction* m_previewAction = nullptr;
     QPointer<QWidget> m_focusBeforeAbout;

@@ -1,5 +1,6 @@
 #include "GameViewDocks.h"
 
+#include "ColourPanel.h"
 #include "GamePreview.h"
 #include "NamePanel.h"
 #include "PreviewDock.h"
@@ -42,9 +43,10 @@ QSize sizeOf(const QMargins& margins)
 
 } // namespace
 
-GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview, NamePanel& names)
+GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview, NamePanel& names,
+                             ColourPanel& colours)
     : QObject(&window), m_window(window), m_preview(preview), m_previewDock(new PreviewDock(&window)),
-      m_namesDock(new QDockWidget(&window))
+      m_namesDock(new QDockWidget(&window)), m_coloursDock(new QDockWidget(&window))
 {
     m_previewDock->setWidget(&m_preview);
     window.addDockWidget(Qt::RightDockWidgetArea, m_previewDock);
@@ -75,6 +77,16 @@ GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview, NamePane
     m_namesDock->addActions(m_preview.actions());
     window.addDockWidget(Qt::BottomDockWidgetArea, m_namesDock);
     m_namesDock->hide();
+
+    // The colours share the names' place, as a second tab: beside them, the window no wider.
+    m_coloursDock->setObjectName(QStringLiteral("coloursDock"));
+    m_coloursDock->setWindowTitle(colours.windowTitle());
+    m_coloursDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_coloursDock->setTitleBarWidget(new QWidget(m_coloursDock)); // its tab has the title
+    m_coloursDock->setWidget(&colours);
+    m_coloursDock->addActions(m_preview.actions());
+    window.tabifyDockWidget(m_namesDock, m_coloursDock);
+    m_coloursDock->hide();
 }
 
 bool GameViewDocks::isShown() const
@@ -88,9 +100,11 @@ void GameViewDocks::setShown(bool shown)
         return;
     m_previewDock->setVisible(shown);
     m_namesDock->setVisible(shown);
+    m_coloursDock->setVisible(shown);
     if (!shown)
         return;
     watchWindows();
+    m_namesDock->raise();
     if (!m_fitted) {
         m_fitted = true;
         fit();

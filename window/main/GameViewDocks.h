@@ -9,26 +9,28 @@ class QWidget;
 
 namespace corvane {
 
+class ColourPanel;
 class GamePreview;
 class NamePanel;
 class PreviewDock;
 
-// The game view and the default names as docks of the main window: the view on the window's whole right
-// side at the largest whole zoom the screen has room for, the names under the editor's class lists, in
-// the room the view's height leaves there. The window grows to hold them and is kept on its screen as
-// they come and go; the editor keeps its size and place.
+// The game view, the default names and the colours as docks of the main window: the view on the window's
+// whole right side at the largest whole zoom the screen has room for, the names and the colours under the
+// editor's class lists, as two tabs of one place, in the room the view's height leaves there. The window
+// grows to hold them and is kept on its screen as they come and go; the editor keeps its size and place.
 class GameViewDocks : public QObject
 {
     Q_OBJECT
 
 public:
-    GameViewDocks(QMainWindow& window, GamePreview& preview, NamePanel& names);
+    GameViewDocks(QMainWindow& window, GamePreview& preview, NamePanel& names, ColourPanel& colours);
 
     // Both docks together; the first time they are shown the view takes its zoom.
     void setShown(bool shown);
     bool isShown() const;
     PreviewDock* previewDock() const { return m_previewDock; }
     QDockWidget* namesDock() const { return m_namesDock; }
+    QDockWidget* coloursDock() const { return m_coloursDock; }
 
 Q_SIGNALS:
     // The view's close box.
@@ -55,6 +57,7 @@ private:
     GamePreview& m_preview;
     PreviewDock* m_previewDock;
     QDockWidget* m_namesDock;
+    QDockWidget* m_coloursDock;
     bool m_fitted = false;
     bool m_fitting = false;
     bool m_zoomFitted = false; // the zoom is still the one the fit chose: no one has chosen another

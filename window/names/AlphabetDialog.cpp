@@ -8,9 +8,11 @@
 
 namespace corvane {
 
-AlphabetDialog::AlphabetDialog(int character, std::shared_ptr<const LoadedGame> game, QWidget* parent)
-    : QDialog(parent), m_character(character), m_picker(new AlphabetPicker(std::move(game), this)),
-      m_name(new QLabel(this)), m_message(new QLabel(this))
+AlphabetDialog::AlphabetDialog(int character, std::shared_ptr<const LoadedGame> game,
+                               std::shared_ptr<const RomGraphics> graphics, QWidget* parent)
+    : QDialog(parent), m_character(character),
+      m_picker(new AlphabetPicker(std::move(game), std::move(graphics), this)), m_name(new QLabel(this)),
+      m_message(new QLabel(this))
 {
     setObjectName(QStringLiteral("alphabetDialog"));
     // Of a fixed size: a title and a close box, nothing to minimise or maximise.

@@ -22,8 +22,10 @@ class AlphabetDialog : public QDialog
     Q_OBJECT
 
 public:
-    // The letters of `game`, which must have graphics and an alphabet.
-    AlphabetDialog(int character, std::shared_ptr<const LoadedGame> game, QWidget* parent);
+    // The letters of `game`, which must have an alphabet, drawn with `graphics` (the game's with the
+    // colours as set).
+    AlphabetDialog(int character, std::shared_ptr<const LoadedGame> game,
+                   std::shared_ptr<const RomGraphics> graphics, QWidget* parent);
 
     AlphabetPicker* picker() const { return m_picker; }
     // The name as the picture draws it in its small box, and as the field shows it in letters.

@@ -23,8 +23,9 @@ QRgb colourOf(std::uint8_t index, int x, int y)
 
 } // namespace
 
-AlphabetPicker::AlphabetPicker(std::shared_ptr<const LoadedGame> game, QWidget* parent)
-    : QWidget(parent), m_game(std::move(game)),
+AlphabetPicker::AlphabetPicker(std::shared_ptr<const LoadedGame> game,
+                               std::shared_ptr<const RomGraphics> graphics, QWidget* parent)
+    : QWidget(parent), m_game(std::move(game)), m_graphics(std::move(graphics)),
       m_image(NameInputPicture::Width, NameInputPicture::Height, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("alphabetPicker"));
@@ -81,10 +82,18 @@ std::optional<QPoint> AlphabetPicker::cellAt(QPoint point) const
     return QPoint(column, row);
 }
 
+void AlphabetPicker::setGraphics(std::shared_ptr<const RomGraphics> graphics)
+{
+    if (!graphics || graphics == m_graphics)
+        return;
+    m_graphics = std::move(graphics);
+    redraw();
+}
+
 void AlphabetPicker::redraw()
 {
     const NameInputPicture picture =
-        NameInputPicture::draw(*m_game->graphics(), m_game->alphabet(), m_name, m_row, m_column);
+        NameInputPicture::draw(*m_graphics, m_game->alphabet(), m_name, m_row, m_column);
     for (int y = 0; y < NameInputPicture::Height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         for (int x = 0; x < NameInputPicture::Width; ++x)

@@ -25,8 +25,12 @@ class AlphabetPicker : public QWidget
 public:
     static constexpr int Zoom = 2;
 
-    // The letters of `game`, which must have graphics and an alphabet; kept while the picker is open.
-    AlphabetPicker(std::shared_ptr<const LoadedGame> game, QWidget* parent);
+    // The letters of `game`, which must have an alphabet, drawn with `graphics` (the game's, with the
+    // colours as set); both kept while the picker is open.
+    AlphabetPicker(std::shared_ptr<const LoadedGame> game, std::shared_ptr<const RomGraphics> graphics,
+                   QWidget* parent);
+    // The colours set anew: the letters are drawn with them at once.
+    void setGraphics(std::shared_ptr<const RomGraphics> graphics);
 
     static constexpr int Rows = NameAlphabet::Rows;
     static constexpr int Columns = NameAlphabet::Columns;
@@ -67,6 +71,7 @@ private:
     void describeCursor();
 
     std::shared_ptr<const LoadedGame> m_game;
+    std::shared_ptr<const RomGraphics> m_graphics;
     NameBytes m_name = BlankName;
     int m_row = 0;
     int m_column = 0;

@@ -5,11 +5,11 @@
 #include "CoreText.h"
 #include "LayoutDocument.h"
 #include "NameField.h"
+#include "PopupPlace.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QToolButton>
 
 namespace corvane {
@@ -73,6 +73,7 @@ NamePanel::NamePanel(const LayoutDocument& document, QWidget* parent)
     layout->setRowStretch(2 * Rows + 1, 1);
 
     connect(&m_document, &LayoutDocument::nameChanged, this, &NamePanel::showName);
+    connect(&m_document, &LayoutDocument::coloursChanged, this, &NamePanel::showColours);
     // A Load brings new names and perhaps another game's letters: both are taken at once.
     connect(&m_document, &LayoutDocument::layoutReplaced, this, [this] {
         if (m_document.sharedGame() != m_game)
@@ -114,7 +115,7 @@ void NamePanel::showGame()
         m_start = QStringLiteral("Up to four letters of the ROM's name-input screen; an empty name is four "
                                  "blanks.");
     }
-    m_graphics = m_game ? m_game->graphics() : nullptr;
+    m_graphics = m_document.graphics();
     m_noLetters = m_graphics
                       ? QString()
                       : QStringLiteral("The preview cannot draw this ROM, so its letters cannot be shown "
@@ -123,6 +124,16 @@ void NamePanel::showGame()
         field->setEncoding(encoding());
     showNames();
     showStart();
+}
+
+// The letters follow the colours as set, in the picker too.
+void NamePanel::showColours()
+{
+    if (!m_graphics || m_document.graphics() == m_graphics)
+        return;
+    m_graphics = m_document.graphics();
+    if (AlphabetPicker* letters = picker())
+        letters->setGraphics(m_graphics);
 }
 
 void NamePanel::showNames()
@@ -189,7 +200,7 @@ void NamePanel::openPicker(int character)
     if (m_dialog)
         m_dialog->close();
     m_pickerCharacter = character;
-    auto* dialog = new AlphabetDialog(character, m_game, this);
+    auto* dialog = new AlphabetDialog(character, m_game, m_graphics, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setName(m_document.name(character), field->text());
     dialog->say(m_status->text());
@@ -200,19 +211,10 @@ void NamePanel::openPicker(int character)
     connect(picker, &AlphabetPicker::erased, field, &NameField::eraseBack);
     connect(picker, &AlphabetPicker::typed, field, &NameField::typeText);
     // Under the button, kept on the screen.
-    QToolButton* button = m_pickButtons[std::size_t(character)];
+    const QWidget* button = m_pickButtons[std::size_t(character)];
     dialog->adjustSize();
-    QRect place(button->mapToGlobal(QPoint(0, button->height())), dialog->frameGeometry().size());
-    if (const QScreen* screen = button->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (place.right() > room.right())
-            place.moveRight(room.right());
-        if (place.bottom() > room.bottom())
-            place.moveBottom(button->mapToGlobal(QPoint(0, 0)).y() - 1);
-        place.moveLeft(std::max(place.left(), room.left()));
-        place.moveTop(std::max(place.top(), room.top()));
-    }
-    dialog->move(place.topLeft());
+    dialog->move(PopupPlace::under(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()),
+                                   dialog->frameGeometry().size(), button->screen()));
     dialog->show();
     picker->setFocus(Qt::PopupFocusReason);
 }

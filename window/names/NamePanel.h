@@ -48,6 +48,7 @@ private:
     // The document's game (none before a Load): its name-input screen's letters, drawn with its graphics
     // when the preview can draw the ROM.
     void showGame();
+    void showColours();
     // The game's, or one that edits nothing before a Load.
     const NameEncoding& encoding() const;
     void showName(int character);
@@ -58,9 +59,10 @@ private:
 
     const LayoutDocument& m_document;
     std::shared_ptr<const LoadedGame> m_game;
-    const RomGraphics* m_graphics = nullptr; // the game's, while it can be drawn
-    QString m_noLetters;                     // why the letters cannot be drawn
-    QString m_start;                         // what the line says when nothing else is to be said
+    // The game's with the colours as set, while it can be drawn.
+    std::shared_ptr<const RomGraphics> m_graphics;
+    QString m_noLetters; // why the letters cannot be drawn
+    QString m_start;     // what the line says when nothing else is to be said
     std::array<NameField*, CharacterSelectTable::RecordCount> m_fields{};
     std::array<QToolButton*, CharacterSelectTable::RecordCount> m_pickButtons{};
     std::array<QLabel*, CharacterSelectTable::RecordCount> m_marks{};

@@ -22,6 +22,7 @@ namespace {
 const QString Group = QStringLiteral("Emulator");
 const QString ProgramKey = QStringLiteral("Emulator/program");
 const QString ArgumentsKey = QStringLiteral("Emulator/arguments");
+const QString NesCoreKey = QStringLiteral("GameFrame/core");
 
 QString systemText(int error)
 {
@@ -225,6 +226,21 @@ QString EmulatorChoice::choose(const Emulator& emulator, SystemCalls& calls,
     Settings values = currentSettings();
     values.insert(ProgramKey, emulator.program);
     values.insert(ArgumentsKey, emulator.arguments);
+    return writeSettings(values, calls, ask);
+}
+
+QString EmulatorChoice::chosenNesCore()
+{
+    if (!QFileInfo::exists(settingsFile()))
+        return QString();
+    return QSettings(settingsFile(), QSettings::IniFormat).value(NesCoreKey).toString();
+}
+
+QString EmulatorChoice::chooseNesCore(const QString& core, SystemCalls& calls,
+                                      const AskingReplacement::Ask& ask)
+{
+    Settings values = currentSettings();
+    values.insert(NesCoreKey, core);
     return writeSettings(values, calls, ask);
 }
 

@@ -52,6 +52,14 @@ public:
     // executable file, and the arguments must split.
     static std::optional<Emulator> resolve(const Emulator& typed, QString* refusal);
 
+    // The libretro NES core the game's own frame runs, as the user chose it in the Game menu; empty when
+    // none was chosen (Debian's is run then).
+    static QString chosenNesCore();
+    // Keeps `core`, an absolute path, in the same file, whatever else it holds. Empty on success, else why
+    // the choice before stays.
+    static QString chooseNesCore(const QString& core, SystemCalls& calls = SystemCalls::real(),
+                                 const AskingReplacement::Ask& ask = {});
+
     // The first known emulator on PATH, its absolute path; empty when there is none.
     static QString firstKnownOnPath();
     // The emulator Play starts now; none when nothing is chosen and none of Known is on PATH.

@@ -1,10 +1,13 @@
 // The screen drawn from synthetic ROMs: every expected pixel is worked out here from the planted tiles,
 // palettes and table, never by a second renderer.
+#include "ClassSprite.h"
+#include "NametableDrawing.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
 #include "ScreenObject.h"
 #include "SyntheticRom.h"
 
+#include <QRect>
 #include <QTest>
 
 #include <algorithm>
@@ -154,6 +157,14 @@ private Q_SLOTS:
     void backdropChoice();
     void videoMemoryEdges_data();
     void videoMemoryEdges();
+    void outlineOfEachObject_data();
+    void outlineOfEachObject();
+    void backgroundPaletteOfAPixel_data();
+    void backgroundPaletteOfAPixel();
+    void undefinedColoursWhereTheColourTableSays_data();
+    void undefinedColoursWhereTheColourTableSays();
+    void classSprite_data();
+    void classSprite();
 };
 
 void tst_PartyScreen::backdrop()
@@ -291,6 +302,20 @@ void tst_PartyScreen::textCodes_data()
     QTest::newRow("item naming itself")
         << QByteArray("\x02\x30\x96\x00", 4) << QList<QPoint>{{0, 0}, {3, 0}, {4, 0}}
         << QList<int>{0x9E, 0x9E, planted::BoxTiles[4]} << QStringLiteral("more than 4 deep");
+    // Item $40's pointer is $C000 and $41's $7FFF, outside the item bank: the name is left out, the text
+    // goes on after it.
+    QTest::newRow("item pointer past the item bank")
+        << QByteArray("\x02\x40\x96\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+        << QList<int>{0x96, planted::BoxTiles[4]}
+        << QStringLiteral("item $40, whose name pointer $C000 lies outside the item bank");
+    QTest::newRow("item pointer before the item bank")
+        << QByteArray("\x02\x41\x96\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}}
+        << QList<int>{0x96, planted::BoxTiles[4]}
+        << QStringLiteral("item $41, whose name pointer $7FFF lies outside the item bank");
+    // Item $42's name is the bank's last two bytes, $9F and a $02 with no item after it: the name ends.
+    QTest::newRow("$02 at the item bank's last byte")
+        << QByteArray("\x02\x42\x96\x00", 4) << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}}
+        << QList<int>{0x9F, 0x96, planted::BoxTiles[4]} << QString();
 }
 
 void tst_PartyScreen::textCodes()
@@ -320,6 +345,14 @@ void tst_PartyScreen::textCodes()
     item(0x24, {0x9C, 0x02, 0x25, 0x00});
     item(0x25, {0x9D, 0x00});
     item(0x30, {0x9E, 0x02, 0x30, 0x00});
+    auto pointTo = [&](int id, int cpu) {
+        rom[at::ItemPointers + std::size_t(2 * id)] = std::uint8_t(cpu & 0xFF);
+        rom[at::ItemPointers + std::size_t(2 * id + 1)] = std::uint8_t(cpu >> 8);
+    };
+    pointTo(0x40, 0xC000);
+    pointTo(0x41, 0x7FFF);
+    pointTo(0x42, 0xBFFE);
+    rom.put(0x2C00E, {0x9F, 0x02}); // $BFFE-$BFFF of bank 0x0A
     // Character 1's name at (3, 4), inside its box (1..8, 2..9), below its title.
     rom.field(0, NameX) = 3;
     rom.field(0, NameX + 1) = 4;
@@ -340,22 +373,26 @@ void tst_PartyScreen::textCodes()
 void tst_PartyScreen::spritePixels_data()
 {
     QTest::addColumn<int>("attribute");
-    QTest::newRow("palette 1") << 0x01;
-    QTest::newRow("palette 3, flipped horizontally") << 0x43;
-    QTest::newRow("palette 2, flipped vertically") << 0x82;
-    QTest::newRow("behind the background") << 0x21;
+    QTest::addColumn<int>("sy");
+    QTest::newRow("palette 1") << 0x01 << 130;
+    QTest::newRow("palette 3, flipped horizontally") << 0x43 << 130;
+    QTest::newRow("palette 2, flipped vertically") << 0x82 << 130;
+    QTest::newRow("behind the background") << 0x21 << 130;
+    QTest::newRow("palette 1, at an odd Y") << 0x01 << 131;
+    QTest::newRow("palette 2, flipped vertically, at an odd Y") << 0x82 << 133;
 }
 
 void tst_PartyScreen::spritePixels()
 {
     QFETCH(int, attribute);
+    QFETCH(int, sy);
     Rom rom = makeSyntheticRom();
     clearStage(rom);
     // Character 3, class 2, over its box's fill tiles (box at 1..8, 15..22).
     rom.field(2, 0) = 2;
     rom.field(2, BoxX + 1) = 15;
     rom[at::ClassPalettes + 2] = std::uint8_t(attribute);
-    const int sx = 21, sy = 130;
+    const int sx = 21;
     rom.field(2, SpriteX) = sx;
     rom.field(2, SpriteX + 1) = sy;
     const PreviewFrame frame = draw(rom);
@@ -687,7 +724,8 @@ void tst_PartyScreen::objectAtPixel_data()
     QTest::addColumn<int>("attribute"); // of class 0's sprite
     QTest::addColumn<int>("pairTile");  // the first tile of pair $1D, drawn by character 1's name
     QTest::addColumn<QPoint>("pixel");
-    QTest::addColumn<int>("object"); // -1 for none
+    QTest::addColumn<int>("object");       // -1 for none
+    QTest::addColumn<bool>("boxOfTile00"); // every piece of the boxes tile $00, planted in the test's pattern
     const int sprite = ScreenObject::of(ObjectGroup::Sprite, 0).index();
     const int cursor = ScreenObject::of(ObjectGroup::Cursor, 0).index();
     const int box = ScreenObject::of(ObjectGroup::Box, 0).index();
@@ -695,26 +733,29 @@ void tst_PartyScreen::objectAtPixel_data()
     // Character 1 (the synthetic table): box at tiles 1-8 x 2-9, title at (2, 3), name at (3, 8), sprite
     // at (40, 40) and cursor at (24, 40), both one line lower on the screen. Sprite tile 0 has pixel value
     // ((x + 3y) >> 1) & 3; the box's fill, tile $E5, ((1603 + x + 3y) >> 1) & 3.
-    QTest::newRow("sprite's opaque pixel over the box") << 0x01 << 0 << QPoint(44, 41) << sprite;
+    QTest::newRow("sprite's opaque pixel over the box") << 0x01 << 0 << QPoint(44, 41) << sprite << false;
     QTest::newRow("sprite's transparent pixel: the box's fill under it")
-        << 0x01 << 0 << QPoint(40, 41) << box;
+        << 0x01 << 0 << QPoint(40, 41) << box << false;
     QTest::newRow("sprite behind the box's fill where the fill has colour")
-        << 0x21 << 0 << QPoint(44, 41) << box;
+        << 0x21 << 0 << QPoint(44, 41) << box << false;
     QTest::newRow("sprite behind the box's fill where the fill is colour 0")
-        << 0x21 << 0 << QPoint(42, 41) << sprite;
+        << 0x21 << 0 << QPoint(42, 41) << sprite << false;
     // Cursor tile $E0: (1568 + x + 3y) >> 1.
-    QTest::newRow("cursor") << 0x01 << 0 << QPoint(26, 41) << cursor;
+    QTest::newRow("cursor") << 0x01 << 0 << QPoint(26, 41) << cursor << false;
     QTest::newRow("cursor's transparent pixel: the box's fill under it")
-        << 0x01 << 0 << QPoint(24, 41) << box;
+        << 0x01 << 0 << QPoint(24, 41) << box << false;
     // Tile $90 at (2, 3): (1008 + x + 3y) >> 1.
-    QTest::newRow("title over its box") << 0x01 << 0 << QPoint(18, 24) << title;
-    QTest::newRow("title's colour 0: the backdrop shows") << 0x01 << 0 << QPoint(16, 24) << -1;
+    QTest::newRow("title over its box") << 0x01 << 0 << QPoint(18, 24) << title << false;
+    QTest::newRow("title's colour 0: the backdrop shows") << 0x01 << 0 << QPoint(16, 24) << -1 << false;
     // Tile $E1 at (1, 2): (1575 + x + 3y) >> 1.
-    QTest::newRow("box's corner") << 0x01 << 0 << QPoint(8, 16) << box;
-    QTest::newRow("box's margin, colour 0") << 0x01 << 0 << QPoint(9, 16) << -1;
-    QTest::newRow("backdrop") << 0x01 << 0 << QPoint(125, 120) << -1;
-    QTest::newRow("a tile the game cannot know, hatched") << 0x01 << 0x20 << QPoint(25, 65) << -1;
-    QTest::newRow("outside the screen") << 0x01 << 0 << QPoint(256, 10) << -1;
+    QTest::newRow("box's corner") << 0x01 << 0 << QPoint(8, 16) << box << false;
+    QTest::newRow("box's margin, colour 0") << 0x01 << 0 << QPoint(9, 16) << -1 << false;
+    QTest::newRow("backdrop") << 0x01 << 0 << QPoint(125, 120) << -1 << false;
+    QTest::newRow("a tile the game cannot know, hatched") << 0x01 << 0x20 << QPoint(25, 65) << -1 << false;
+    QTest::newRow("outside the screen") << 0x01 << 0 << QPoint(256, 10) << -1 << false;
+    // Tile $00 at (1, 2): (x + 3y) >> 1.
+    QTest::newRow("box of tile $00, where it has colour") << 0x01 << 0 << QPoint(10, 16) << box << true;
+    QTest::newRow("box of tile $00, its colour 0") << 0x01 << 0 << QPoint(8, 16) << -1 << true;
 }
 
 void tst_PartyScreen::objectAtPixel()
@@ -723,8 +764,14 @@ void tst_PartyScreen::objectAtPixel()
     QFETCH(int, pairTile);
     QFETCH(QPoint, pixel);
     QFETCH(int, object);
+    QFETCH(bool, boxOfTile00);
     Rom rom = makeSyntheticRom();
     rom[at::ClassPalettes] = std::uint8_t(attribute);
+    if (boxOfTile00) {
+        rom.plantTile(Rom::bgTile(0x00), 0x00);
+        for (std::size_t piece : at::BoxTiles)
+            rom[piece] = 0x00;
+    }
     if (pairTile != 0) {
         rom[at::PairFirst + 3] = std::uint8_t(pairTile);
         rom.field(0, 2) = 0x1D;
@@ -950,6 +997,195 @@ void tst_PartyScreen::videoMemoryEdges()
         QVERIFY2(line.rfind("Name field", 0) != 0 || line == warning.toStdString(), line.c_str());
     if (!again)
         QVERIFY2(hasWarning(frame, warning.toStdString()), qPrintable(warningsText(frame)));
+}
+
+// The outline of each kind of object at the screen's edges: a sprite's squares one line lower than its Y,
+// only the rows above line 240 and those whose Y wraps past $FF to the top; the cells a box, a title or a
+// name wrote. Each row moves one object of character 1 (pairs of field offset and value), its cursor shown.
+void tst_PartyScreen::outlineOfEachObject_data()
+{
+    QTest::addColumn<QList<int>>("edits");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QRect>("area"); // null for none
+    const int sprite = int(ObjectGroup::Sprite), cursor = int(ObjectGroup::Cursor);
+    const int box = int(ObjectGroup::Box), title = int(ObjectGroup::ClassTitle);
+    const int name = int(ObjectGroup::NameField);
+    auto area = [](int left, int top, int right, int bottom) {
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    // The synthetic table's character 1: sprite at (40, 40), cursor at (24, 40), box at tiles (1, 2),
+    // title at (2, 3), name at (3, 8).
+    QTest::newRow("sprite where the table puts it") << QList<int>{} << sprite << area(40, 41, 55, 64);
+    QTest::newRow("sprite at the top left")
+        << QList<int>{SpriteX, 0, SpriteX + 1, 0} << sprite << area(0, 1, 15, 24);
+    QTest::newRow("sprite at the right edge") << QList<int>{SpriteX, 240} << sprite << area(240, 41, 255, 64);
+    // Rows at Y $E0 and $E8 (lines 225-240) and $F0, which is off the screen.
+    QTest::newRow("sprite at the bottom")
+        << QList<int>{SpriteX + 1, 0xE0} << sprite << area(40, 225, 55, 239);
+    // Rows at $F0 and $F8, off the screen, and $00, lines 1-8.
+    QTest::newRow("sprite whose last row wraps to the top")
+        << QList<int>{SpriteX + 1, 0xF0} << sprite << area(40, 1, 55, 8);
+    QTest::newRow("sprite off the screen") << QList<int>{SpriteX + 1, 0xEF} << sprite << QRect();
+    QTest::newRow("cursor where the table puts it") << QList<int>{} << cursor << area(24, 41, 39, 56);
+    QTest::newRow("cursor at the top right")
+        << QList<int>{CursorX, 240, CursorX + 1, 0} << cursor << area(240, 1, 255, 16);
+    QTest::newRow("cursor at the bottom")
+        << QList<int>{CursorX + 1, 0xE8} << cursor << area(24, 233, 39, 239);
+    QTest::newRow("box where the table puts it") << QList<int>{} << box << area(8, 16, 71, 79);
+    QTest::newRow("box at the top left") << QList<int>{BoxX, 0, BoxX + 1, 0} << box << area(0, 0, 63, 63);
+    QTest::newRow("box at the bottom right")
+        << QList<int>{BoxX, 24, BoxX + 1, 22} << box << area(192, 176, 255, 239);
+    QTest::newRow("title where the table puts it") << QList<int>{} << title << area(16, 24, 31, 31);
+    QTest::newRow("title at the top left")
+        << QList<int>{TitleX, 0, TitleX + 1, 0} << title << area(0, 0, 15, 7);
+    QTest::newRow("title at the bottom right")
+        << QList<int>{TitleX, 30, TitleX + 1, 29} << title << area(240, 232, 255, 239);
+    QTest::newRow("name in the top row")
+        << QList<int>{NameX, 20, NameX + 1, 0} << name << area(160, 0, 191, 7);
+}
+
+void tst_PartyScreen::outlineOfEachObject()
+{
+    QFETCH(QList<int>, edits);
+    QFETCH(int, group);
+    QFETCH(QRect, area);
+    Rom rom = makeSyntheticRom();
+    for (qsizetype i = 0; i + 1 < edits.size(); i += 2)
+        rom.field(0, edits[i]) = std::uint8_t(edits[i + 1]);
+    const PreviewFrame frame = draw(rom, 0);
+    const std::optional<PreviewFrame::Area> found =
+        frame.objectArea(ScreenObject::of(ObjectGroup(group), 0).index());
+    QCOMPARE(found.has_value(), !area.isNull());
+    if (found)
+        QCOMPARE(QRect(QPoint(found->left, found->top), QPoint(found->right, found->bottom)), area);
+}
+
+// The palette of a pixel (what the view names under the pointer) from its byte of the colour table, one a
+// 32 x 32 area, two bits a 16 x 16 quarter: upper left in bits 0-1, upper right 2-3, lower left 4-5,
+// lower right 6-7. The bytes differ by column and by row.
+void tst_PartyScreen::backgroundPaletteOfAPixel_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("palette");
+    // $1B: 3, 2, 1, 0 (x 0-31, y 0-31).
+    QTest::newRow("first byte, upper left") << QPoint(0, 0) << 3;
+    QTest::newRow("first byte, upper left's last pixel") << QPoint(15, 15) << 3;
+    QTest::newRow("first byte, upper right") << QPoint(16, 0) << 2;
+    QTest::newRow("first byte, lower left") << QPoint(15, 16) << 1;
+    QTest::newRow("first byte, lower right") << QPoint(31, 31) << 0;
+    // $E4: 0, 1, 2, 3 (x 32-63).
+    QTest::newRow("second byte, upper left") << QPoint(32, 0) << 0;
+    QTest::newRow("second byte, upper right") << QPoint(48, 15) << 1;
+    QTest::newRow("second byte, lower left") << QPoint(47, 16) << 2;
+    QTest::newRow("second byte, lower right") << QPoint(63, 31) << 3;
+    // $39: 1, 2, 3, 0 (x 224-255).
+    QTest::newRow("last byte of the first row, upper left") << QPoint(224, 0) << 1;
+    QTest::newRow("last byte of the first row, upper right") << QPoint(255, 0) << 2;
+    QTest::newRow("last byte of the first row, lower left") << QPoint(224, 31) << 3;
+    // $4E: 2, 3, 0, 1 (y 32-63).
+    QTest::newRow("second row's first byte, upper left") << QPoint(0, 32) << 2;
+    QTest::newRow("second row's first byte, upper right") << QPoint(16, 32) << 3;
+    QTest::newRow("second row's first byte, lower left") << QPoint(0, 48) << 0;
+    QTest::newRow("second row's first byte, lower right") << QPoint(31, 63) << 1;
+    // $08: its upper right 2 (x 240-255, y 224-239), the rest 0; the screen ends halfway down it.
+    QTest::newRow("last byte, upper left") << QPoint(224, 224) << 0;
+    QTest::newRow("last byte, upper right: the last pixel") << QPoint(255, 239) << 2;
+}
+
+void tst_PartyScreen::backgroundPaletteOfAPixel()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(int, palette);
+    PreviewFrame frame;
+    frame.nametable[0x3C0] = 0x1B;
+    frame.nametable[0x3C1] = 0xE4;
+    frame.nametable[0x3C7] = 0x39;
+    frame.nametable[0x3C8] = 0x4E;
+    frame.nametable[0x3FF] = 0x08;
+    QCOMPARE(frame.backgroundPalette(pixel.x(), pixel.y()), palette);
+}
+
+// The warning of undefined colours looks at each cell's own quarter of the colour table: a tile with ink
+// in palette 1 or 2 calls for it, one beside or above such a quarter does not. The colour table is $FF
+// (palette 3) but for one byte; the only tile with ink is $10, at one cell.
+void tst_PartyScreen::undefinedColoursWhereTheColourTableSays_data()
+{
+    QTest::addColumn<QPoint>("cell"); // of the tile with ink; (-1, -1) for none
+    QTest::addColumn<int>("byte");    // of the colour table, 0-63
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("undefined");
+    QTest::newRow("ink in palette 3") << QPoint(4, 0) << 1 << 0xFF << false;
+    // $FD: palette 1 in the upper left quarter.
+    QTest::newRow("ink where its byte says palette 1") << QPoint(4, 0) << 1 << 0xFD << true;
+    QTest::newRow("palette 1 in the byte to the left") << QPoint(4, 0) << 0 << 0xFD << false;
+    QTest::newRow("palette 1 in the byte to the right") << QPoint(3, 0) << 1 << 0xFD << false;
+    // $FB: palette 2 in the upper right quarter (x 48-63 of byte 1).
+    QTest::newRow("ink in an upper right quarter of palette 2") << QPoint(6, 0) << 1 << 0xFB << true;
+    QTest::newRow("palette 1 in the quarter beside it") << QPoint(6, 0) << 1 << 0xFD << false;
+    // $DF: palette 1 in the lower left quarter (y 48-63 of byte 8).
+    QTest::newRow("ink in a lower left quarter of palette 1") << QPoint(0, 6) << 8 << 0xDF << true;
+    QTest::newRow("palette 1 in the byte above") << QPoint(0, 6) << 0 << 0xDF << false;
+    QTest::newRow("palette 1 in the quarter above") << QPoint(0, 2) << 8 << 0xDF << false;
+    // $F7: palette 1 in the upper right quarter of the last byte, where the last cell lies.
+    QTest::newRow("ink in the last cell") << QPoint(31, 29) << 63 << 0xF7 << true;
+    QTest::newRow("ink in palette 0") << QPoint(0, 0) << 0 << 0xFC << false;
+    QTest::newRow("no ink, all palette 1") << QPoint(-1, -1) << 0 << 0x55 << false;
+}
+
+void tst_PartyScreen::undefinedColoursWhereTheColourTableSays()
+{
+    QFETCH(QPoint, cell);
+    QFETCH(int, byte);
+    QFETCH(int, value);
+    QFETCH(bool, undefined);
+    RomGraphics graphics;
+    graphics.bgTileInked[0x10] = true;
+    PreviewFrame frame;
+    std::fill(frame.nametable.begin() + 0x3C0, frame.nametable.begin() + 0x400, std::uint8_t(0xFF));
+    frame.nametable[std::size_t(0x3C0 + byte)] = std::uint8_t(value);
+    if (cell.x() >= 0)
+        frame.nametable[std::size_t(cell.y() * 32 + cell.x())] = 0x10;
+    NametableDrawing::lookAtBackground(graphics, frame);
+    QCOMPARE(frame.usesUndefinedColours, undefined);
+    PreviewWarnings warnings;
+    NametableDrawing::warnOfBackground(graphics, frame, warnings);
+    const std::vector<std::string> lines = warnings.lines();
+    QCOMPARE(std::any_of(lines.begin(), lines.end(),
+                         [](const std::string& line) {
+                             return line.find("background colours the game leaves undefined") !=
+                                    std::string::npos;
+                         }),
+             undefined);
+}
+
+void tst_PartyScreen::classSprite_data()
+{
+    QTest::addColumn<int>("cls");
+    QTest::addColumn<int>("palette");
+    QTest::addRow("a class the screen shows") << 2 << 1;
+    QTest::addRow("a class it becomes, past the screen's sprites") << 9 << 3;
+}
+
+// A class's standing pose for the colours panel: its six tiles two pages a class from the class sprites
+// on, placed as the game places them, in the palette asked for, the backdrop behind.
+void tst_PartyScreen::classSprite()
+{
+    QFETCH(int, cls);
+    QFETCH(int, palette);
+    Rom rom = makeSyntheticRom();
+    const std::size_t pose = 0x25010 + std::size_t(cls) * 0x200;
+    for (int k = 0; k < 6; ++k)
+        rom.plantTile(pose + std::size_t(16 * k), 0x40 + k);
+    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    QVERIFY(source.drawable());
+    const ClassSprite drawn = ClassSprite::draw(source.graphics(), cls, palette);
+    QVERIFY(drawn.inked);
+    for (int y = 0; y < ClassSprite::Height; ++y)
+        for (int x = 0; x < ClassSprite::Width; ++x) {
+            const int value = patternPixel(0x40 + (y / 8) * 2 + x / 8, x % 8, y % 8);
+            QCOMPARE(drawn.pixels[std::size_t(y * ClassSprite::Width + x)],
+                     value == 0 ? planted::SpritePalettes[0] : sprite(palette, value));
+        }
 }
 
 QTEST_APPLESS_MAIN(tst_PartyScreen)

@@ -233,10 +233,13 @@ void tst_PreviewProperties::crowdedLinesStepByStep_data()
     QTest::addColumn<int>("character");
     QTest::addColumn<int>("offset"); // the field stepped: an X or a Y
     QTest::addColumn<int>("delta");
-    QTest::newRow("first sprite right, over the others") << 0 << 10 << 3;
-    QTest::newRow("first sprite down, off the crowded lines") << 0 << 11 << 2;
-    QTest::newRow("last sprite up, onto and off the lines") << 3 << 11 << -3;
-    QTest::newRow("cursor down across the lines") << 1 << 15 << 2;
+    QTest::addColumn<int>("start"); // where the stepped field starts; -1: on the crowded lines
+    QTest::newRow("first sprite right, over the others") << 0 << 10 << 3 << -1;
+    QTest::newRow("first sprite down, off the crowded lines") << 0 << 11 << 2 << -1;
+    QTest::newRow("last sprite up, onto and off the lines") << 3 << 11 << -3 << -1;
+    QTest::newRow("cursor down across the lines") << 1 << 15 << 2 << -1;
+    // Eight a line before the first step: the lines become crowded, and then not again.
+    QTest::newRow("last sprite from above, crowding the lines") << 3 << 11 << 2 << 60;
 }
 
 void tst_PreviewProperties::crowdedLinesStepByStep()
@@ -244,6 +247,7 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
     QFETCH(int, character);
     QFETCH(int, offset);
     QFETCH(int, delta);
+    QFETCH(int, start);
     const Rom rom = makeSyntheticRom();
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
     TableBytes table = source.fileTable();
@@ -253,43 +257,86 @@ void tst_PreviewProperties::crowdedLinesStepByStep()
         table[std::size_t(c * 16 + 14)] = std::uint8_t(36 + 40 * c);
         table[std::size_t(c * 16 + 15)] = 104;
     }
+    if (start >= 0)
+        table[std::size_t(character * 16 + offset)] = std::uint8_t(start);
     const int cursor = 1;
     PartyScreenRenderer stepped(source.graphics());
     const PreviewFrame& frame = stepped.render(table, cursor);
-    QVERIFY(std::any_of(frame.warnings.begin(), frame.warnings.end(),
-                        [](const std::string& w) { return w.rfind("more than 8 sprites", 0) == 0; }));
+    auto crowded = [&frame] {
+        return std::any_of(frame.warnings.begin(), frame.warnings.end(),
+                           [](const std::string& w) { return w.rfind("more than 8 sprites", 0) == 0; });
+    };
+    QCOMPARE(crowded(), start < 0);
+    bool everCrowded = false;
     for (int step = 0; step < 40; ++step) {
         std::uint8_t& field = table[std::size_t(character * 16 + offset)];
         field = std::uint8_t(field + delta);
         stepped.update(table, cursor);
         const QString difference = differenceFromWhole(frame, source.graphics(), table, cursor);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
+        everCrowded = everCrowded || crowded();
     }
+    QVERIFY(everCrowded);
 }
 
 // Steps whose effect lies where a drawing of only what changed can miss it, each compared with the screen
-// drawn whole: a name stepped into the first colour byte (cell $3C0, x 0-31 and y 0-31 change palette) and
-// out again; the cursor on lines where the four class sprites fill the eight places, shown again when a
-// sprite steps off and dropped when it steps back.
+// drawn whole, from the first drawing on, which the view makes as a step too: a name stepped into the
+// colour table (its cells $3C0 on are colour bytes, each the palettes of a 32 x 32 area) and out again;
+// the cursor on lines where the four class sprites fill the eight places, shown again when a sprite steps
+// off and dropped when it steps back; sprites at the right edge and on the last lines; boxes moved over a
+// fill of tile $00.
 void tst_PreviewProperties::stepsAtEdges_data()
 {
     QTest::addColumn<QList<int>>("setup");  // pairs of table offset and value
     QTest::addColumn<int>("offset");        // the table offset stepped
     QTest::addColumn<QList<int>>("values"); // through these values
     QTest::addColumn<int>("cursor");
+    QTest::addColumn<QList<int>>("rom"); // pairs of file offset and value
+    QTest::addColumn<bool>("inkedFill"); // the fill tile planted in the test's pattern, so that every
+                                         // area shows its palette
     // Character 1's name, tile $FD, at column 0; its box at (0, 0) so that the area has colours.
     const QList<int> name = {6, 0, 7, 29, 2, 0xFD, 3, 0x00, 12, 0, 13, 0};
-    QTest::newRow("name into the first colour byte and out") << name << 7 << QList<int>{30, 29, 30, 29} << 0;
+    QTest::newRow("name into the first colour byte and out")
+        << name << 7 << QList<int>{30, 29, 30, 29} << 0 << QList<int>{} << false;
     QList<int> crowded;
     for (int c = 0; c < 4; ++c)
         crowded << c * 16 + 10 << 20 + 40 * c << c * 16 + 11 << 100;
     crowded << 14 << 200 << 15 << 104; // character 1's cursor at x 200, lines 105-120
     QTest::newRow("the fourth sprite off the cursor's lines and back")
-        << crowded << 3 * 16 + 11 << QList<int>{130, 100, 130, 100} << 0;
+        << crowded << 3 * 16 + 11 << QList<int>{130, 100, 130, 100} << 0 << QList<int>{} << false;
     QTest::newRow("the first sprite off the cursor's lines and back")
-        << crowded << 11 << QList<int>{130, 100, 130, 100} << 0;
+        << crowded << 11 << QList<int>{130, 100, 130, 100} << 0 << QList<int>{} << false;
     QTest::newRow("the cursor onto the crowded lines and off")
-        << crowded << 15 << QList<int>{150, 104, 150, 104} << 0;
+        << crowded << 15 << QList<int>{150, 104, 150, 104} << 0 << QList<int>{} << false;
+    // Tile $80 as a colour byte, 10 00 00 00: every quarter of its area changes palette.
+    const QList<int> colourName = {2, 0x80, 3, 0x00};
+    QTest::newRow("name along the colour table's first row")
+        << (QList<int>{6, 0, 7, 30} + colourName) << 6 << QList<int>{1, 4, 7, 8, 20, 31, 3} << 0
+        << QList<int>{} << true;
+    QTest::newRow("name from the colour table's first row to its second and out")
+        << (QList<int>{6, 12, 7, 29} + colourName) << 7 << QList<int>{30, 31, 30, 29, 31, 29} << 0
+        << QList<int>{} << true;
+    // The sprite's right column wraps to x 0-7 from x 248 on.
+    QTest::newRow("sprite to the right edge and back")
+        << QList<int>{10, 240, 11, 100} << 10 << QList<int>{247, 248, 249, 250, 252, 255, 249, 240} << 0
+        << QList<int>{} << false;
+    QTest::newRow("sprite behind the background to the right edge and back")
+        << QList<int>{10, 240, 11, 100} << 10 << QList<int>{249, 250, 255, 248} << 0
+        << QList<int>{int(at::ClassPalettes), 0x21} << true;
+    QTest::newRow("cursor to the right edge and back")
+        << QList<int>{14, 240, 15, 150} << 14 << QList<int>{249, 253, 255, 250, 241} << 0 << QList<int>{}
+        << false;
+    QTest::newRow("sprite onto the last lines and past them")
+        << QList<int>{10, 100} << 11 << QList<int>{0xE0, 0xE7, 0xE8, 0xEE, 0xEF, 0xF0, 0xF8, 0xE9, 0xD0} << 0
+        << QList<int>{} << false;
+    QTest::newRow("cursor onto the last lines and past them")
+        << QList<int>{} << 15 << QList<int>{0xE6, 0xE7, 0xEF, 0xF8, 0xE7} << 0 << QList<int>{} << false;
+    QTest::newRow("box over a fill of tile $00")
+        << QList<int>{} << 12 << QList<int>{5, 0, 1} << 0 << QList<int>{int(at::FillTile), 0x00} << true;
+    // Tile $00 and colour bytes $00 are what a frame holds before its first drawing.
+    QTest::newRow("box over a fill of tile $00 in palette 0")
+        << QList<int>{} << 12 << QList<int>{5, 0, 1} << 0
+        << QList<int>{int(at::FillTile), 0x00, int(at::AttributeFill), 0x00} << true;
 }
 
 void tst_PreviewProperties::stepsAtEdges()
@@ -298,13 +345,23 @@ void tst_PreviewProperties::stepsAtEdges()
     QFETCH(int, offset);
     QFETCH(QList<int>, values);
     QFETCH(int, cursor);
-    const Rom rom = makeSyntheticRom();
-    const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
+    QFETCH(QList<int>, rom);
+    QFETCH(bool, inkedFill);
+    Rom made = makeSyntheticRom();
+    for (qsizetype i = 0; i + 1 < rom.size(); i += 2)
+        made[std::size_t(rom[i])] = std::uint8_t(rom[i + 1]);
+    if (inkedFill)
+        made.plantTile(Rom::bgTile(made[at::FillTile]), made[at::FillTile]);
+    const PreviewSource source = PreviewSource::fromBytes(made.bytes);
+    QVERIFY2(source.drawable(), source.message().c_str());
     TableBytes table = source.fileTable();
     for (qsizetype i = 0; i + 1 < setup.size(); i += 2)
         table[std::size_t(setup[i])] = std::uint8_t(setup[i + 1]);
     PartyScreenRenderer stepped(source.graphics());
-    const PreviewFrame& frame = stepped.render(table, cursor);
+    stepped.update(table, cursor);
+    const PreviewFrame& frame = stepped.frame();
+    const QString first = differenceFromWhole(frame, source.graphics(), table, cursor);
+    QVERIFY2(first.isEmpty(), qPrintable(QStringLiteral("first drawing: %1").arg(first)));
     for (const int value : values) {
         table[std::size_t(offset)] = std::uint8_t(value);
         stepped.update(table, cursor);

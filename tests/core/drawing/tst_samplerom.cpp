@@ -1,10 +1,12 @@
 // The sample ROM the build makes is drawn by the preview: recognised by its anchors, with the project's
 // own class names, figures and hand on the screen and nothing the game would do differently.
+#include "ClassSprite.h"
 #include "LoadedRom.h"
 #include "NameAlphabet.h"
 #include "NameEncoding.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewSource.h"
+#include "RomColours.h"
 
 #include <QTest>
 
@@ -17,6 +19,7 @@ class tst_SampleRom : public QObject
 private Q_SLOTS:
     void drawnWithoutWarnings();
     void namesTypedInItsLetters();
+    void coloursFoundAndEveryClassDrawn();
 };
 
 void tst_SampleRom::drawnWithoutWarnings()
@@ -58,6 +61,24 @@ void tst_SampleRom::namesTypedInItsLetters()
     for (char32_t key = U'A'; key <= U'Z'; ++key)
         QVERIFY(encoding.accepts(*NameEncoding::codeOfKey(key)));
     QVERIFY(!alphabet.titleLine().empty());
+}
+
+// Its colours are found where its code reads them, in step in both tables, and each of the twelve classes
+// has a figure for the colours panel.
+void tst_SampleRom::coloursFoundAndEveryClassDrawn()
+{
+    LoadedRom loaded;
+    const LayoutResult read = LoadedRom::read(CORVANE_SAMPLE_ROM, loaded);
+    QVERIFY2(read, read.error().c_str());
+    RomColours colours;
+    const LayoutResult found = RomColours::read(loaded.program(), colours);
+    QVERIFY2(found, found.error().c_str());
+    for (int c = 0; c < ColourSlot::ClassCount; ++c)
+        QCOMPARE(colours.value(ColourSlot::battlePalette(c)), colours.value(ColourSlot::classPalette(c)));
+    const PreviewSource source = PreviewSource::fromRom(loaded);
+    QVERIFY(source.drawable());
+    for (int c = 0; c < ColourSlot::ClassCount; ++c)
+        QVERIFY2(ClassSprite::draw(source.graphics(), c, 0).inked, qPrintable(QString::number(c)));
 }
 
 QTEST_APPLESS_MAIN(tst_SampleRom)

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <map>
+
 using namespace corvane;
 using namespace synthetic;
 
@@ -52,6 +54,62 @@ NameEncoding ownEncoding()
     return NameEncoding(alphabet);
 }
 
+// A font of the test's own for the picture worked out by hand: each inked tile is four bands of two lines,
+// one pixel value a band ("2001": the top two lines value 2, the bottom two value 1), so that a tile a line
+// off, another tile, or another piece of a box shows. Every other tile is blank.
+struct BandTile
+{
+    int tile;
+    const char* bands;
+};
+
+constexpr BandTile BackgroundFont[] = {
+    {0xC8, "1111"},                                 // the screen's fill
+    {0xD0, "1230"}, {0xD1, "1000"}, {0xD2, "0321"}, // the boxes: top left, top, top right,
+    {0xD3, "2002"}, {0xD4, "0030"}, {0xD5, "3003"}, // left, fill, right,
+    {0xD6, "0123"}, {0xD7, "0001"}, {0xD8, "3210"}, // bottom left, bottom, bottom right
+    {0xE0, "2001"}, {0xE1, "2011"}, {0xE2, "2021"}, {0xE3, "2031"}, {0xE4, "2101"}, {0xE5, "2111"},
+    {0xE6, "2121"}, {0xE7, "2131"}, {0xE8, "2201"}, {0xE9, "2211"}, {0x8A, "3131"},
+};
+// The hand's four sprite tiles, $40-$43; the last has a transparent band.
+constexpr BandTile SpriteFont[] = {{0x40, "1231"}, {0x41, "3212"}, {0x42, "2113"}, {0x43, "1303"}};
+
+void plantBands(RomGraphics& g, int base, const BandTile& t)
+{
+    for (int y = 0; y < 8; ++y) {
+        const int value = t.bands[y / 2] - '0';
+        g.chr[std::size_t(base + 16 * t.tile + y)] = value & 1 ? 0xFF : 0x00;
+        g.chr[std::size_t(base + 16 * t.tile + 8 + y)] = value & 2 ? 0xFF : 0x00;
+    }
+}
+
+// Palette RAM entry i holds colour $20 + i: every entry tells which it is.
+RomGraphics handMadeGraphics()
+{
+    RomGraphics g;
+    for (const BandTile& t : BackgroundFont)
+        plantBands(g, 0x0000, t);
+    for (const BandTile& t : SpriteFont)
+        plantBands(g, 0x1000, t);
+    for (std::size_t i = 0; i < g.palette.size(); ++i)
+        g.palette[i] = std::uint8_t(0x20 + i);
+    g.fillTile = 0xC8;
+    g.attributeFill = 0xFF;
+    g.boxTiles = {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8};
+    // Upper left, lower left, upper right, lower right: tile offset and attribute (palette 0 to 3).
+    g.cursorBase = 0x40;
+    g.cursorTable = {0x00, 0x00, 0x02, 0x01, 0x01, 0x02, 0x03, 0x03};
+    return g;
+}
+
+int bandValue(const BandTile* font, std::size_t count, int tile, int y)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (font[i].tile == tile)
+            return font[i].bands[y / 2] - '0';
+    return 0;
+}
+
 } // namespace
 
 class tst_NameAlphabet : public QObject
@@ -72,6 +130,8 @@ private Q_SLOTS:
     void typed();
     void picked();
     void pictureAsTheGameDrawsIt();
+    void pictureWorkedOutByHand_data();
+    void pictureWorkedOutByHand();
 };
 
 void tst_NameAlphabet::readsTheLettersWhereTheCodePoints()
@@ -432,6 +492,110 @@ void tst_NameAlphabet::pictureAsTheGameDrawsIt()
             QVERIFY(bare.pixel(cx + x, cy + y) != picture.pixel(cx + x, cy + y));
         }
     QVERIFY(drawn > 0);
+}
+
+// The two boxes, the letters, the name, the title line and the hand, drawn from the hand-made font above and
+// compared pixel by pixel with the screen worked out here cell by cell. The ROM's title line is
+// E5 14 E6 E7: $14 is a line break, so E6 and E7 land on the large box's bottom row, as in the game.
+void tst_NameAlphabet::pictureWorkedOutByHand_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QPoint>("hand"); // its top left pixel in the picture
+    // Sprites at (16 x column + 32, 16 x row + 80), one line lower on the screen: (80, 113) less the
+    // picture's (32, 16).
+    QTest::newRow("hand at row 3, column 4") << 2 << 3 << QPoint(48, 97);
+    // (176, 177) on the screen.
+    QTest::newRow("hand at the last letter") << 6 << 9 << QPoint(144, 161);
+    QTest::newRow("no hand") << -1 << 0 << QPoint(-1, -1);
+}
+
+void tst_NameAlphabet::pictureWorkedOutByHand()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QPoint, hand);
+    Rom rom = makeSyntheticRomWithNameInput();
+    rom[bank0E(AlphabetCpu) + 142] = 0x14; // the title line's second byte, after 140 letter bytes and $01
+    NameAlphabet alphabet;
+    const LayoutResult read = NameAlphabet::read(rom.bytes, alphabet);
+    QVERIFY2(read, read.error().c_str());
+    QVERIFY(alphabet.titleLine() == std::vector<std::uint8_t>({0xE5, 0x14, 0xE6, 0xE7}));
+    const RomGraphics graphics = handMadeGraphics();
+    const NameInputPicture picture =
+        NameInputPicture::draw(graphics, alphabet, nameOf("E08AFFFF"), row, column);
+    QCOMPARE(int(picture.pixels.size()), NameInputPicture::Width * NameInputPicture::Height);
+
+    // Screen rows 2 to 27, columns 4 to 26. '#' the screen's fill; a b c / d - f / g h i the pieces of a
+    // box; '0'-'9' the letters $E0-$E9 (the alphabet's third row); 'N' $8A; '.' a blank tile (the blank
+    // between letters, and the letters this font leaves blank).
+    const char* const cells[] = {
+        "#########abbbbc########", // 2: the name's box, columns 13-18, rows 2-5
+        "#########d----f########", //
+        "#########d0N..f########", // 4: the name E0 8A FF FF from column 14
+        "#########ghhhhi########", //
+        "#######################", //
+        "#######################", //
+        "abbbbbbbbbbbbbbbbbbbbbc", // 8: the letters' box, columns 4-26, rows 8-27
+        "d---------------------f", //
+        "d-...................-f", // 10: a letter every other column from 6
+        "d---------------------f", //
+        "d-...................-f", //
+        "d---------------------f", //
+        "d-0.1.2.3.4.5.6.7.8.9-f", // 14
+        "d---------------------f", //
+        "d-...................-f", //
+        "d---------------------f", //
+        "d-...................-f", //
+        "d---------------------f", //
+        "d-N..................-f", // 20: $8A begins the sixth row
+        "d---------------------f", //
+        "d-...................-f", //
+        "d---------------------f", //
+        "d---------------------f", //
+        "d---------------------f", //
+        "d-5-------------------f", // 26: the title line two rows under the last letters
+        "gh67hhhhhhhhhhhhhhhhhhi", // 27: after $14, one row lower at column 6
+    };
+    const std::map<char, int> tiles = {{'#', 0xC8}, {'a', 0xD0}, {'b', 0xD1}, {'c', 0xD2},
+                                       {'d', 0xD3}, {'-', 0xD4}, {'f', 0xD5}, {'g', 0xD6},
+                                       {'h', 0xD7}, {'i', 0xD8}, {'N', 0x8A}, {'.', 0xFF}};
+    std::vector<std::uint8_t> expected(picture.pixels.size());
+    for (int y = 0; y < NameInputPicture::Height; ++y)
+        for (int x = 0; x < NameInputPicture::Width; ++x) {
+            const char cell = cells[y / 8][x / 8];
+            const int tile = cell >= '0' && cell <= '9' ? 0xE0 + (cell - '0') : tiles.at(cell);
+            const int value = bandValue(BackgroundFont, std::size(BackgroundFont), tile, y % 8);
+            // Palette 0 above screen row 8, the colour table's fill ($FF: palette 3) from there on.
+            const int palette = y / 8 + 2 < 8 ? 0 : 3;
+            expected[std::size_t(y * NameInputPicture::Width + x)] =
+                std::uint8_t(value == 0 ? 0x20 : 0x20 + 4 * palette + value);
+        }
+    if (hand.x() >= 0) {
+        // Tile, palette and place of each quarter.
+        const struct
+        {
+            int tile, palette, dx, dy;
+        } quarters[] = {{0x40, 0, 0, 0}, {0x42, 1, 0, 8}, {0x41, 2, 8, 0}, {0x43, 3, 8, 8}};
+        for (const auto& q : quarters)
+            for (int y = 0; y < 8; ++y) {
+                const int value = bandValue(SpriteFont, std::size(SpriteFont), q.tile, y);
+                for (int x = 0; value != 0 && x < 8; ++x)
+                    expected[std::size_t((hand.y() + q.dy + y) * NameInputPicture::Width + hand.x() + q.dx +
+                                         x)] = std::uint8_t(0x30 + 4 * q.palette + value);
+            }
+    }
+    for (int y = 0; y < NameInputPicture::Height; ++y)
+        for (int x = 0; x < NameInputPicture::Width; ++x)
+            QVERIFY2(picture.pixel(x, y) == expected[std::size_t(y * NameInputPicture::Width + x)],
+                     qPrintable(QStringLiteral("pixel %1,%2 (cell %3,%4 of the screen): $%5, not $%6")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg((x + NameInputPicture::Left) / 8)
+                                    .arg((y + NameInputPicture::Top) / 8)
+                                    .arg(picture.pixel(x, y), 2, 16, QLatin1Char('0'))
+                                    .arg(expected[std::size_t(y * NameInputPicture::Width + x)], 2, 16,
+                                         QLatin1Char('0'))));
 }
 
 QTEST_MAIN(tst_NameAlphabet)

@@ -142,7 +142,8 @@ void tst_RomRecognition::headerRefusals()
     QFETCH(QString, reason);
     Rom rom = makeSyntheticRom();
     rom[std::size_t(offset)] = std::uint8_t(value);
-    rom.bytes.resize(std::size_t(length));
+    // Exactly as long as the file, so that a read past its end is one past the block the sanitizer sees.
+    rom.bytes = std::vector<std::uint8_t>(rom.bytes.begin(), rom.bytes.begin() + length);
     const RomRecognition result = RomRecognition::recognise(rom.bytes);
     QCOMPARE(result.verdict(), RomRecognition::Verdict::Refused);
     const QString message = QString::fromStdString(result.message());
@@ -304,6 +305,13 @@ void tst_RomRecognition::unfollowablePointersRefused_data()
         << QStringLiteral("the second table of text pairs from $FFA1");
     QTest::newRow("first pair table one byte past the end")
         << 0x3DE7B << QByteArray("\xA1\xFF", 2) << QStringLiteral("the first table of text pairs from $FFA1");
+    // The code names the table of items $80-$FF; the one of items $00-$7F lies the page before it.
+    QTest::newRow("item name pointers before the item bank")
+        << 0x3E024 << QByteArray("\xF0\x80", 2) << QStringLiteral("the item names' pointers from $80F0");
+    QTest::newRow("item name pointers running past the item bank")
+        << 0x3E024 << QByteArray("\x01\xBF", 2) << QStringLiteral("the item names' pointers from $BF01");
+    QTest::newRow("item name pointers in the fixed bank")
+        << 0x3E024 << QByteArray("\x00\xC1", 2) << QStringLiteral("the item names' pointers from $C100");
 }
 
 void tst_RomRecognition::unfollowablePointersRefused()
@@ -327,10 +335,19 @@ void tst_RomRecognition::movedTablesFollowed()
     rom.put(0x3EBAC, {0x00, 0xFE}); // sprite palettes at $FE00, file 0x3FE10
     for (std::size_t i = 0; i < 16; ++i)
         rom[0x3FE10 + i] = std::uint8_t(0x30 + i);
+    rom[0x3FE20] = 0x2D; // the byte after the table, which no palette entry takes
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
     QVERIFY(source.drawable());
-    QCOMPARE(source.graphics().palette[0], std::uint8_t(0x30)); // the backdrop
-    QCOMPARE(source.graphics().palette[0x11], std::uint8_t(0x31));
+    const RomGraphics& g = source.graphics();
+    QCOMPARE(g.palette[0], std::uint8_t(0x30)); // the backdrop
+    QCOMPARE(g.palette[0x11], std::uint8_t(0x31));
+    // Entries $10-$1F the table's (the first of each palette written to its mirror below $10); only
+    // colours 1-3 of background palettes 1 and 2 unknown.
+    for (std::size_t i = 0; i < 32; ++i) {
+        QVERIFY2(g.paletteUnknown[i] == (i > 4 && i < 12 && i != 8), qPrintable(QString::number(i)));
+        if (i >= 0x11 && (i & 3) != 0)
+            QCOMPARE(g.palette[i], std::uint8_t(0x30 + i - 0x10));
+    }
 }
 
 // A table whose last byte is the last of the bank it is read through is followed, and its last byte read.
@@ -340,7 +357,7 @@ void tst_RomRecognition::tablesEndingAtABanksEnd_data()
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<int>("lastByte"); // the file offset of the table's last byte
     QTest::addColumn<int>("table");    // which: 0 sprite palettes, 1 and 2 the pair tables, 3 the class
-                                       // palettes, 4 the cursor table
+                                       // palettes, 4 the cursor table, 5 the item names' pointers
     QTest::newRow("sprite palettes at $FFF0") << 0x3EBAC << QByteArray("\xF0\xFF", 2) << 0x4000F << 0;
     QTest::newRow("first pair table at $FFA0") << 0x3DE7B << QByteArray("\xA0\xFF", 2) << 0x4000F << 1;
     QTest::newRow("second pair table at $FFA0") << 0x3DE81 << QByteArray("\xA0\xFF", 2) << 0x4000F << 2;
@@ -349,6 +366,8 @@ void tst_RomRecognition::tablesEndingAtABanksEnd_data()
     // screen's bank, whose $BFFF is 0x3C00F.
     QTest::newRow("cursor table at $BFF8")
         << 0x3ECA6 << QByteArray("\xF8\x00\x00\xA9\xBF", 5) << 0x3C00F << 4;
+    // Items $80-$FF at $BF00-$BFFF of the item bank, items $00-$7F the page before.
+    QTest::newRow("item name pointers at $BF00") << 0x3E024 << QByteArray("\x00\xBF", 2) << 0x2C00F << 5;
 }
 
 void tst_RomRecognition::tablesEndingAtABanksEnd()
@@ -364,8 +383,9 @@ void tst_RomRecognition::tablesEndingAtABanksEnd()
     const PreviewSource source = PreviewSource::fromBytes(rom.bytes);
     QVERIFY2(source.drawable(), source.message().c_str());
     const RomGraphics& g = source.graphics();
-    const std::uint8_t last[] = {g.palette[0x1F], g.pairFirst.back(), g.pairSecond.back(),
-                                 g.classAttribute.back(), g.cursorTable.back()};
+    const std::uint8_t itemPointersEnd = g.itemBank[std::size_t(g.itemPointersHigh + 0xFF - 0x8000)];
+    const std::uint8_t last[] = {g.palette[0x1F],         g.pairFirst.back(),   g.pairSecond.back(),
+                                 g.classAttribute.back(), g.cursorTable.back(), itemPointersEnd};
     QCOMPARE(last[table], std::uint8_t(0x2D));
 }
 
