@@ -134,8 +134,9 @@ QRect windowOnScreen(const QWidget& window)
 
 bool settled(const QWidget& window)
 {
-    if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return true; // no window manager to wait for
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display())
+        return true; // no X server, no window manager to wait for
     if (!waitForTheWindowManager())
         return false;
     const QRect before = windowOnScreen(window);
