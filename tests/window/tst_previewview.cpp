@@ -4,6 +4,7 @@
 // assistive technology, the view beside the editor on the screen the window is on, and a ROM the preview
 // cannot draw. Synthetic ROMs only (tests/support/SyntheticRom.h).
 #include "ModalAnswer.h"
+#include "WindowFrame.h"
 #include "WindowTestSupport.h"
 
 #include "EditorPanel.h"
@@ -404,17 +405,18 @@ void tst_PreviewView::besideTheEditorOnItsScreen()
         QVERIFY2(!place.intersects(view), qPrintable(control->objectName()));
     }
     const QRect room = m_window->screen()->availableGeometry();
+    const auto where = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
     // The smallest screen the editor is made for is 1024 x 768; on a narrower one (the offscreen
-    // platform's) the window cannot hold the editor and the view side by side at all.
+    // platform's) the window cannot hold the editor and the view side by side at all. The window manager
+    // frames, grows and moves the window in its own time.
     if (room.width() >= 1024)
-        QVERIFY2(room.contains(m_window->frameGeometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
-                                .arg(m_window->frameGeometry().x())
-                                .arg(m_window->frameGeometry().y())
-                                .arg(m_window->frameGeometry().width())
-                                .arg(m_window->frameGeometry().height())
-                                .arg(room.width())
-                                .arg(room.height())));
+        QTRY_VERIFY2(settled(*m_window) && room.contains(frameOnScreen(*m_window)),
+                     qPrintable(QStringLiteral("%1 on %2 (the window %3, asked for %4)")
+                                    .arg(where(frameOnScreen(*m_window)), where(room),
+                                         where(windowOnScreen(*m_window)),
+                                         where(m_window->windowHandle()->geometry()))));
 }
 
 // The view's first zoom is the largest whole one up to 2x at which the window, frame included, fits the
@@ -422,9 +424,10 @@ void tst_PreviewView::besideTheEditorOnItsScreen()
 void tst_PreviewView::firstZoomFitsTheScreen()
 {
     QVERIFY(start());
-    QCoreApplication::processEvents();
+    // The window's size once the window manager has framed and grown it.
+    QTRY_VERIFY(settled(*m_window));
     const QRect room = m_window->screen()->availableGeometry();
-    const QSize window = m_window->frameGeometry().size();
+    const QSize window = frameOnScreen(*m_window).size();
     const int zoom = m_window->preview()->zoom();
     QVERIFY(zoom == 1 || zoom == 2);
     if (zoom > 1)
@@ -438,11 +441,11 @@ void tst_PreviewView::firstZoomFitsTheScreen()
     QCOMPARE(picture()->visibleRegion().boundingRect(), picture()->rect());
     if (zoom == 1) {
         // At 2x the picture would need 256 x 240 pixels more than the screen has beside the editor.
-        const QSize grown = m_window->frameGeometry().size() + QSize(256, 240);
+        const QSize grown = window + QSize(256, 240);
         QVERIFY(grown.width() > room.width() || grown.height() > room.height());
     }
-    qInfo("screen %dx%d: zoom %d, window %dx%d", room.width(), room.height(), zoom,
-          m_window->frameGeometry().width(), m_window->frameGeometry().height());
+    qInfo("screen %dx%d: zoom %d, window %dx%d", room.width(), room.height(), zoom, window.width(),
+          window.height());
 }
 
 void tst_PreviewView::onItsScreenAtEveryZoom_data()
@@ -493,16 +496,17 @@ void tst_PreviewView::onItsScreenAtEveryZoom()
         // The window manager moves the frame when asked to; the smallest screen the editor is made for is
         // 1024 x 768 (the offscreen platform's is narrower).
         if (room.width() >= 1024)
-            QTRY_VERIFY2(room.contains(window->frameGeometry()),
-                         qPrintable(QStringLiteral("zoom %1: %2 on %3")
+            QTRY_VERIFY2(settled(*window) && room.contains(frameOnScreen(*window)),
+                         qPrintable(QStringLiteral("zoom %1: %2 on %3 (the window %4, asked for %5)")
                                         .arg(zoom)
-                                        .arg(where(window->frameGeometry()), where(room))));
+                                        .arg(where(frameOnScreen(*window)), where(room),
+                                             where(windowOnScreen(*window)), where(window->windowHandle()->geometry()))));
         // Docked, it scrolls only once the window has reached the screen's size.
         if (!fits && !floated && room.width() >= 1024)
-            QVERIFY(window->frameGeometry().width() == room.width() ||
-                    window->frameGeometry().height() == room.height());
+            QVERIFY(frameOnScreen(*window).width() == room.width() ||
+                    frameOnScreen(*window).height() == room.height());
         qInfo("screen %dx%d, zoom %d: %s, the picture %s", room.width(), room.height(), zoom,
-              qPrintable(where(window->frameGeometry())), fits ? "whole" : "scrolls");
+              qPrintable(where(frameOnScreen(*window))), fits ? "whole" : "scrolls");
     }
 }
 

@@ -13,17 +13,32 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace corvane {
 
 namespace {
 
-// What the window manager's frame adds to a window. While it reparents the window, Qt can report a frame
-// geometry left from before the window grew, smaller than the window itself: that is no frame yet, not
-// room the window may take.
-QSize frameOf(const QWidget& window)
+// A top-level widget's frame as the window manager has it. QWidget::frameGeometry() keeps the margins it
+// saw at the window's last move or resize, and the window manager may set them later without either.
+// While a window is being framed (a view just floated) the margins Qt works out from the windows'
+// tree can come out below zero for a moment: no frame is thinner than none.
+QMargins frameMarginsOf(const QWidget& window)
 {
-    return (window.frameGeometry().size() - window.geometry().size()).expandedTo(QSize(0, 0));
+    const QWindow* handle = window.windowHandle();
+    if (!handle)
+        return {};
+    const QMargins margins = handle->frameMargins();
+    return {std::max(margins.left(), 0), std::max(margins.top(), 0), std::max(margins.right(), 0),
+            std::max(margins.bottom(), 0)};
+}
+
+QSize sizeOf(const QMargins& margins)
+{
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
 } // namespace
@@ -40,10 +55,15 @@ GameViewDocks::GameViewDocks(QMainWindow& window, GamePreview& preview, NamePane
     // Floated or docked again, the window takes the size that holds what it now shows.
     connect(m_previewDock, &QDockWidget::topLevelChanged, this, [this] { keepOnScreen(); });
     // A larger zoom grows the window (or the floated view) at its right and bottom edges.
-    connect(&m_preview, &GamePreview::zoomChanged, this, [this] { keepOnScreen(); });
+    connect(&m_preview, &GamePreview::zoomChanged, this, [this] {
+        if (!m_fitting)
+            m_zoomFitted = false;
+        keepOnScreen();
+    });
     // The window manager's frame may come only after the view was first shown.
     window.installEventFilter(this);
     m_previewDock->installEventFilter(this);
+    watchWindows();
 
     // Under the editor, so that the view keeps its zoom; the view's dock takes the window's whole right side.
     window.setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
@@ -83,6 +103,7 @@ void GameViewDocks::setShown(bool shown)
     m_coloursDock->setVisible(shown);
     if (!shown)
         return;
+    watchWindows();
     m_namesDock->raise();
     if (!m_fitted) {
         m_fitted = true;
@@ -108,7 +129,10 @@ void GameViewDocks::fit()
     if (!screen)
         return;
     const QSize room = screen->availableGeometry().size();
-    const QSize frame = frameOf(m_window);
+    const QMargins margins = frameMarginsOf(m_window);
+    const QSize frame = sizeOf(margins);
+    m_fittedUnframed = margins.isNull();
+    m_fitting = true;
     int zoom = 2;
     for (; zoom > 1; --zoom) {
         m_preview.setZoom(zoom);
@@ -118,6 +142,8 @@ void GameViewDocks::fit()
             break;
     }
     m_preview.setZoom(zoom);
+    m_fitting = false;
+    m_zoomFitted = true;
     fitPictureRoom();
 }
 
@@ -137,8 +163,8 @@ void GameViewDocks::fitPictureRoom()
     if (!screen)
         return;
     settleLayout();
-    m_frameMargins = frameOf(window);
-    const QSize rest = window.size() + m_frameMargins - m_preview.pictureArea()->size();
+    m_frameMargins = frameMarginsOf(window);
+    const QSize rest = window.size() + sizeOf(m_frameMargins) - m_preview.pictureArea()->size();
     m_preview.setPictureRoom(screen->availableGeometry().size() - rest);
 }
 
@@ -146,6 +172,7 @@ void GameViewDocks::fitPictureRoom()
 // view when it is floated.
 void GameViewDocks::keepOnScreen()
 {
+    watchWindows();
     if (m_fitted && isShown())
         fitPictureRoom();
     settleLayout();
@@ -156,23 +183,72 @@ void GameViewDocks::keepOnScreen()
 
 bool GameViewDocks::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_fitted && isShown() &&
-        watched == &holder()) {
-        const QWidget& window = holder();
-        if (frameOf(window) != m_frameMargins)
-            keepOnScreen();
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WinIdChange:
+        watchWindows();
+        checkFrameLater();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Expose:
+        checkFrameLater();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
 
+void GameViewDocks::watchWindows()
+{
+    for (QWidget* window : {static_cast<QWidget*>(&m_window), static_cast<QWidget*>(m_previewDock)})
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this); // once: a filter installed again replaces itself
+}
+
+// After the event that brought it has been handled, so that the widgets' geometry is up to date.
+void GameViewDocks::checkFrameLater()
+{
+    if (m_frameCheckQueued || !m_fitted || !isShown())
+        return;
+    m_frameCheckQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_frameCheckQueued = false;
+        checkFrame();
+    });
+}
+
+// The window manager has framed the window (or framed it anew) since the view was fitted: fitted again
+// with the frame as it is, and the first zoom chosen again if it was chosen without the frame and no one
+// has chosen another since. A window merely moved keeps its place, wherever the user put it.
+void GameViewDocks::checkFrame()
+{
+    if (!m_fitted || !isShown() || frameMarginsOf(holder()) == m_frameMargins)
+        return;
+    if (m_fittedUnframed && m_zoomFitted && !m_previewDock->isFloating())
+        fit();
+    keepOnScreen();
+}
+
+// The window's place is the one its window system window has: after a reply from the window manager came
+// late, Qt can leave the widget's own geometry where it last asked for it.
 void GameViewDocks::keepOnItsScreen(QWidget& window)
 {
     const QScreen* screen = window.screen();
-    if (!screen || !window.isVisible())
+    QWindow* handle = window.windowHandle();
+    if (!screen || !handle || !window.isVisible())
         return;
-    const QRect frame = placedWithin(window.frameGeometry(), screen->availableGeometry());
-    if (frame.topLeft() != window.frameGeometry().topLeft())
-        window.move(frame.topLeft());
+    const QRect room = screen->availableGeometry();
+    const QMargins margins = frameMarginsOf(window);
+    // A window larger than the screen cannot be wholly on it: its picture scrolls instead.
+    const QSize most = room.size() - sizeOf(margins);
+    if (window.width() > most.width() || window.height() > most.height())
+        window.resize(window.size().boundedTo(most));
+    const QRect was = handle->geometry().marginsAdded(margins);
+    const QRect frame = placedWithin(was, room);
+    if (frame.topLeft() != was.topLeft())
+        handle->setPosition(handle->position() + (frame.topLeft() - was.topLeft()));
 }
 
 } // namespace corvane

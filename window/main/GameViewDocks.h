@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
-#include <QSize>
 
 class QDockWidget;
 class QMainWindow;
@@ -47,6 +47,11 @@ private:
     // The window the view is in: the main window, or the view's own once floated.
     QWidget& holder() const;
     void settleLayout();
+    // The window system's windows of the main window and the floated view, whose events tell when the
+    // window manager has framed or placed them.
+    void watchWindows();
+    void checkFrameLater();
+    void checkFrame();
 
     QMainWindow& m_window;
     GamePreview& m_preview;
@@ -54,7 +59,11 @@ private:
     QDockWidget* m_namesDock;
     QDockWidget* m_coloursDock;
     bool m_fitted = false;
-    QSize m_frameMargins; // of the holder, with which the picture's room was last worked out
+    bool m_fitting = false;
+    bool m_zoomFitted = false; // the zoom is still the one the fit chose: no one has chosen another
+    bool m_fittedUnframed = false; // the fit chose it before the window manager had framed the window
+    bool m_frameCheckQueued = false;
+    QMargins m_frameMargins; // of the holder, with which the picture's room was last worked out
 };
 
 } // namespace corvane
