@@ -1,11 +1,12 @@
-// ReadLayout, Load's read (LoadedRom) and WriteLayout against the floor of the same system calls made
-// directly, in one run.
+// Save's look (TableSave::open), Load's read (LoadedRom) and WriteLayout against the floor of the same
+// system calls made directly, in one run.
 // Usage: bench_layout [repetitions] [folder for the scratch file]
 #include "CharacterSelectTable.h"
 #include "Crc32.h"
 #include "LoadedRom.h"
 #include "ReadLayout.h"
 #include "TableFieldOrder.h"
+#include "TableSave.h"
 #include "WriteLayout.h"
 
 #include <algorithm>
@@ -54,11 +55,11 @@ void directStat(int fd)
         fail("fstat");
 }
 
-// The floors: the system calls of a read and of a save, made directly. A read is open, fstat, one pread
-// of the table's 64 bytes, one of the four signature bytes, close.
-void directRead(const char* path)
+// The floors: the system calls of a look and of a save, made directly. A look is an open for update,
+// fstat, one pread of the table's 64 bytes, one of the four signature bytes, close.
+void directLook(const char* path)
 {
-    const int fd = ::open(path, O_RDONLY);
+    const int fd = ::open(path, O_RDWR);
     if (fd < 0)
         fail("open");
     directStat(fd);
@@ -145,8 +146,12 @@ int main(int argc, char** argv)
         fail("ReadLayout");
     const int syncedRepetitions = std::max(3, repetitions / 10);
 
-    const double read = medianMicroseconds(repetitions, [&] { (void)ReadLayout(file, layout); });
-    const double readFloor = medianMicroseconds(repetitions, [&] { directRead(file.c_str()); });
+    const double look = medianMicroseconds(repetitions, [&] {
+        TableSave save(layout);
+        if (!save.open(file))
+            fail("TableSave::open");
+    });
+    const double lookFloor = medianMicroseconds(repetitions, [&] { directLook(file.c_str()); });
     LoadedRom rom;
     const double load = medianMicroseconds(repetitions, [&] {
         if (!LoadedRom::read(file, rom))
@@ -171,7 +176,7 @@ int main(int argc, char** argv)
     const auto row = [](const char* what, double measured, double floor) {
         std::printf("%-40s %10.1f %10.1f %8.2f\n", what, measured, floor, measured / floor);
     };
-    row("ReadLayout vs open+fstat+2 pread+close", read, readFloor);
+    row("Save's look vs open+fstat+2 pread+close", look, lookFloor);
     row("LoadedRom::read vs its calls and CRC-32", load, loadFloor);
     row("WriteLayout vs its calls (see source)", write, writeFloor);
     row("WriteLayout vs same without fsync", write, writeNoSyncFloor);

@@ -1,10 +1,11 @@
 #include "EmulatorDialog.h"
 
+#include "MessageBox.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -77,9 +78,7 @@ void EmulatorDialog::accept()
 {
     if (m_apply) {
         if (const QString failed = m_apply(program(), arguments()); !failed.isEmpty()) {
-            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), failed, QMessageBox::Ok, this);
-            box.setObjectName(QStringLiteral("message"));
-            box.exec();
+            MessageBox::tell(failed, this);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibretroCore.h"
+#include "NesScreen.h"
 
 #include <cstdint>
 #include <span>
@@ -18,8 +19,8 @@ namespace corvane {
 class PartyScreenRun
 {
 public:
-    static constexpr int Width = 256;
-    static constexpr int Height = 240;
+    static constexpr int Width = NesScreen::Width;
+    static constexpr int Height = NesScreen::Height;
     // Ten seconds of game time, for the intro and for the screen after A.
     static constexpr int FrameBound = 600;
     // The screen copies the table here once it is open.

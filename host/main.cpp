@@ -114,8 +114,7 @@ FrameMessage answer(PartyScreenRun& run, const FrameMessage& request)
             .addRest(run.indices());
     }
     default:
-        return refused("A message of kind $" + hexDigits(std::uint8_t(request.kind), 2) +
-                       " is none the frame host knows.");
+        return refused("A message of kind " + hexByte(int(request.kind)) + " is none the frame host knows.");
     }
 }
 

@@ -45,6 +45,91 @@ std::uint64_t pick(const std::array<std::uint64_t, 4>& words, std::uint64_t bit0
     return (low & ~bit1) | (high & bit1);
 }
 
+// The background's pixels of columns x0 to x1 of line y into `out`, and each pixel's 2-bit value into `bg`
+// (4 where the tile's pixels are unknown), for the sprites behind the background to test.
+void composeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
+                       const std::array<std::array<std::uint64_t, 4>, 4>& background, int y, int x0, int x1,
+                       std::uint8_t* out, std::uint8_t* bg)
+{
+    const std::uint8_t* chr = graphics.chr.data();
+    const std::uint8_t* nametableRow = frame.nametable.data() + (y / 8) * 32;
+    const std::uint8_t* attributeRow = frame.nametable.data() + 0x3C0 + (y / 32) * 8;
+    const int attributeShift = ((y / 16) & 1) * 4;
+    const int tileLine = y & 7;
+    for (int col = x0 / 8; col <= x1 / 8; ++col) {
+        const int tile = nametableRow[col];
+        std::uint8_t* o = out + col * 8;
+        std::uint8_t* b = bg + col * 8;
+        if (graphics.bgTileUnknown[std::size_t(tile)]) {
+            std::memset(o, PreviewFrame::Undefined, 8);
+            std::memset(b, 4, 8);
+            continue;
+        }
+        // Eight pixels at once: each byte picks its colour from its two bits.
+        const std::size_t palette =
+            std::size_t((attributeRow[col / 4] >> (attributeShift + ((col / 2) & 1) * 2)) & 3);
+        const std::uint8_t* planes = chr + tile * 16 + tileLine;
+        const std::uint64_t values = rowValues(planes[0], planes[8]);
+        const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
+        store(b, values);
+        store(o, pick(background[palette], bit0, bit1));
+    }
+}
+
+// The sprites shown on line y over the background in `out`, front to back, and in `sprite` which of them
+// shows at each pixel of columns x0 to x1.
+void composeSprites(const PreviewFrame& frame, const SpriteList& sprites, const RomGraphics& graphics, int y,
+                    int x0, int x1, std::uint8_t* out, const std::uint8_t* bg, std::uint8_t* sprite)
+{
+    const auto& pal = graphics.palette;
+    const std::uint8_t* chr = graphics.chr.data();
+    std::memset(sprite + x0, PreviewFrame::NoSprite, std::size_t(x1 - x0 + 1));
+    const std::span<const std::uint8_t> shown = sprites.shownOn(y);
+    if (shown.empty())
+        return;
+    // Eight pixels of a sprite at once, as byte masks: its opaque pixels that no sprite in front has
+    // taken (`decided`) win, shown unless behind a background pixel.
+    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> decided;
+    std::memset(decided.data() + x0, 0, std::size_t(x1 - x0 + 1));
+    for (const std::uint8_t s : shown) {
+        const PreviewFrame::Sprite& entry = frame.sprites[s];
+        if (entry.x > x1 || entry.x + 7 < x0)
+            continue;
+        const int row = y - 1 - entry.y;
+        const int r = (entry.attribute & 0x80) ? 7 - row : row;
+        const std::size_t at = std::size_t(0x1000 + entry.tile * 16 + r);
+        std::uint64_t values = rowValues(chr[at], chr[at + 8]);
+        if (entry.attribute & 0x40)
+            values = __builtin_bswap64(values);
+        const bool behind = entry.attribute & 0x20;
+        const int from = std::max(0, x0 - entry.x), to = std::min(7, x1 - entry.x);
+        const std::uint64_t inRange =
+            (~std::uint64_t(0) << (8 * from)) & (~std::uint64_t(0) >> (8 * (7 - to)));
+        const std::size_t x = entry.x;
+        const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
+        const std::uint64_t taken = load(decided.data() + x);
+        const std::uint64_t wins = (bit0 | bit1) & inRange & ~taken;
+        if (wins == 0)
+            continue;
+        store(decided.data() + x, taken | wins);
+        std::uint64_t visible = wins, unknown = 0;
+        if (behind) {
+            const std::uint64_t b = load(bg + x);
+            const std::uint64_t blank = ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
+            visible = wins & blank;
+            unknown = wins & ((b >> 2) & Ones) * 0xFF;
+        }
+        const std::uint8_t* colours = pal.data() + 0x10 + 4 * (entry.attribute & 3);
+        const std::uint64_t c1 = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
+        const std::uint64_t colour = (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1 & ~bit1);
+        std::uint64_t o = load(out + x);
+        o = (o & ~visible) | (colour & visible);
+        o = (o & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
+        store(out + x, o);
+        store(sprite + x, (load(sprite + x) & ~visible) | (s * Ones & visible));
+    }
+}
+
 } // namespace
 
 Compositor::Compositor(const RomGraphics& graphics) : m_graphics(graphics)
@@ -61,79 +146,12 @@ Compositor::Compositor(const RomGraphics& graphics) : m_graphics(graphics)
 std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteList& sprites, int y, int x0,
                                             int x1, bool compare) const
 {
-    const auto& pal = m_graphics.palette;
-    const std::uint8_t* chr = m_graphics.chr.data();
     // Built in local arrays, which nothing else can alias, then copied into the frame.
     alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> out;
     alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> bg; // background value, 4 where unknown
     alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> sprite;
-    const std::uint8_t* nametableRow = frame.nametable.data() + (y / 8) * 32;
-    const std::uint8_t* attributeRow = frame.nametable.data() + 0x3C0 + (y / 32) * 8;
-    const int attributeShift = ((y / 16) & 1) * 4;
-    const int tileLine = y & 7;
-    for (int col = x0 / 8; col <= x1 / 8; ++col) {
-        const int tile = nametableRow[col];
-        std::uint8_t* o = out.data() + col * 8;
-        std::uint8_t* b = bg.data() + col * 8;
-        if (m_graphics.bgTileUnknown[std::size_t(tile)]) {
-            std::memset(o, PreviewFrame::Undefined, 8);
-            std::memset(b, 4, 8);
-            continue;
-        }
-        // Eight pixels at once: each byte picks its colour from its two bits.
-        const std::size_t palette =
-            std::size_t((attributeRow[col / 4] >> (attributeShift + ((col / 2) & 1) * 2)) & 3);
-        const std::uint8_t* planes = chr + tile * 16 + tileLine;
-        const std::uint64_t values = rowValues(planes[0], planes[8]);
-        const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
-        store(b, values);
-        store(o, pick(m_background[palette], bit0, bit1));
-    }
-    std::memset(sprite.data() + x0, PreviewFrame::NoSprite, std::size_t(x1 - x0 + 1));
-    const std::span<const std::uint8_t> shown = sprites.shownOn(y);
-    if (!shown.empty()) {
-        // Eight pixels of a sprite at once, as byte masks: its opaque pixels that no sprite in front has
-        // taken (`decided`) win, shown unless behind a background pixel.
-        alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> decided;
-        std::memset(decided.data() + x0, 0, std::size_t(x1 - x0 + 1));
-        for (const std::uint8_t s : shown) {
-            const PreviewFrame::Sprite& entry = frame.sprites[s];
-            if (entry.x > x1 || entry.x + 7 < x0)
-                continue;
-            const int row = y - 1 - entry.y;
-            const int r = (entry.attribute & 0x80) ? 7 - row : row;
-            const std::size_t at = std::size_t(0x1000 + entry.tile * 16 + r);
-            std::uint64_t values = rowValues(chr[at], chr[at + 8]);
-            if (entry.attribute & 0x40)
-                values = __builtin_bswap64(values);
-            const bool behind = entry.attribute & 0x20;
-            const int from = std::max(0, x0 - entry.x), to = std::min(7, x1 - entry.x);
-            const std::uint64_t inRange =
-                (~std::uint64_t(0) << (8 * from)) & (~std::uint64_t(0) >> (8 * (7 - to)));
-            const std::size_t x = entry.x;
-            const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
-            const std::uint64_t taken = load(decided.data() + x);
-            const std::uint64_t wins = (bit0 | bit1) & inRange & ~taken;
-            if (wins == 0)
-                continue;
-            store(decided.data() + x, taken | wins);
-            std::uint64_t visible = wins, unknown = 0;
-            if (behind) {
-                const std::uint64_t b = load(bg.data() + x);
-                const std::uint64_t blank = ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
-                visible = wins & blank;
-                unknown = wins & ((b >> 2) & Ones) * 0xFF;
-            }
-            const std::uint8_t* colours = pal.data() + 0x10 + 4 * (entry.attribute & 3);
-            const std::uint64_t c1 = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
-            const std::uint64_t colour = (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1 & ~bit1);
-            std::uint64_t o = load(out.data() + x);
-            o = (o & ~visible) | (colour & visible);
-            o = (o & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
-            store(out.data() + x, o);
-            store(sprite.data() + x, (load(sprite.data() + x) & ~visible) | (s * Ones & visible));
-        }
-    }
+    composeBackground(frame, m_graphics, m_background, y, x0, x1, out.data(), bg.data());
+    composeSprites(frame, sprites, m_graphics, y, x0, x1, out.data(), bg.data(), sprite.data());
     const std::size_t at = std::size_t(y * PreviewFrame::Width);
     std::uint8_t* pixels = frame.pixels.data() + at;
     int first = x0, last = x1;

@@ -2,6 +2,7 @@
 
 #include "NameAlphabet.h"
 #include "NameBytes.h"
+#include "NesPalette.h"
 #include "RomGraphics.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct NameInputPicture
     static constexpr int Top = 16;
     static constexpr int Width = 184;
     static constexpr int Height = 208;
-    static constexpr std::uint8_t Undefined = 64;
+    static constexpr std::uint8_t Undefined = NesPalette::Undefined;
 
     std::vector<std::uint8_t> pixels;
 

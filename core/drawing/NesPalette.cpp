@@ -61,4 +61,17 @@ const std::array<std::uint32_t, 64>& NesPalette::colours()
     return table;
 }
 
+const std::array<std::uint32_t, 66>& NesPalette::shownColours()
+{
+    static const std::array<std::uint32_t, 66> table = [] {
+        std::array<std::uint32_t, 66> shown{};
+        for (std::size_t i = 0; i < colours().size(); ++i)
+            shown[i] = 0xFF000000u | colours()[i];
+        shown[Undefined] = 0xFFC8C8C8u;
+        shown[Undefined + 1] = 0xFF787878u;
+        return shown;
+    }();
+    return table;
+}
+
 } // namespace corvane

@@ -12,6 +12,18 @@ class NesPalette
 {
 public:
     static const std::array<std::uint32_t, 64>& colours();
+
+    // A colour the game leaves unset; the pictures hatch it in a light and a dark grey, in diagonal
+    // stripes two pixels wide, so that it cannot be taken for one of the console's.
+    static constexpr std::uint8_t Undefined = 64;
+    // What the pictures show, opaque, as a 32-bit picture's pixels are (0xFFRRGGBB): the 64 colours, then
+    // the hatch's two greys.
+    static const std::array<std::uint32_t, 66>& shownColours();
+    // The entry of shownColours() for `value` (a colour, or Undefined) at pixel (x, y) of a picture.
+    static constexpr int shownIndex(std::uint8_t value, int x, int y)
+    {
+        return value == Undefined ? Undefined + (((x + y) >> 1) & 1) : value & 0x3F;
+    }
 };
 
 } // namespace corvane

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "NesPalette.h"
+#include "NesScreen.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,9 +15,9 @@ namespace corvane {
 // colours it leaves unset, with what drew each pixel, and the warnings about what the game will do.
 struct PreviewFrame
 {
-    static constexpr int Width = 256;
-    static constexpr int Height = 240;
-    static constexpr std::uint8_t Undefined = 64;
+    static constexpr int Width = NesScreen::Width;
+    static constexpr int Height = NesScreen::Height;
+    static constexpr std::uint8_t Undefined = NesPalette::Undefined;
     static constexpr std::uint8_t NoSprite = 0xFF;
     static constexpr std::int8_t NoObject = -1;
     // The console's sprite memory holds 64 sprites.

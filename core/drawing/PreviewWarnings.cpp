@@ -20,16 +20,6 @@ std::string sentenceStart(std::string text)
     return text;
 }
 
-std::string hex2(int value)
-{
-    return "$" + hexDigits(std::uint64_t(value & 0xFF), 2);
-}
-
-std::string hex4(int value)
-{
-    return "$" + hexDigits(std::uint64_t(value & 0xFFFF), 4);
-}
-
 std::string decimal(int value)
 {
     return std::to_string(value);
@@ -88,6 +78,53 @@ std::string pageStart(int page)
     return page == 0 ? "the top left of the screen" : "the left edge of tile row " + std::to_string(8 * page);
 }
 
+// The parts every sentence of an entry is made of: what it concerns, and its verbs and pronouns in the
+// number of the objects concerned.
+struct Wording
+{
+    Wording(int group, const std::bitset<CharacterSelectTable::RecordCount>& characters,
+            const std::bitset<256>& valueSet)
+        : many(characters.count() > 1), values(valuesOf(valueSet)), manyValues(values.size() > 1),
+          subject(group == PreviewWarnings::Screen ? std::string() : corvane::subject(group, characters)),
+          it(many ? "them" : "it"), plural(manyValues ? "s" : "")
+    {
+    }
+
+    std::string verb(const char* one, const char* several) const { return many ? several : one; }
+
+    bool many;
+    std::vector<int> values;
+    bool manyValues;
+    std::string subject;
+    std::string it;
+    std::string plural;
+};
+
+// Columns past the right edge go on from the left: the columns the game draws at instead.
+std::string columnPastEdgeLine(const Wording& w)
+{
+    std::bitset<256> shown;
+    for (int v : w.values)
+        shown.set(std::size_t(v & 31));
+    const std::vector<int> columns = valuesOf(shown);
+    return w.subject + w.verb(" is", " are") + " at tile column" + w.plural + " " +
+           valuesText(w.values, decimal) + ": the game draws " + w.it + " at column" +
+           (columns.size() > 1 ? "s " : " ") + valuesText(columns, decimal) + ".";
+}
+
+std::string classByteLine(const Wording& w, const std::bitset<CharacterSelectTable::RecordCount>& characters)
+{
+    std::vector<std::string> numbers;
+    for (int c = 0; c < CharacterSelectTable::RecordCount; ++c)
+        if (characters[std::size_t(c)])
+            numbers.push_back(std::to_string(c + 1));
+    return (w.many ? "Characters " : "Character ") + listed(numbers) + w.verb(" has", " have") +
+           " class byte" + w.plural + " " + valuesText(w.values, decimal) + ", which " +
+           (w.manyValues ? "are" : "is") + " none of the six classes: the game draws the tiles and the " +
+           (w.manyValues ? "names" : "name") + " " + (w.manyValues ? "those bytes lead" : "that byte leads") +
+           " to.";
+}
+
 } // namespace
 
 void PreviewWarnings::add(Kind kind, int object, int value, int page, int pointer)
@@ -117,27 +154,19 @@ std::vector<std::string> PreviewWarnings::lines() const
 
 std::string PreviewWarnings::line(const Entry& e) const
 {
-    const bool many = e.characters.count() > 1;
-    const std::vector<int> values = valuesOf(e.values);
-    const bool manyValues = values.size() > 1;
-    const std::string s = e.group == Screen ? std::string() : subject(e.group, e.characters);
-    auto verb = [many](const char* one, const char* several) { return std::string(many ? several : one); };
-    const std::string it = many ? "them" : "it";
-    const std::string plural = manyValues ? "s" : "";
+    const Wording w(e.group, e.characters, e.values);
+    const std::string& s = w.subject;
+    const std::string& it = w.it;
+    const std::string& plural = w.plural;
+    const std::vector<int>& values = w.values;
+    const auto verb = [&w](const char* one, const char* several) { return w.verb(one, several); };
     switch (e.kind) {
     case Kind::OutsideScreen:
         return s + verb(" is", " are") + " at tile row" + plural + " " + valuesText(values, decimal) +
                ": the game would write outside the screen, so " + verb("it is", "they are") +
                " left out here.";
-    case Kind::ColumnPastEdge: {
-        std::bitset<256> shown;
-        for (int v : values)
-            shown.set(std::size_t(v & 31));
-        const std::vector<int> columns = valuesOf(shown);
-        return s + verb(" is", " are") + " at tile column" + plural + " " + valuesText(values, decimal) +
-               ": the game draws " + it + " at column" + (columns.size() > 1 ? "s " : " ") +
-               valuesText(columns, decimal) + ".";
-    }
+    case Kind::ColumnPastEdge:
+        return columnPastEdgeLine(w);
     case Kind::BoxesTooSmall:
         return "The boxes are " + std::to_string(values.front()) +
                " tiles wide, fewer than their two edges: the game's drawing of them is not shown.";
@@ -165,37 +194,30 @@ std::string PreviewWarnings::line(const Entry& e) const
         return s + verb(" runs", " run") + " past the nametables: the game writes " +
                verb("that part", "those parts") +
                " over the graphics or palettes in video memory, which the preview leaves out.";
-    case Kind::ClassByte: {
-        std::vector<std::string> numbers;
-        for (int c = 0; c < CharacterSelectTable::RecordCount; ++c)
-            if (e.characters[std::size_t(c)])
-                numbers.push_back(std::to_string(c + 1));
-        return (many ? "Characters " : "Character ") + listed(numbers) + verb(" has", " have") +
-               " class byte" + plural + " " + valuesText(values, decimal) + ", which " +
-               (manyValues ? "are" : "is") + " none of the six classes: the game draws the tiles and the " +
-               (manyValues ? "names" : "name") + " " + (manyValues ? "those bytes lead" : "that byte leads") +
-               " to.";
-    }
+    case Kind::ClassByte:
+        return classByteLine(w, e.characters);
     case Kind::TextTooLong:
         return s + verb(" runs", " run") + " on for more than " +
                std::to_string(NametableDrawing::TextSteps) + " bytes without an end: the preview stops " +
                it + " there.";
     case Kind::PairPastTables:
-        return s + verb(" holds", " hold") + " the pair code" + plural + " " + valuesText(values, hex2) +
+        return s + verb(" holds", " hold") + " the pair code" + plural + " " + valuesText(values, hexByte) +
                ", past the end of the game's pair tables: the game draws two tiles of the bytes that follow "
                "them.";
     case Kind::ControlCode:
-        return s + verb(" holds", " hold") + " the control code" + plural + " " + valuesText(values, hex2) +
+        return s + verb(" holds", " hold") + " the control code" + plural + " " +
+               valuesText(values, hexByte) +
                ", which the game fills in from data of a game in progress: the preview stops " + it +
                " there.";
     case Kind::ItemsTooDeep:
         return s + verb(" names", " name") + " items inside item names more than " +
                std::to_string(NametableDrawing::TextDepth) + " deep: the preview stops " + it + " there.";
     case Kind::ItemPointer:
-        if (!manyValues)
-            return s + verb(" draws", " draw") + " item " + hex2(values.front()) + ", whose name pointer " +
-                   hex4(e.pointer) + " lies outside the item bank: the preview leaves the name out.";
-        return s + verb(" draws", " draw") + " items " + valuesText(values, hex2) +
+        if (!w.manyValues)
+            return s + verb(" draws", " draw") + " item " + hexByte(values.front()) +
+                   ", whose name pointer " + hexWord(e.pointer) +
+                   " lies outside the item bank: the preview leaves the name out.";
+        return s + verb(" draws", " draw") + " items " + valuesText(values, hexByte) +
                ", whose name pointers lie outside the item bank: the preview leaves those names out.";
     case Kind::SpritePastRightEdge:
         return s + verb(" runs", " run") + " past the right edge: the game draws " +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayoutFromTable.h"
 #include "LayoutResult.h"
 #include "ScreenLayout.h"
 #include "SystemCalls.h"
@@ -9,9 +10,9 @@
 
 namespace corvane {
 
-// Reads the table's 64 bytes with one read and puts its 44 bytes into `layout`: all twenty positions, and
-// each class slot whose byte is a class code (0..5); other class bytes leave their slot as it was. On
-// failure `layout` is untouched. The file is opened for reading only.
+// Load's read (LoadedRom::read) of the file at `path`, its table put into `layout` by layoutFromTable: all
+// twenty positions, and each class slot whose byte is a class code (0..5); other class bytes leave their
+// slot as it was. On failure `layout` is untouched. The file is opened for reading only.
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
                         SystemCalls& calls = SystemCalls::real());
 
@@ -21,12 +22,5 @@ LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout,
 // untouched on failure.
 LayoutResult ReadLayout(const std::filesystem::path& path, ScreenLayout& layout, TableSnapshot& seen,
                         SystemCalls& calls = SystemCalls::real());
-
-// The table's 44 bytes put into `start`, as ReadLayout puts them: all twenty positions, and each class
-// slot whose byte is a class code.
-ScreenLayout layoutFromTable(const TableBytes& table, ScreenLayout start);
-
-// The game's own table as a layout: where the game draws the twenty objects, and its four classes.
-ScreenLayout gameLayout();
 
 } // namespace corvane

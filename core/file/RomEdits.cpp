@@ -17,8 +17,7 @@ RomPlace RomEdits::tablePlace(const TableBytes& loaded, const TableBytes& toWrit
 LayoutResult RomEdits::put(RomPlace place)
 {
     if (place.loaded.size() != place.toWrite.size() || place.loaded.empty() || place.offset < 0)
-        return LayoutResult::failure("The bytes for " + place.name + " at 0x" +
-                                     hexDigits(std::uint64_t(place.offset), 5) +
+        return LayoutResult::failure("The bytes for " + place.name + " at " + hexOffset(place.offset) +
                                      " are not as many as the place holds.");
     const auto after =
         std::lower_bound(m_places.begin(), m_places.end(), place.offset,
@@ -31,9 +30,8 @@ LayoutResult RomEdits::put(RomPlace place)
     const bool overlapsPrevious = after != m_places.begin() && std::prev(after)->end() > place.offset;
     if (overlapsNext || overlapsPrevious) {
         const RomPlace& other = overlapsNext ? *after : *std::prev(after);
-        return LayoutResult::failure(place.name + " at 0x" + hexDigits(std::uint64_t(place.offset), 5) +
-                                     " overlaps " + other.name + " at 0x" +
-                                     hexDigits(std::uint64_t(other.offset), 5) + ".");
+        return LayoutResult::failure(place.name + " at " + hexOffset(place.offset) + " overlaps " +
+                                     other.name + " at " + hexOffset(other.offset) + ".");
     }
     m_places.insert(after, std::move(place));
     return LayoutResult::success();

@@ -13,17 +13,28 @@ LayoutResult RomImage::read(const std::filesystem::path& path, RomImage& image, 
     TableFile file(calls);
     if (LayoutResult opened = file.open(path, TableFile::Mode::Read); !opened)
         return opened;
-    std::int64_t length = 0;
-    if (LayoutResult measured = file.length(length); !measured)
-        return measured;
-    if (length > MaxSize)
-        return LayoutResult::failure(tooLargeToTakeWhole(file.quotedPath(), length));
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    std::vector<std::uint8_t> bytes;
+    bool whole = false;
+    if (LayoutResult got = readFromStart(file, 0, bytes, whole); !got)
+        return got;
+    if (!whole)
+        return LayoutResult::failure(tooLargeToTakeWhole(file.quotedPath(), file.lengthAtOpen()));
+    image.m_bytes = std::move(bytes);
+    return LayoutResult::success();
+}
+
+LayoutResult RomImage::readFromStart(TableFile& file, std::int64_t ofLargerFile,
+                                     std::vector<std::uint8_t>& bytes, bool& whole)
+{
+    // The length open() found: a file larger than that by now is read no further, and one shortened since
+    // ends the read with a message saying so.
+    const std::int64_t length = file.lengthAtOpen();
+    whole = length <= MaxSize;
+    bytes.assign(std::size_t(whole ? length : ofLargerFile), 0);
     if (LayoutResult got = file.read(0, bytes); !got)
         return got;
     // Nothing was written: a failing close of a read-only descriptor cannot have lost anything.
     (void)file.close();
-    image.m_bytes = std::move(bytes);
     return LayoutResult::success();
 }
 

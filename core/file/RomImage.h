@@ -4,6 +4,7 @@
 #include "LayoutResult.h"
 #include "RomEdits.h"
 #include "SystemCalls.h"
+#include "TableFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,10 @@ public:
     // On failure `image` is untouched.
     static LayoutResult read(const std::filesystem::path& path, RomImage& image,
                              SystemCalls& calls = SystemCalls::real());
+    // The one read of a file's bytes from its first on, on a `file` that open() checked: all of them for a
+    // file of at most MaxSize bytes (`whole`), else only its first `ofLargerFile` bytes. Closed after it.
+    static LayoutResult readFromStart(TableFile& file, std::int64_t ofLargerFile,
+                                      std::vector<std::uint8_t>& bytes, bool& whole);
     // The fingerprint of a whole file's bytes.
     static Fingerprint fingerprintOf(std::span<const std::uint8_t> bytes);
     // Why a file of `length` bytes (more than MaxSize) is not taken whole; `quotedPath` as the messages

@@ -1,10 +1,8 @@
 #include "RomSave.h"
 
 #include "HexDigits.h"
-#include "InesHeader.h"
 #include "SaveJournal.h"
 
-#include <array>
 
 namespace corvane {
 
@@ -14,7 +12,7 @@ const char* const NothingWritten = " Nothing was written: the file is as it was.
 
 std::string placeName(const RomPlace& place)
 {
-    return place.name + " (offset 0x" + hexDigits(std::uint64_t(place.offset), 5) + ")";
+    return place.name + " (offset " + hexOffset(place.offset) + ")";
 }
 
 // A disk writes a 512-byte sector whole or not at all, and one write inside it reaches the page cache
@@ -60,13 +58,8 @@ LayoutResult RomSave::open(const std::filesystem::path& path, const RomEdits& pl
                                          " bytes long, the place needs " + std::to_string(place.end()) +
                                          " bytes." + NothingWritten);
     TableSnapshot found;
-    found.identity = m_file.identity();
-    std::array<std::uint8_t, InesHeader::Signature.size()> start{};
-    if (LayoutResult read = m_file.read(0, start); !read)
-        return LayoutResult::failure(read.error() + NothingWritten);
-    found.hasInesSignature = start == InesHeader::Signature;
-    if (LayoutResult read = m_file.read(CharacterSelectTable::Offset, found.table); !read)
-        return LayoutResult::failure(read.error() + NothingWritten);
+    if (LayoutResult looked = TableSnapshot::look(m_file, found); !looked)
+        return LayoutResult::failure(looked.error() + NothingWritten);
     std::vector<std::vector<std::uint8_t>> bytes;
     if (LayoutResult read = readPlaces(places, bytes); !read)
         return read;

@@ -1,7 +1,5 @@
 #include "TableSave.h"
 
-#include "InesHeader.h"
-
 namespace corvane {
 
 namespace {
@@ -82,15 +80,8 @@ LayoutResult TableSave::open(const std::filesystem::path& path)
         return LayoutResult::failure(m_encoded.refusal(path));
     if (LayoutResult opened = m_file.open(path, TableFile::Mode::Update); !opened)
         return opened;
-    TableSnapshot found;
-    found.identity = m_file.identity();
-    if (LayoutResult read = m_file.read(Start, found.table); !read)
-        return LayoutResult::failure(read.error() + NothingWritten);
-    std::array<std::uint8_t, InesHeader::Signature.size()> start{};
-    if (LayoutResult read = m_file.read(0, start); !read)
-        return LayoutResult::failure(read.error() + NothingWritten);
-    found.hasInesSignature = start == InesHeader::Signature;
-    m_found = found;
+    if (LayoutResult looked = TableSnapshot::look(m_file, m_found); !looked)
+        return LayoutResult::failure(looked.error() + NothingWritten);
     return LayoutResult::success();
 }
 

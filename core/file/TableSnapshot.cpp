@@ -1,8 +1,36 @@
 #include "TableSnapshot.h"
 
+#include "InesHeader.h"
+#include "TableFile.h"
+
 #include <algorithm>
 
 namespace corvane {
+
+LayoutResult TableSnapshot::look(TableFile& file, TableSnapshot& seen)
+{
+    TableSnapshot snapshot;
+    snapshot.identity = file.identity();
+    if (LayoutResult got = file.read(CharacterSelectTable::Offset, snapshot.table); !got)
+        return got;
+    std::array<std::uint8_t, InesHeader::Signature.size()> start{};
+    if (LayoutResult got = file.read(0, start); !got)
+        return got;
+    snapshot.hasInesSignature = start == InesHeader::Signature;
+    seen = snapshot;
+    return LayoutResult::success();
+}
+
+TableSnapshot TableSnapshot::of(const FileIdentity& file, std::span<const std::uint8_t> fromStart)
+{
+    TableSnapshot snapshot;
+    snapshot.identity = file;
+    std::copy_n(fromStart.begin() + CharacterSelectTable::Offset, snapshot.table.size(),
+                snapshot.table.begin());
+    snapshot.hasInesSignature =
+        std::equal(InesHeader::Signature.begin(), InesHeader::Signature.end(), fromStart.begin());
+    return snapshot;
+}
 
 std::vector<int> TableSnapshot::charactersDifferingFrom(const TableSnapshot& other) const
 {

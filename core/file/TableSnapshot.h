@@ -2,12 +2,16 @@
 
 #include "CharacterSelectTable.h"
 #include "FileIdentity.h"
+#include "LayoutResult.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace corvane {
+
+class TableFile;
 
 // What a look saw at one place of the file besides the table.
 struct PlaceBytes
@@ -34,6 +38,12 @@ struct TableSnapshot
     const std::vector<std::uint8_t>* bytesAt(std::int64_t offset) const;
     // The same snapshot with `bytes` seen at `offset`, in place of what it had there.
     void see(std::int64_t offset, std::vector<std::uint8_t> bytes);
+
+    // A look at the open `file`: the table's 64 bytes with one read, then the four signature bytes with
+    // another. On failure `seen` is untouched.
+    static LayoutResult look(TableFile& file, TableSnapshot& seen);
+    // What the bytes of `file` from its first on (up to the table's end at least) say, as read.
+    static TableSnapshot of(const FileIdentity& file, std::span<const std::uint8_t> fromStart);
 
     // The characters (0..3) whose 16-byte records differ between this table and `other`'s, in order.
     std::vector<int> charactersDifferingFrom(const TableSnapshot& other) const;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -48,6 +50,10 @@ struct CodeSite
             bytes[std::size_t(n++)] = next[std::size_t(i)];
         return bytes;
     }
+    // Where `rom` (the header and the 16 program banks at least) differs from the checked bytes, the start
+    // of a sentence: "The code at 0x3A1C3 (the boxes' size) holds A9 07 where the US game has A9 08"; empty
+    // where it holds them.
+    std::string mismatchIn(std::span<const std::uint8_t> rom) const;
 };
 
 } // namespace corvane

@@ -37,24 +37,6 @@ std::int64_t spanAt(int cpu, int length)
     return first >= 0 && last == first + length - 1 ? first : -1;
 }
 
-std::string byteText(int value)
-{
-    return "$" + hexDigits(std::uint64_t(value & 0xFF), 2);
-}
-
-std::string cpuText(int cpu)
-{
-    return "$" + hexDigits(std::uint64_t(cpu & 0xFFFF), 4);
-}
-
-std::string bytesText(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    for (std::uint8_t b : bytes)
-        text += (text.empty() ? "" : " ") + hexDigits(b, 2);
-    return text;
-}
-
 const char* const CannotTell = ", so Corvane cannot tell which letters this ROM's names are made of.";
 
 } // namespace
@@ -75,30 +57,24 @@ LayoutResult NameAlphabet::read(std::span<const std::uint8_t> rom, NameAlphabet&
         return refuse("The file is too short to hold the game's 16 program banks" + std::string(CannotTell));
     auto at = [&](std::int64_t offset) { return rom[std::size_t(offset)]; };
 
-    for (const CodeSite& site : GameCode::nameInputSites()) {
-        const auto found = rom.subspan(std::size_t(site.offset()), std::size_t(site.checkedLength()));
-        const auto expected = site.checkedBytes();
-        const auto wanted = std::span<const std::uint8_t>(expected.data(), found.size());
-        if (!std::equal(found.begin(), found.end(), wanted.begin()))
-            return refuse("The code at 0x" + hexDigits(std::uint64_t(site.offset()), 5) + " (" +
-                          std::string(site.what) + ") holds " + bytesText(found) + " where the US game has " +
-                          bytesText(wanted) + CannotTell);
-    }
+    for (const CodeSite& site : GameCode::nameInputSites())
+        if (std::string mismatch = site.mismatchIn(rom); !mismatch.empty())
+            return refuse(mismatch + CannotTell);
     auto operand = [&](const CodeSite& site) { return site.operandOffset(); };
     constexpr const CodeSite& takenSite = GameCode::site("nameLetterTaken");
     const int taken = at(operand(takenSite)) | at(operand(takenSite) + 1) << 8;
     const int drawn =
         at(operand(GameCode::site("nameLettersLow"))) | at(operand(GameCode::site("nameLettersHigh"))) << 8;
     if (taken != drawn)
-        return refuse("The name-input screen draws its letters from " + cpuText(drawn) +
-                      " but takes the one chosen from " + cpuText(taken) + CannotTell);
+        return refuse("The name-input screen draws its letters from " + hexWord(drawn) +
+                      " but takes the one chosen from " + hexWord(taken) + CannotTell);
 
     // The letter under the cursor is the (row start + column)-th; the rows drawn hold ten each.
     constexpr const CodeSite& rowSite = GameCode::site("nameRowStarts");
     const int rowsCpu = at(operand(rowSite)) | at(operand(rowSite) + 1) << 8;
     const std::int64_t rows = spanAt(rowsCpu, Rows);
     if (rows < 0)
-        return refuse("The name-input screen reads where its rows start from " + cpuText(rowsCpu) +
+        return refuse("The name-input screen reads where its rows start from " + hexWord(rowsCpu) +
                       ", outside the part of the program Corvane can follow.");
     for (int r = 0; r < Rows; ++r)
         if (at(rows + r) != r * Columns)
@@ -114,7 +90,7 @@ LayoutResult NameAlphabet::read(std::span<const std::uint8_t> rom, NameAlphabet&
     constexpr int GridBytes = LetterCount * 2 + 1;
     const std::int64_t grid = spanAt(taken, GridBytes);
     if (grid < 0)
-        return refuse("The name-input screen's letters lie at " + cpuText(taken) +
+        return refuse("The name-input screen's letters lie at " + hexWord(taken) +
                       ", outside the part of the program Corvane can follow.");
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c) {
@@ -123,18 +99,17 @@ LayoutResult NameAlphabet::read(std::span<const std::uint8_t> rom, NameAlphabet&
             const std::uint8_t letter = at(cell);
             if (letter < FirstTileCode)
                 return refuse("The name-input screen's letter at " + place + " is the code " +
-                              byteText(letter) + ", which the game draws as no single letter" + CannotTell);
+                              hexByte(letter) + ", which the game draws as no single letter" + CannotTell);
             const std::uint8_t after = at(cell + 1);
             const std::uint8_t wanted = c + 1 < Columns ? Spacer : RowEnd;
             if (after != wanted)
                 return refuse("The name-input screen's letter at " + place + " is followed by " +
-                              byteText(after) + " where the US game has " + byteText(wanted) + CannotTell);
+                              hexByte(after) + " where the US game has " + hexByte(wanted) + CannotTell);
             alphabet.m_letters[std::size_t(r * Columns + c)] = letter;
         }
     if (at(grid + GridBytes - 1) != RowEnd)
-        return refuse("The name-input screen's letters are followed by " +
-                      byteText(at(grid + GridBytes - 1)) + " where the US game has " + byteText(RowEnd) +
-                      CannotTell);
+        return refuse("The name-input screen's letters are followed by " + hexByte(at(grid + GridBytes - 1)) +
+                      " where the US game has " + hexByte(RowEnd) + CannotTell);
     const int titleCpu = taken + GridBytes;
     for (int i = 0;; ++i) {
         const std::int64_t offset = fileOffsetOf(titleCpu + i);

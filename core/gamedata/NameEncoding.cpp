@@ -97,11 +97,11 @@ NameEncoding::Shown NameEncoding::show(const NameBytes& name) const
         if (code == 0x00)
             shown.why = "its byte $00 ends the name there";
         else if (code < 0x1A)
-            shown.why = "its byte $" + hexDigits(code, 2) + " is a control code of the game's text";
+            shown.why = "its byte " + hexByte(code) + " is a control code of the game's text";
         else if (code < 0x7A)
-            shown.why = "its byte $" + hexDigits(code, 2) + " is a code the game draws as two letters";
+            shown.why = "its byte " + hexByte(code) + " is a code the game draws as two letters";
         else
-            shown.why = "its byte $" + hexDigits(code, 2) + " is no letter of this ROM's name-input screen";
+            shown.why = "its byte " + hexByte(code) + " is no letter of this ROM's name-input screen";
         return shown;
     }
     shown.editable = true;

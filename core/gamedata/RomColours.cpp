@@ -15,14 +15,6 @@ namespace {
 const char* const Refused =
     ", so Corvane cannot tell where this ROM keeps its colours and does not edit them.";
 
-std::string bytesText(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    for (std::uint8_t b : bytes)
-        text += (text.empty() ? "" : " ") + hexDigits(b, 2);
-    return text;
-}
-
 // The file offset of `length` bytes at `cpu`, read by code running with bank `bank` switched in (-1:
 // any bank, so only the fixed bank's addresses can be followed), when they lie in one window; -1
 // otherwise.
@@ -57,15 +49,9 @@ LayoutResult RomColours::read(std::span<const std::uint8_t> rom, RomColours& col
         &GameCode::site("spritePalettes"), &GameCode::site("boxGrey"),
         &GameCode::site("boxFillColour"),  &GameCode::site("boxWhite"),
     };
-    for (const CodeSite* site : Read) {
-        const auto found = rom.subspan(std::size_t(site->offset()), std::size_t(site->checkedLength()));
-        const auto expected = site->checkedBytes();
-        const auto wanted = std::span<const std::uint8_t>(expected.data(), found.size());
-        if (!std::equal(found.begin(), found.end(), wanted.begin()))
-            return refuse("The code at 0x" + hexDigits(std::uint64_t(site->offset()), 5) + " (" +
-                          std::string(site->what) + ") holds " + bytesText(found) +
-                          " where the US game has " + bytesText(wanted) + Refused);
-    }
+    for (const CodeSite* site : Read)
+        if (std::string mismatch = site->mismatchIn(rom); !mismatch.empty())
+            return refuse(mismatch + Refused);
 
     auto address = [&](const CodeSite& site) {
         return rom[std::size_t(site.operandOffset())] | rom[std::size_t(site.operandOffset() + 1)] << 8;
@@ -76,13 +62,12 @@ LayoutResult RomColours::read(std::span<const std::uint8_t> rom, RomColours& col
         const int cpu = address(site);
         const std::int64_t at = resolve(cpu, length, bank);
         if (at < 0)
-            return refuse("The game reads " + std::string(site.what) + " from $" +
-                          hexDigits(std::uint64_t(cpu), 4) +
+            return refuse("The game reads " + std::string(site.what) + " from " + hexWord(cpu) +
                           ", outside the part of the program Corvane can follow" + Refused);
         constexpr std::int64_t tableEnd = CharacterSelectTable::Offset + CharacterSelectTable::Size;
         if (at < tableEnd && at + length > CharacterSelectTable::Offset)
-            return refuse("The game reads " + std::string(site.what) + " from $" +
-                          hexDigits(std::uint64_t(cpu), 4) + ", inside the character select table" + Refused);
+            return refuse("The game reads " + std::string(site.what) + " from " + hexWord(cpu) +
+                          ", inside the character select table" + Refused);
         for (int i = 0; i < length; ++i)
             if (const int slot = slotOf(i); slot >= 0)
                 read.m_offsets[std::size_t(slot)] = at + i;

@@ -44,24 +44,14 @@ private:
     std::span<const std::uint8_t> m_rom;
 };
 
-std::string cpuText(int cpu)
+LayoutResult unreachable(const char* what, int cpu)
 {
-    return "$" + hexDigits(std::uint64_t(cpu & 0xFFFF), 4);
+    return LayoutResult::failure(std::string("The game reads ") + what + " from " + hexWord(cpu) +
+                                 ", outside the part of the program the preview can follow.");
 }
 
-} // namespace
-
-LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics& graphics)
+LayoutResult readPatternTables(const Reader& r, std::span<const std::uint8_t> rom, RomGraphics& g)
 {
-    if (rom.size() < std::size_t(PrgAddress::ImageSize))
-        return LayoutResult::failure("The file is too short to hold the game's 16 program banks.");
-    const Reader r(rom);
-    RomGraphics g;
-    auto unreachable = [&](const char* what, int cpu) {
-        return LayoutResult::failure(std::string("The game reads ") + what + " from " + cpuText(cpu) +
-                                     ", outside the part of the program the preview can follow.");
-    };
-
     // Pattern tables. The menu font and box pieces and the battle sprites are copied by code whose bank
     // and page operands say where from; 256-byte pages are copied whole.
     const int menuBank = r.operand(GameCode::site("menuGraphicsBank"));
@@ -82,7 +72,8 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
     if (objects < 0 || objectCpu >= 0xC000)
         return unreachable("the cursor's graphics", objectCpu);
     r.copy(classes, g.chr, 0x1000, 0xC00);
-    for (int c = 0; c < PoseClasses; ++c)
+    constexpr int PoseBytes = RomGraphics::PoseBytes;
+    for (int c = 0; c < RomGraphics::PoseClasses; ++c)
         if (const std::int64_t pose = Reader::resolve(classCpu + c * 0x200, PoseBytes, spriteBank); pose >= 0)
             r.copy(pose, g.classPoses, std::size_t(c * PoseBytes), PoseBytes);
     r.copy(objects, g.chr, 0x1C00, 0x400);
@@ -105,7 +96,11 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
         g.bgTileInked[t] =
             std::any_of(g.chr.begin() + std::ptrdiff_t(16 * t), g.chr.begin() + std::ptrdiff_t(16 * t + 16),
                         [](std::uint8_t b) { return b != 0; });
+    return LayoutResult::success();
+}
 
+LayoutResult readPaletteRam(const Reader& r, RomGraphics& g)
+{
     // Palette RAM: the battle sprite palettes (their first colour is written last to the backdrop's
     // entry, as palette RAM mirrors it), the blue border palette as background palette 3, and palette 0
     // made from it with a colour of its own. Palettes 1 and 2 are whatever earlier screens left.
@@ -129,7 +124,12 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
         g.palette[std::size_t(to)] = cur[std::size_t(i)] & 0x3F;
         g.paletteUnknown[std::size_t(to)] = curUnknown[std::size_t(i)];
     }
+    return LayoutResult::success();
+}
 
+// The immediates of the code that draws the boxes and the class titles.
+void readDrawingOperands(const Reader& r, RomGraphics& g)
+{
     g.fillTile = r.operand(GameCode::site("fillTile"));
     g.attributeFill = r.operand(GameCode::site("attributeFill"));
     g.boxSize = r.operand(GameCode::site("boxSize"));
@@ -140,7 +140,10 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
                   r.operand(GameCode::site("boxBottomRight"))};
     g.titleItemBase = r.operand(GameCode::site("titleItemBase"));
     g.titleControlCode = r.operand(GameCode::site("titleControlCode"));
+}
 
+LayoutResult readSpriteTables(const Reader& r, RomGraphics& g)
+{
     // The cursor table's address is built from two immediates; the table is read while the screen's
     // bank is switched in.
     g.cursorBase = r.operand(GameCode::site("cursorBase"));
@@ -155,7 +158,12 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
     if (attributes < 0)
         return unreachable("the classes' sprite palettes", attributesCpu);
     r.copy(attributes, g.classAttribute);
+    return LayoutResult::success();
+}
 
+// The text pairs and the item names, which the class titles are drawn from.
+LayoutResult readTextTables(const Reader& r, std::span<const std::uint8_t> rom, RomGraphics& g)
+{
     const int firstCpu = r.address(GameCode::site("pairFirst"));
     const int secondCpu = r.address(GameCode::site("pairSecond"));
     const std::int64_t first = Reader::resolve(firstCpu, 96, -1);
@@ -179,6 +187,26 @@ LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics
         return unreachable("the item names' pointers", g.itemPointersHigh);
     const std::int64_t bankStart = PrgAddress::fileOffset(itemBank, 0x8000);
     g.itemBank.assign(rom.begin() + bankStart, rom.begin() + bankStart + PrgAddress::BankSize);
+    return LayoutResult::success();
+}
+
+} // namespace
+
+LayoutResult RomGraphics::extract(std::span<const std::uint8_t> rom, RomGraphics& graphics)
+{
+    if (rom.size() < std::size_t(PrgAddress::ImageSize))
+        return LayoutResult::failure("The file is too short to hold the game's 16 program banks.");
+    const Reader r(rom);
+    RomGraphics g;
+    if (LayoutResult read = readPatternTables(r, rom, g); !read)
+        return read;
+    if (LayoutResult read = readPaletteRam(r, g); !read)
+        return read;
+    readDrawingOperands(r, g);
+    if (LayoutResult read = readSpriteTables(r, g); !read)
+        return read;
+    if (LayoutResult read = readTextTables(r, rom, g); !read)
+        return read;
     graphics = std::move(g);
     return LayoutResult::success();
 }

@@ -10,10 +10,10 @@
 
 namespace corvane {
 
-// Everything the character select screen reads from the ROM, taken out once: the pattern tables as the
-// game loads them, the palette RAM, the immediates of the drawing code, the text tables and the sprite
-// tables. Where the code names a table by its address, the address is followed, so that a ROM whose
-// tables moved is drawn as the game draws it.
+// Everything the character select screen reads from the ROM, taken out once, graphics or not: the pattern
+// tables as the game loads them, the palette RAM, the immediates of the drawing code, the text pair
+// tables, the bank of item names and the sprite tables. Where the code names a table by its address, the
+// address is followed, so that a ROM whose tables moved is drawn as the game draws it.
 struct RomGraphics
 {
     // Pattern memory: background tiles at 0x0000, sprite tiles at 0x1000, 16 bytes a tile.

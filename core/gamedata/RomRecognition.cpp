@@ -11,23 +11,6 @@
 
 namespace corvane {
 
-namespace {
-
-std::string hexBytes(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    for (std::uint8_t b : bytes)
-        text += (text.empty() ? "" : " ") + hexDigits(b, 2);
-    return text;
-}
-
-std::string hexOffset(std::int64_t offset)
-{
-    return "0x" + hexDigits(std::uint64_t(offset), 5);
-}
-
-} // namespace
-
 RomRecognition RomRecognition::recognise(std::span<const std::uint8_t> rom)
 {
     std::uint32_t crc = 0;
@@ -70,15 +53,9 @@ RomRecognition RomRecognition::recogniseWithCrc(std::span<const std::uint8_t> ro
     if (std::find(std::begin(JapaneseCrcs), std::end(JapaneseCrcs), prgCrc) != std::end(JapaneseCrcs))
         return refuse("Japanese version: the game preview and the table offsets are made for the US ROM.");
     // A checksum is four bytes anyone can set: the code the screen runs is looked at in every ROM.
-    for (const CodeSite& site : GameCode::sites()) {
-        const auto found = rom.subspan(std::size_t(site.offset()), std::size_t(site.checkedLength()));
-        const auto expected = site.checkedBytes();
-        const auto wanted = std::span<const std::uint8_t>(expected.data(), found.size());
-        if (!std::equal(found.begin(), found.end(), wanted.begin()))
-            return refuse("The code at " + hexOffset(site.offset()) + " (" + std::string(site.what) +
-                          ") holds " + hexBytes(found) + " where the US game has " + hexBytes(wanted) +
-                          ", so the preview cannot tell what this ROM draws.");
-    }
+    for (const CodeSite& site : GameCode::sites())
+        if (std::string mismatch = site.mismatchIn(rom); !mismatch.empty())
+            return refuse(mismatch + ", so the preview cannot tell what this ROM draws.");
     // The editor edits the table where the game keeps it; a copy loop that reads it from elsewhere means
     // the screen shows another table than the one being edited.
     constexpr const CodeSite& copy = GameCode::site("tableCopy");
@@ -86,8 +63,7 @@ RomRecognition RomRecognition::recogniseWithCrc(std::span<const std::uint8_t> ro
                                                                     << 8;
     constexpr int tableCpu = PrgAddress::cpu(PrgAddress::ScreenBank, CharacterSelectTable::Offset);
     if (source != tableCpu)
-        return refuse("The game copies the character select table from $" +
-                      hexDigits(std::uint64_t(source), 4) +
+        return refuse("The game copies the character select table from " + hexWord(source) +
                       ", not from $A0AE where the editor edits it, so the table has moved.");
     if (prgCrc == UnmodifiedCrc) {
         result.m_verdict = Verdict::Unmodified;

@@ -69,7 +69,7 @@ QImage wholePicture(const GamePreview& preview)
                          .convertToFormat(QImage::Format_RGB32);
     QPainter painter(&picture);
     if (view.overscanShown()) {
-        const int lines = PreviewPicture::OverscanLines * z;
+        const int lines = NesScreen::OverscanLines * z;
         painter.fillRect(QRect(0, 0, picture.width(), lines), QColor(0x40, 0x40, 0x40, 0xC0));
         painter.fillRect(QRect(0, picture.height() - lines, picture.width(), lines),
                          QColor(0x40, 0x40, 0x40, 0xC0));

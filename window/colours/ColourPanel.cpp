@@ -25,12 +25,12 @@ constexpr int SwatchSize = 16;
 
 QColor nesColour(std::uint8_t value)
 {
-    return QColor::fromRgb(NesPalette::colours()[value & 0x3F]);
+    return QColor::fromRgb(NesPalette::shownColours()[value & 0x3F]);
 }
 
 QString byteText(std::uint8_t value)
 {
-    return QStringLiteral("$") + QString::fromStdString(hexDigits(value, 2));
+    return fromCore(hexByte(value));
 }
 
 // What else wears a sprite palette, or what a colour slot colours besides this screen.
@@ -259,10 +259,8 @@ void ColourPanel::showColours()
                 for (int y = 0; y < ClassSprite::Height; ++y) {
                     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
                     for (int x = 0; x < ClassSprite::Width; ++x)
-                        line[x] =
-                            0xFF000000u |
-                            NesPalette::colours()[sprite.pixels[std::size_t(y * ClassSprite::Width + x)] &
-                                                  0x3F];
+                        line[x] = NesPalette::shownColours()
+                            [sprite.pixels[std::size_t(y * ClassSprite::Width + x)] & 0x3F];
                 }
                 if (image != shown || button->icon().isNull()) {
                     button->setIcon(QIcon(QPixmap::fromImage(image)));

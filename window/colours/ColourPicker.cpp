@@ -1,6 +1,7 @@
 #include "ColourPicker.h"
 
 #include "ColourCellDelegate.h"
+#include "CoreText.h"
 #include "HexDigits.h"
 #include "NesPalette.h"
 
@@ -20,12 +21,12 @@ constexpr int CellWidth = 26, CellHeight = 20;
 
 QString colourNumber(int colour)
 {
-    return QStringLiteral("$") + QString::fromStdString(hexDigits(std::uint64_t(colour & 0xFF), 2));
+    return fromCore(hexByte(colour));
 }
 
 QColor shown(int colour)
 {
-    return QColor::fromRgb(NesPalette::colours()[std::size_t(colour & 0x3F)]);
+    return QColor::fromRgb(NesPalette::shownColours()[std::size_t(colour & 0x3F)]);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "PopupPlace.h"
 
-#include <QScreen>
+#include "ScreenRoom.h"
 
-#include <algorithm>
+#include <QScreen>
 
 namespace corvane {
 
@@ -11,12 +11,9 @@ QPoint PopupPlace::under(const QRect& button, const QSize& popup, const QScreen*
     QRect place(button.bottomLeft() + QPoint(0, 1), popup);
     if (screen) {
         const QRect room = screen->availableGeometry();
-        if (place.right() > room.right())
-            place.moveRight(room.right());
         if (place.bottom() > room.bottom())
             place.moveBottom(button.top() - 1);
-        place.moveLeft(std::max(place.left(), room.left()));
-        place.moveTop(std::max(place.top(), room.top()));
+        place = placedWithin(place, room);
     }
     return place.topLeft();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NesScreen.h"
 #include "ScreenObject.h"
 
 #include <array>
@@ -11,16 +12,18 @@ namespace corvane {
 // in canvas pixels whatever the device pixel ratio is, because Qt's logical pixels are the screen pixels.
 struct CanvasGeometry
 {
-    static constexpr int OuterWidth = 256;
-    static constexpr int OuterHeight = 239;
+    // The game's pixels the canvas covers: the screen but for its last line.
+    static constexpr int UnitsAcross = NesScreen::Width;
+    static constexpr int UnitsDown = NesScreen::Height - 1;
+    static constexpr int OuterWidth = UnitsAcross;
+    static constexpr int OuterHeight = UnitsDown;
     static constexpr int Border = 1;
-    static constexpr int AreaWidth = 254;
-    static constexpr int AreaHeight = 237;
-    static constexpr int UnitsAcross = 256;
-    static constexpr int UnitsDown = 239;
+    static constexpr int AreaWidth = OuterWidth - 2 * Border;
+    static constexpr int AreaHeight = OuterHeight - 2 * Border;
 
-    // The overscan bars: 6 screen pixels high, at the top and touching the bottom of the drawing area.
-    static constexpr int BarHeight = 6;
+    // The overscan bars: as high in screen pixels as the lines they cover, at the top and touching the
+    // bottom of the drawing area.
+    static constexpr int BarHeight = NesScreen::OverscanLines;
     static constexpr int BottomBarTop = AreaHeight - BarHeight; // 231
 
     // A point of the drawing area (screen pixels from its top-left corner) in canvas pixels.

@@ -2,6 +2,7 @@
 
 #include "FieldReader.h"
 #include "FrameMessage.h"
+#include "NesScreen.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -217,8 +218,9 @@ void GameFrameHost::answered(const FrameMessage& message)
         const auto width = fields.shortNumber();
         const auto height = fields.shortNumber();
         const auto pixels = fields.rest();
-        if (asked != Awaiting::Frame || !m_inFlight || width != 256 || height != 240 ||
-            pixels.size() != 256u * 240u) {
+        if (asked != Awaiting::Frame || !m_inFlight || width != NesScreen::Width ||
+            height != NesScreen::Height ||
+            pixels.size() != std::size_t(NesScreen::Width * NesScreen::Height)) {
             recover(QStringLiteral("The frame host answered with a picture it was not asked for."));
             return;
         }

@@ -7,6 +7,7 @@
 #include "GameFrameHost.h"
 #include "HexDigits.h"
 #include "LayoutDocument.h"
+#include "MessageBox.h"
 #include "NesPalette.h"
 #include "PartyScreenRenderer.h"
 #include "PreviewPicture.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -38,25 +38,6 @@ namespace {
 // The lines of warnings shown at once; more scroll.
 constexpr int WarningLinesShown = 6;
 
-// Undefined colours are hatched in two greys, in diagonal stripes two pixels wide.
-const std::array<QRgb, 66>& colours()
-{
-    static const std::array<QRgb, 66> table = [] {
-        std::array<QRgb, 66> t{};
-        for (std::size_t i = 0; i < 64; ++i)
-            t[i] = 0xFF000000u | NesPalette::colours()[i];
-        t[64] = qRgb(0xC8, 0xC8, 0xC8);
-        t[65] = qRgb(0x78, 0x78, 0x78);
-        return t;
-    }();
-    return table;
-}
-
-QString hexByte(int value)
-{
-    return QStringLiteral("$") + QString::fromStdString(hexDigits(std::uint64_t(value & 0xFF), 2));
-}
-
 // One line for every place the table cannot hold, however many.
 std::string unplacedWarning(const std::vector<std::string>& names)
 {
@@ -70,6 +51,73 @@ std::string unplacedWarning(const std::vector<std::string>& names)
            ": Save would refuse them, and the preview shows them where the file has them.";
 }
 
+// Why there is no picture, or that the ROM is a modified one.
+QLabel* newStatusLabel(QWidget* parent)
+{
+    auto* status = new QLabel(parent);
+    status->setObjectName(QStringLiteral("previewStatus"));
+    status->setWordWrap(true);
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return status;
+}
+
+QScrollArea* newPictureArea(PreviewPicture* picture, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("previewScroll"));
+    area->setWidget(picture);
+    area->setAlignment(Qt::AlignCenter);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setMinimumSize(QSize(PreviewFrame::Width, PreviewFrame::Height) + GamePreview::ScrollFrame);
+    return area;
+}
+
+QLabel* newHoverLabel(QWidget* parent)
+{
+    auto* hover = new QLabel(parent);
+    hover->setObjectName(QStringLiteral("previewHover"));
+    hover->setAccessibleName(QStringLiteral("Under the pointer"));
+    hover->setMinimumHeight(hover->fontMetrics().height());
+    return hover;
+}
+
+WarningsLabel* newWarningsLabel(QWidget* parent)
+{
+    auto* warnings = new WarningsLabel(parent);
+    warnings->setObjectName(QStringLiteral("previewWarnings"));
+    warnings->setAccessibleName(QStringLiteral("Warnings"));
+    // Reachable with the keyboard, so that a screen reader reads the warnings where the focus goes.
+    warnings->setFocusPolicy(Qt::StrongFocus);
+    return warnings;
+}
+
+// However many warnings a ROM gives (one line a kind), they scroll in a few lines of their own, and the
+// window keeps its room for the picture.
+QScrollArea* newWarningsArea(QLabel* warnings, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("previewWarningsArea"));
+    area->setWidget(warnings);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // the label itself takes the focus
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMaximumHeight(WarningLinesShown * warnings->fontMetrics().lineSpacing() +
+                           2 * warnings->margin());
+    return area;
+}
+
+QSpinBox* newZoomBox(QWidget* parent)
+{
+    auto* zoom = new QSpinBox(parent);
+    zoom->setObjectName(QStringLiteral("previewZoom"));
+    zoom->setAccessibleName(QStringLiteral("Zoom"));
+    zoom->setRange(1, 4);
+    zoom->setSuffix(QStringLiteral("\u00D7"));
+    zoom->setValue(2);
+    return zoom;
+}
+
 } // namespace
 
 GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
@@ -80,48 +128,15 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     setWindowTitle(QStringLiteral("Game Preview"));
     m_image.fill(Qt::black);
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("previewStatus"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-
+    // Made in the order the keyboard's focus goes through them.
+    m_status = newStatusLabel(this);
     m_picture = new PreviewPicture(this);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("previewScroll"));
-    m_scroll->setWidget(m_picture);
-    m_scroll->setAlignment(Qt::AlignCenter);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setMinimumSize(PreviewFrame::Width + 4, PreviewFrame::Height + 4);
-
-    m_hover = new QLabel(this);
-    m_hover->setObjectName(QStringLiteral("previewHover"));
-    m_hover->setAccessibleName(QStringLiteral("Under the pointer"));
-    m_hover->setMinimumHeight(m_hover->fontMetrics().height());
-
-    m_warnings = new WarningsLabel(this);
-    m_warnings->setObjectName(QStringLiteral("previewWarnings"));
-    m_warnings->setAccessibleName(QStringLiteral("Warnings"));
-    // Reachable with the keyboard, so that a screen reader reads the warnings where the focus goes.
-    m_warnings->setFocusPolicy(Qt::StrongFocus);
-    // However many warnings a ROM gives (one line a kind), they scroll in a few lines of their own, and
-    // the window keeps its room for the picture.
-    m_warningsArea = new QScrollArea(this);
-    m_warningsArea->setObjectName(QStringLiteral("previewWarningsArea"));
-    m_warningsArea->setWidget(m_warnings);
-    m_warningsArea->setWidgetResizable(true);
-    m_warningsArea->setFrameShape(QFrame::NoFrame);
-    m_warningsArea->setFocusPolicy(Qt::NoFocus); // the label itself takes the focus
-    m_warningsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_warningsArea->setMaximumHeight(WarningLinesShown * m_warnings->fontMetrics().lineSpacing() +
-                                     2 * m_warnings->margin());
-
+    m_scroll = newPictureArea(m_picture, this);
+    m_hover = newHoverLabel(this);
+    m_warnings = newWarningsLabel(this);
+    m_warningsArea = newWarningsArea(m_warnings, this);
     auto* zoomLabel = new QLabel(QStringLiteral("&Zoom:"), this);
-    m_zoom = new QSpinBox(this);
-    m_zoom->setObjectName(QStringLiteral("previewZoom"));
-    m_zoom->setAccessibleName(QStringLiteral("Zoom"));
-    m_zoom->setRange(1, 4);
-    m_zoom->setSuffix(QStringLiteral("\u00D7"));
-    m_zoom->setValue(2);
+    m_zoom = newZoomBox(this);
     zoomLabel->setBuddy(m_zoom);
     connect(m_zoom, &QSpinBox::valueChanged, this, [this](int zoom) {
         m_picture->setZoom(zoom);
@@ -218,8 +233,8 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
 // hand) the picture scrolls, so that the window never outgrows the screen.
 void GamePreview::fitPicture()
 {
-    const QSize frame(4, 4);
-    m_scroll->setMinimumSize((m_picture->size() + frame).boundedTo(m_pictureRoom).expandedTo(QSize(64, 64)));
+    m_scroll->setMinimumSize(
+        (m_picture->size() + ScrollFrame).boundedTo(m_pictureRoom).expandedTo(QSize(64, 64)));
 }
 
 void GamePreview::setPictureRoom(const QSize& room)
@@ -346,7 +361,7 @@ void GamePreview::redraw()
     const PartyScreenRenderer::Changed changed = m_renderer->update(table, m_cursorCharacter);
     m_haveFrame = true;
     const PreviewFrame& frame = m_renderer->frame();
-    const QRgb* colour = colours().data();
+    const std::uint32_t* colour = NesPalette::shownColours().data();
     // Row pointers from the base: scanLine() checks and detaches for every line.
     auto* image = reinterpret_cast<QRgb*>(m_image.bits());
     const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
@@ -354,8 +369,7 @@ void GamePreview::redraw()
         QRgb* line = image + y * stride;
         const std::uint8_t* pixels = frame.pixels.data() + y * PreviewFrame::Width;
         for (int x = changed.left; x <= changed.right; ++x) {
-            const std::uint8_t value = pixels[x];
-            line[x] = value == PreviewFrame::Undefined ? colour[((x + y) >> 1) & 1 ? 65 : 64] : colour[value];
+            line[x] = colour[NesPalette::shownIndex(pixels[x], x, y)];
         }
     }
     if (!changed.empty() && !gameFrameShown())
@@ -473,7 +487,7 @@ void GamePreview::gameFrameArrived(const std::vector<std::uint8_t>& edited,
         m_gameImage = QImage(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32);
     // Only the part that differs from the last frame is painted again.
     QRect changed;
-    const QRgb* colour = colours().data();
+    const std::uint32_t* colour = NesPalette::shownColours().data();
     for (int y = 0; y < PreviewFrame::Height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_gameImage.scanLine(y));
         const std::uint8_t* in = pixels.data() + y * PreviewFrame::Width;
@@ -538,7 +552,7 @@ QString GamePreview::describePixel(int x, int y) const
             hasPicture() && m_comparison && m_gameEdited == m_edited && m_comparison->pixelAgrees(x, y);
         if (!agrees)
             return QStringLiteral("Colour %1 in the game's own frame")
-                       .arg(hexByte(m_gamePixels[std::size_t(y * PreviewFrame::Width + x)])) +
+                       .arg(fromCore(hexByte(m_gamePixels[std::size_t(y * PreviewFrame::Width + x)]))) +
                    (hasPicture() ? QStringLiteral(" \u00B7 the drawn view differs here") : QString());
     }
     if (!hasPicture())
@@ -548,14 +562,14 @@ QString GamePreview::describePixel(int x, int y) const
     if (sprite != PreviewFrame::NoSprite) {
         const PreviewFrame::Sprite& s = frame.sprites[sprite];
         return QStringLiteral("%1 \u00B7 tile %2 \u00B7 sprite palette %3")
-            .arg(screenObjectName(frame.spriteOwner[sprite]), hexByte(s.tile))
+            .arg(screenObjectName(frame.spriteOwner[sprite]), fromCore(hexByte(s.tile)))
             .arg(s.attribute & 3);
     }
     const int owner = frame.backgroundOwner(x, y);
     const QString what =
         owner == PreviewFrame::NoObject ? QStringLiteral("Background") : screenObjectName(owner);
     QString text = QStringLiteral("%1 \u00B7 tile %2 \u00B7 background palette %3")
-                       .arg(what, hexByte(frame.backgroundTile(x, y)))
+                       .arg(what, fromCore(hexByte(frame.backgroundTile(x, y))))
                        .arg(frame.backgroundPalette(x, y));
     if (frame.pixel(x, y) == PreviewFrame::Undefined)
         text += QStringLiteral(" \u00B7 colour undefined");
@@ -665,10 +679,7 @@ void GamePreview::chooseAndSavePicture()
     const auto ask = [this](const QString& question) { return ReplacementQuestion::ask(this, question); };
     if (const QString failed = savePicture(path, m_saveAtZoom->isChecked(), SystemCalls::real(), ask);
         !failed.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"),
-                        QStringLiteral("Saving the picture failed.\n\n") + failed, QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("message"));
-        box.exec();
+        MessageBox::tell(QStringLiteral("Saving the picture failed.\n\n") + failed, this);
     }
 }
 

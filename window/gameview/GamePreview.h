@@ -41,6 +41,9 @@ class GamePreview : public QWidget
     Q_OBJECT
 
 public:
+    // What the picture's scroll area takes around it, so that the whole picture shows without scroll bars.
+    static constexpr QSize ScrollFrame{4, 4};
+
     GamePreview(const LayoutDocument& document, QWidget* parent);
     ~GamePreview() override;
 

@@ -49,7 +49,7 @@ void PreviewPicture::setImage(const QImage& image, const QRect& changed, const Q
 void PreviewPicture::copyImage(const QImage& image, const QRect& changed)
 {
     QRect rect = changed.intersected(image.rect());
-    const QSize size(Width * m_zoom, Height * m_zoom);
+    const QSize size(NesScreen::Width * m_zoom, NesScreen::Height * m_zoom);
     if (m_scaled.size() != size) {
         m_scaled = QImage(size, QImage::Format_RGB32);
         m_outlineDropped = false;
@@ -267,8 +267,9 @@ void PreviewPicture::setOverscanShown(bool shown)
     if (shown == m_overscanShown)
         return;
     m_overscanShown = shown;
-    update(0, 0, width(), OverscanLines * m_zoom);
-    update(0, (Height - OverscanLines) * m_zoom, width(), OverscanLines * m_zoom);
+    update(0, 0, width(), NesScreen::OverscanLines * m_zoom);
+    update(0, (NesScreen::Height - NesScreen::OverscanLines) * m_zoom, width(),
+           NesScreen::OverscanLines * m_zoom);
 }
 
 void PreviewPicture::paintEvent(QPaintEvent* event)
@@ -302,9 +303,9 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
     // Only where the bars are asked for: most steps of a drag paint neither. The outline stays over
     // them.
     const QRect frame = outlineOnScreen();
-    for (const QRect& place :
-         {QRect(0, 0, width(), OverscanLines * m_zoom),
-          QRect(0, (Height - OverscanLines) * m_zoom, width(), OverscanLines * m_zoom)}) {
+    for (const QRect& place : {QRect(0, 0, width(), NesScreen::OverscanLines * m_zoom),
+                               QRect(0, (NesScreen::Height - NesScreen::OverscanLines) * m_zoom, width(),
+                                     NesScreen::OverscanLines * m_zoom)}) {
         const QRect part = place.intersected(asked);
         if (part.isEmpty())
             continue;
@@ -330,7 +331,7 @@ void PreviewPicture::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || m_pressed || m_scaled.isNull())
         return;
     const QPoint at = gamePixel(event->position());
-    if (at.x() < 0 || at.y() < 0 || at.x() >= Width || at.y() >= Height)
+    if (at.x() < 0 || at.y() < 0 || at.x() >= NesScreen::Width || at.y() >= NesScreen::Height)
         return;
     m_pressed = true;
     Q_EMIT pressed(at.x(), at.y());

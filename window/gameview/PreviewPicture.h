@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NesScreen.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -19,11 +21,6 @@ class PreviewPicture : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int Width = 256;
-    static constexpr int Height = 240;
-    // Lines at the top and the bottom that an NTSC television does not show, as the editor's bars cover.
-    static constexpr int OverscanLines = 6;
-
     explicit PreviewPicture(QWidget* parent);
 
     // The picture itself, 256 x 240 in RGB32; `changed` (game pixels) is the part that differs from the
@@ -46,7 +43,7 @@ public:
     // Tells a listening reader that the description changed; nothing while none listens.
     void descriptionChanged();
 
-    QSize sizeHint() const override { return QSize(Width * m_zoom, Height * m_zoom); }
+    QSize sizeHint() const override { return QSize(NesScreen::Width, NesScreen::Height) * m_zoom; }
 
 Q_SIGNALS:
     // The game pixel under the pointer, or (-1, -1) once it has left the picture.

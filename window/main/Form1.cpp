@@ -5,7 +5,6 @@
 #include "AfterFirstFrame.h"
 #include "ClassSelector.h"
 #include "ColourPanel.h"
-#include "CoreText.h"
 #include "EditKeys.h"
 #include "EditorPanel.h"
 #include "EmulatorChoice.h"
@@ -13,25 +12,23 @@
 #include "FileDrop.h"
 #include "GamePreview.h"
 #include "GameViewDocks.h"
+#include "MessageBox.h"
 #include "NamePanel.h"
 #include "ObjectPlacement.h"
 #include "PaletteTile.h"
-#include "PreviewPicture.h"
 #include "ReplacementQuestion.h"
 #include "ScreenCanvas.h"
 #include "clsDialog.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QUndoStack>
 
 namespace corvane {
@@ -89,6 +86,30 @@ Form1::Form1(QWidget* parent)
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    setupFileActions();
+    setupGameActions();
+
+    // The history decides; the title only shows it.
+    connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
+
+    m_aboutPanel = new AboutPanel(client);
+    connect(m_aboutPanel->backButton(), &QPushButton::clicked, this, &Form1::Back);
+
+    // Start-up: nothing is loaded, so the panel covers the editor and has no way back. The editor
+    // beneath it is built once the window is on the screen (see showEvent).
+    m_aboutPanel->backButton()->setVisible(isLoaded());
+    setAboutShown(true);
+
+    // A file dropped on the window is opened as a chosen one is.
+    new FileDrop(
+        *this, [this](const QByteArray& name) { openNativeFile(name); },
+        [this](const QString& text) { message(text); });
+}
+
+// The menu bar's three commands, each a menu entry of its own.
+void Form1::setupFileActions()
+{
     QMenuBar* menu = menuBar();
     QAction* load = menu->addAction(QStringLiteral("Load"));
     load->setObjectName(QStringLiteral("Load"));
@@ -99,6 +120,10 @@ Form1::Form1(QWidget* parent)
     QAction* about = menu->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, &Form1::About);
+}
+
+void Form1::setupGameActions()
+{
     QMenu* game = gameMenu();
     m_previewAction = game->addAction(QStringLiteral("Preview"));
     m_previewAction->setObjectName(QStringLiteral("Preview"));
@@ -117,23 +142,6 @@ Form1::Form1(QWidget* parent)
     QAction* exportPatch = game->addAction(QStringLiteral("Export Patch\u2026"), this, &Form1::exportPatch);
     exportPatch->setObjectName(QStringLiteral("ExportPatch"));
     exportPatch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-
-    // The history decides; the title only shows it.
-    connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
-            [this](bool clean) { setWindowModified(!clean); });
-
-    m_aboutPanel = new AboutPanel(client);
-    connect(m_aboutPanel->backButton(), &QPushButton::clicked, this, &Form1::Back);
-
-    // Start-up: nothing is loaded, so the panel covers the editor and has no way back. The editor
-    // beneath it is built once the window is on the screen (see showEvent).
-    m_aboutPanel->backButton()->setVisible(isLoaded());
-    setAboutShown(true);
-
-    // A file dropped on the window is opened as a chosen one is.
-    new FileDrop(
-        *this, [this](const QByteArray& name) { openNativeFile(name); },
-        [this](const QString& text) { message(text); });
 }
 
 // What the About panel covers waits until the window is first on the screen: it cannot be seen before
@@ -251,20 +259,13 @@ bool Form1::openNativeFile(const QByteArray& name)
     return openFile(path);
 }
 
-// A question whose default is to do nothing: Cancel, also for Return and Escape. True when the user
-// chose `yes`.
+// The focus goes back where it was once the question is answered.
 bool Form1::ask(const QString& name, const QString& text, const QString& yes)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::NoButton, this);
-    box.setObjectName(name);
-    QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
     const QPointer<QWidget> focus = focusWidget();
-    box.exec();
+    const bool chosen = MessageBox::ask(name, text, yes, this);
     giveFocusBack(focus);
-    return box.clickedButton() == accept;
+    return chosen;
 }
 
 // A bare dump has every byte 16 bytes earlier: what the editor would show is off, and a save would write
@@ -400,13 +401,10 @@ void Form1::chooseNesCore()
             absolute, SystemCalls::real(),
             [this](const QString& question) { return ReplacementQuestion::ask(this, question); });
         !failed.isEmpty()) {
-        QMessageBox box(
-            QMessageBox::NoIcon, QStringLiteral("Corvane"),
+        MessageBox::tell(
             QStringLiteral("The core could not be kept: the game's frame goes on with the one before.\n\n") +
                 failed,
-            QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("message"));
-        box.exec();
+            this);
         return;
     }
     if (m_preview)
@@ -545,9 +543,7 @@ void Form1::showPreviewIfUncovered()
 void Form1::message(const QString& text)
 {
     const QPointer<QWidget> focus = focusWidget();
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("message"));
-    box.exec();
+    MessageBox::tell(text, this);
     giveFocusBack(focus);
 }
 

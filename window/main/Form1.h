@@ -99,6 +99,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void setupFileActions();
+    void setupGameActions();
     void buildEditor();
     QMenu* gameMenu();
     void tileClicked(int index);

@@ -4,7 +4,7 @@
 #include "GamePreview.h"
 #include "NamePanel.h"
 #include "PreviewDock.h"
-#include "PreviewPicture.h"
+#include "ScreenRoom.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -246,13 +246,7 @@ void GameViewDocks::keepOnItsScreen(QWidget& window)
     if (window.width() > most.width() || window.height() > most.height())
         window.resize(window.size().boundedTo(most));
     const QRect was = handle->geometry().marginsAdded(margins);
-    QRect frame = was;
-    if (frame.right() > room.right())
-        frame.moveRight(room.right());
-    if (frame.bottom() > room.bottom())
-        frame.moveBottom(room.bottom());
-    frame.moveLeft(std::max(frame.left(), room.left()));
-    frame.moveTop(std::max(frame.top(), room.top()));
+    const QRect frame = placedWithin(was, room);
     if (frame.topLeft() != was.topLeft())
         handle->setPosition(handle->position() + (frame.topLeft() - was.topLeft()));
 }

@@ -1,5 +1,7 @@
 #include "AlphabetPicker.h"
 
+#include "CoreText.h"
+#include "HexDigits.h"
 #include "NameEncoding.h"
 #include "NesPalette.h"
 
@@ -10,18 +12,6 @@
 #include <QTimer>
 
 namespace corvane {
-
-namespace {
-
-// A colour the game leaves unset, hatched as the preview hatches it.
-QRgb colourOf(std::uint8_t index, int x, int y)
-{
-    if (index == NameInputPicture::Undefined)
-        return ((x + y) >> 1) & 1 ? qRgb(0x78, 0x78, 0x78) : qRgb(0xC8, 0xC8, 0xC8);
-    return 0xFF000000u | NesPalette::colours()[index & 0x3F];
-}
-
-} // namespace
 
 AlphabetPicker::AlphabetPicker(std::shared_ptr<const LoadedGame> game,
                                std::shared_ptr<const RomGraphics> graphics, QWidget* parent)
@@ -94,10 +84,11 @@ void AlphabetPicker::redraw()
 {
     const NameInputPicture picture =
         NameInputPicture::draw(*m_graphics, m_game->alphabet(), m_name, m_row, m_column);
+    const std::uint32_t* colour = NesPalette::shownColours().data();
     for (int y = 0; y < NameInputPicture::Height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         for (int x = 0; x < NameInputPicture::Width; ++x)
-            line[x] = colourOf(picture.pixel(x, y), x, y);
+            line[x] = colour[NesPalette::shownIndex(picture.pixel(x, y), x, y)];
     }
     m_scaled = m_image.scaled(m_image.size() * Zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     update();
@@ -110,7 +101,7 @@ QString AlphabetPicker::letterName(int row, int column) const
         return QStringLiteral("blank");
     if (const char32_t key = NameEncoding::keyOfCode(code))
         return QString::fromStdU32String(std::u32string(1, key));
-    return QStringLiteral("code $") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return QStringLiteral("code ") + fromCore(hexByte(code));
 }
 
 void AlphabetPicker::pickAt(int row, int column)

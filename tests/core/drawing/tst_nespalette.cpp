@@ -26,6 +26,7 @@ private Q_SLOTS:
     void hues();
     void exactColours_data();
     void exactColours();
+    void shownPixels();
 };
 
 void tst_NesPalette::greysAndBlacks()
@@ -97,6 +98,32 @@ void tst_NesPalette::exactColours()
     QFETCH(int, index);
     QFETCH(quint32, rgb);
     QCOMPARE(quint32(NesPalette::colours()[std::size_t(index)]), rgb);
+}
+
+// What the pictures show: each colour opaque, a palette byte's top two bits ignored as the console ignores
+// them, and an unset colour hatched in diagonal stripes two pixels wide of two greys no colour has.
+void tst_NesPalette::shownPixels()
+{
+    const auto shown = [](std::uint8_t value, int x, int y) {
+        return quint32(NesPalette::shownColours()[std::size_t(NesPalette::shownIndex(value, x, y))]);
+    };
+    for (int index = 0; index < 64; ++index) {
+        QCOMPARE(shown(std::uint8_t(index), 5, 3), 0xFF000000u | NesPalette::colours()[std::size_t(index)]);
+        QCOMPARE(shown(std::uint8_t(index | 0xC0), 0, 0), shown(std::uint8_t(index), 0, 0));
+    }
+    const quint32 light = shown(NesPalette::Undefined, 0, 0);
+    const quint32 dark = shown(NesPalette::Undefined, 2, 0);
+    QVERIFY(light != dark);
+    for (const quint32 grey : {light, dark}) {
+        const QColor c = QColor::fromRgba(grey);
+        QVERIFY(c.alpha() == 255 && c.red() == c.green() && c.green() == c.blue());
+        for (int index = 0; index < 64; ++index)
+            QVERIFY(grey != shown(std::uint8_t(index), 0, 0));
+    }
+    const char* const stripes[] = {"LLDD", "LDDL", "DDLL", "DLLD"};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(shown(NesPalette::Undefined, x, y), stripes[y % 4][x % 4] == 'L' ? light : dark);
 }
 
 QTEST_APPLESS_MAIN(tst_NesPalette)

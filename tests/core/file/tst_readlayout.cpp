@@ -51,8 +51,6 @@ private Q_SLOTS:
     void inesSignature();
     void gameLayoutIsTheGameTable();
     void startTableIsTheGames();
-    void faultsAfterAGoodOpen_data();
-    void faultsAfterAGoodOpen();
     void snapshotIsWhatWasRead();
     void fileOnDescriptorZero();
     void messagesQuoteThePath_data();
@@ -359,85 +357,6 @@ void tst_ReadLayout::startTableIsTheGames()
         }
         QCOMPARE(offsets.size(), 44);
     }
-}
-
-void tst_ReadLayout::faultsAfterAGoodOpen_data()
-{
-    // A read makes one pread of the table's 64 bytes (read 1), more when one falls short, then one of the
-    // four signature bytes.
-    QTest::addColumn<QList<int>>("failingReads");
-    QTest::addColumn<QList<int>>("interruptedReads");
-    QTest::addColumn<QList<int>>("shortReads"); // pairs: read number, bytes it gives
-    QTest::addColumn<QList<int>>("failingFstats");
-    QTest::addColumn<QString>("says"); // empty: the read succeeds
-    QTest::addColumn<int>("preads");
-    const QList<int> none;
-    QTest::newRow("the table's read fails") << QList<int>{1} << none << none << none
-                                            << QStringLiteral("Cannot read byte 237758 of \"%1\": %2.") << 1;
-    QTest::newRow("the signature's read fails")
-        << QList<int>{2} << none << none << none << QStringLiteral("Cannot read byte 0 of \"%1\": %2.") << 2;
-    QTest::newRow("a short read, continued") << none << none << QList<int>{1, 10} << none << QString() << 3;
-    QTest::newRow("one byte at a time")
-        << none << none << QList<int>{1, 1, 2, 1, 3, 1} << none << QString() << 5;
-    QTest::newRow("a short read, then one that fails")
-        << QList<int>{2} << none << QList<int>{1, 30} << none
-        << QStringLiteral("Cannot read byte 237788 of \"%1\": %2.") << 2;
-    QTest::newRow("the file ends inside the table")
-        << none << none << QList<int>{1, 20, 2, 0} << none
-        << QStringLiteral("\"%1\" ended before byte 237778 of the character select table.") << 2;
-    QTest::newRow("the file ends at the table")
-        << none << none << QList<int>{1, 0} << none
-        << QStringLiteral("\"%1\" ended before byte 237758 of the character select table.") << 1;
-    QTest::newRow("interrupted reads are made again")
-        << none << QList<int>{1, 2, 4} << none << none << QString() << 5;
-    QTest::newRow("fstat fails") << none << none << none << QList<int>{1}
-                                 << QStringLiteral("Cannot examine \"%1\": %2.") << 0;
-}
-
-// Every fault of a call after the file was opened: the message names the byte and the reason, nothing
-// is loaded, a read that falls short goes on where it stopped and one that meets the end stops there,
-// and the descriptor is closed once, whatever happened.
-void tst_ReadLayout::faultsAfterAGoodOpen()
-{
-    QFETCH(QList<int>, failingReads);
-    QFETCH(QList<int>, interruptedReads);
-    QFETCH(QList<int>, shortReads);
-    QFETCH(QList<int>, failingFstats);
-    QFETCH(QString, says);
-    QFETCH(int, preads);
-    const QString file = path(QStringLiteral("faulty.nes"));
-    const QByteArray rom = withInesHeader(randomBytes(RomSize, 21));
-    QVERIFY(writeFile(file, rom));
-    ScreenLayout expected;
-    QVERIFY(ReadLayout(nativePath(file), expected).ok());
-
-    support::FaultyCalls calls;
-    calls.failingReads = {failingReads.begin(), failingReads.end()};
-    calls.interruptedReads = {interruptedReads.begin(), interruptedReads.end()};
-    for (qsizetype i = 0; i + 1 < shortReads.size(); i += 2)
-        calls.shortReads[shortReads[i]] = std::size_t(shortReads[i + 1]);
-    calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
-    ScreenLayout layout;
-    layout.positions[4] = {-7.5f, 3.25f};
-    const ScreenLayout before = layout;
-    TableSnapshot seen;
-    seen.table.fill(0xA5);
-    const TableSnapshot seenBefore = seen;
-    const LayoutResult result = ReadLayout(nativePath(file), layout, seen, calls);
-    if (says.isEmpty()) {
-        QVERIFY2(result.ok(), result.error().c_str());
-        QVERIFY(layout == expected);
-        QVERIFY(seen.hasInesSignature);
-    } else {
-        QVERIFY(!result.ok());
-        QCOMPARE(QString::fromStdString(result.error()), says.arg(file, systemText(calls.error)));
-        QVERIFY(layout == before);
-        QVERIFY(seen == seenBefore);
-    }
-    QCOMPARE(int(std::count(calls.log.begin(), calls.log.end(), "pread")), preads);
-    QCOMPARE(calls.closedFds, calls.openedFds);
-    for (int fd : calls.openedFds)
-        QCOMPARE(::fcntl(fd, F_GETFD), -1);
 }
 
 // What the reader hands back for a later Save: the open file's device and inode, the 64 bytes as they

@@ -154,6 +154,8 @@ private Q_SLOTS:
     void messageNamesTheRange();
     void tableChangedAfterTheLook();
     void lookAndWriteUseTheOpenFile();
+    void lookFaultsAfterAGoodOpen_data();
+    void lookFaultsAfterAGoodOpen();
     void failedSavePutsBackTheOldBytesWhereTheyWere_data();
     void failedSavePutsBackTheOldBytesWhereTheyWere();
     void anotherFileIsToldByDeviceAndInode_data();
@@ -1030,6 +1032,94 @@ void tst_WriteLayout::lookAndWriteUseTheOpenFile()
     QVERIFY(written.identity == save.found().identity);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.table.data()), CharacterSelectTable::Size),
              tableOf(expectedAfterWrite(before, distinctLayout())));
+}
+
+void tst_WriteLayout::lookFaultsAfterAGoodOpen_data()
+{
+    // Save's look makes one pread of the table's 64 bytes (read 1), more when one falls short, then one of
+    // the four signature bytes.
+    QTest::addColumn<QList<int>>("failingReads");
+    QTest::addColumn<QList<int>>("interruptedReads");
+    QTest::addColumn<QList<int>>("shortReads"); // pairs: read number, bytes it gives
+    QTest::addColumn<QList<int>>("failingFstats");
+    QTest::addColumn<QString>("says"); // empty: the read succeeds
+    QTest::addColumn<int>("preads");
+    const QList<int> none;
+    QTest::newRow("the table's read fails")
+        << QList<int>{1} << none << none << none
+        << QStringLiteral(
+               "Cannot read byte 237758 of \"%1\": %2. Nothing was written: the file is as it was.")
+        << 1;
+    QTest::newRow("the signature's read fails")
+        << QList<int>{2} << none << none << none
+        << QStringLiteral("Cannot read byte 0 of \"%1\": %2. Nothing was written: the file is as it was.")
+        << 2;
+    QTest::newRow("a short read, continued") << none << none << QList<int>{1, 10} << none << QString() << 3;
+    QTest::newRow("one byte at a time")
+        << none << none << QList<int>{1, 1, 2, 1, 3, 1} << none << QString() << 5;
+    QTest::newRow("a short read, then one that fails")
+        << QList<int>{2} << none << QList<int>{1, 30} << none
+        << QStringLiteral(
+               "Cannot read byte 237788 of \"%1\": %2. Nothing was written: the file is as it was.")
+        << 2;
+    QTest::newRow("the file ends inside the table")
+        << none << none << QList<int>{1, 20, 2, 0} << none
+        << QStringLiteral("\"%1\" ended before byte 237778 of the character select table. Nothing was "
+                          "written: the file is as it was.")
+        << 2;
+    QTest::newRow("the file ends at the table")
+        << none << none << QList<int>{1, 0} << none
+        << QStringLiteral("\"%1\" ended before byte 237758 of the character select table. Nothing was "
+                          "written: the file is as it was.")
+        << 1;
+    QTest::newRow("interrupted reads are made again")
+        << none << QList<int>{1, 2, 4} << none << none << QString() << 5;
+    QTest::newRow("fstat fails") << none << none << none << QList<int>{1}
+                                 << QStringLiteral("Cannot examine \"%1\": %2.") << 0;
+}
+
+// Every fault of a call of Save's look after the file was opened: the message names the byte and the
+// reason and that nothing was written, the look sees nothing, a read that falls short goes on where it
+// stopped and one that meets the end stops there, and the descriptor is closed once, whatever happened.
+void tst_WriteLayout::lookFaultsAfterAGoodOpen()
+{
+    QFETCH(QList<int>, failingReads);
+    QFETCH(QList<int>, interruptedReads);
+    QFETCH(QList<int>, shortReads);
+    QFETCH(QList<int>, failingFstats);
+    QFETCH(QString, says);
+    QFETCH(int, preads);
+    const QString file = path(QStringLiteral("faulty.nes"));
+    const QByteArray rom = withInesHeader(randomBytes(RomSize, 21));
+    QVERIFY(writeFile(file, rom));
+
+    support::FaultyCalls calls;
+    calls.failingReads = {failingReads.begin(), failingReads.end()};
+    calls.interruptedReads = {interruptedReads.begin(), interruptedReads.end()};
+    for (qsizetype i = 0; i + 1 < shortReads.size(); i += 2)
+        calls.shortReads[shortReads[i]] = std::size_t(shortReads[i + 1]);
+    calls.failingFstats = {failingFstats.begin(), failingFstats.end()};
+    {
+        TableSave save(distinctLayout(), calls);
+        const LayoutResult result = save.open(nativePath(file));
+        if (says.isEmpty()) {
+            QVERIFY2(result.ok(), result.error().c_str());
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(save.found().table.data()),
+                                CharacterSelectTable::Size),
+                     tableOf(rom));
+            QVERIFY(save.found().hasInesSignature);
+        } else {
+            QVERIFY(!result.ok());
+            QCOMPARE(QString::fromStdString(result.error()), says.arg(file, systemText(calls.error)));
+            QVERIFY(save.found() == TableSnapshot());
+        }
+    }
+    QCOMPARE(int(std::count(calls.log.begin(), calls.log.end(), "pread")), preads);
+    QCOMPARE(calls.writes, 0);
+    QCOMPARE(calls.closedFds, calls.openedFds);
+    for (int fd : calls.openedFds)
+        QCOMPARE(::fcntl(fd, F_GETFD), -1);
+    QCOMPARE(readFile(file), rom);
 }
 
 void tst_WriteLayout::failedSavePutsBackTheOldBytesWhereTheyWere_data()

@@ -1,7 +1,7 @@
 // The one conversion from a layout to the table's bytes, as Save writes them and as the preview draws
 // them when some position has no byte.
 #include "EncodedTable.h"
-#include "ReadLayout.h"
+#include "LayoutFromTable.h"
 
 #include <QTest>
 
