@@ -1,14 +1,14 @@
 #include "FileReplacement.h"
 
+#include "FolderEntries.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <random>
-#include <signal.h>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -119,31 +119,17 @@ pid_t writerOf(std::string_view entry, std::string_view prefix)
     return pid > 0 && pid <= INT_MAX ? pid_t(pid) : 0;
 }
 
-bool isAlive(pid_t pid)
-{
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
 // A writer holds its temporary file's lock until it closes it; the number alone could be another process's
 // by now, or one in another PID namespace.
 void removeLeftoversIn(int folder, const std::string& name)
 {
     const std::string prefix = temporaryPrefix(name);
-    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listing < 0)
-        return;
-    DIR* entries = ::fdopendir(listing);
-    if (!entries) {
-        ::close(listing);
-        return;
-    }
     std::vector<std::string> found;
-    while (const dirent* entry = ::readdir(entries)) {
-        const pid_t writer = writerOf(entry->d_name, prefix);
-        if (writer > 0 && writer != ::getpid() && !isAlive(writer))
-            found.emplace_back(entry->d_name);
+    for (std::string& entry : folderEntries(folder)) {
+        const pid_t writer = writerOf(entry, prefix);
+        if (writer > 0 && writer != ::getpid() && !processAlive(writer))
+            found.push_back(std::move(entry));
     }
-    ::closedir(entries);
     for (const std::string& leftover : found) {
         const int fd =
             ::openat(folder, leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -1,5 +1,7 @@
 #include "PlayFolder.h"
 
+#include "FolderEntries.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -7,9 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +29,6 @@ int openFolder(int at, const char* name)
     return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool isAlive(pid_t pid)
-{
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
 // Deeper than any play folder gets; a deeper one is left as it is rather than followed without end.
 constexpr int MaxDepth = 16;
 
@@ -41,20 +36,7 @@ constexpr int MaxDepth = 16;
 // without following links, so that nothing is reached by a path that could lead elsewhere.
 void removeContents(int fd, int depth)
 {
-    const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (listing < 0)
-        return;
-    DIR* entries = ::fdopendir(listing);
-    if (!entries) {
-        ::close(listing);
-        return;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(entries))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    ::closedir(entries);
-    for (const std::string& name : names) {
+    for (const std::string& name : folderEntries(fd)) {
         struct stat info
         {
         };
@@ -151,26 +133,17 @@ void PlayFolder::sweep(const std::function<void(const QString&)>& checked)
     const int at = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (at < 0)
         return;
-    const int listing = ::fcntl(at, F_DUPFD_CLOEXEC, 0);
-    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!entries) {
-        if (listing >= 0)
-            ::close(listing);
-        ::close(at);
-        return;
-    }
     std::vector<std::string> candidates;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QRegularExpressionMatch match = ownName.match(QFile::decodeName(entry->d_name));
+    for (std::string& entry : folderEntries(at)) {
+        const QRegularExpressionMatch match = ownName.match(QFile::decodeName(entry.c_str()));
         if (!match.hasMatch())
             continue;
         // The owner's process: while it runs, or another process has its number, the folder stays.
         bool number = false;
         const pid_t owner = pid_t(match.captured(1).toLongLong(&number));
-        if (number && owner > 0 && owner != ::getpid() && !isAlive(owner))
-            candidates.emplace_back(entry->d_name);
+        if (number && owner > 0 && owner != ::getpid() && !processAlive(owner))
+            candidates.push_back(std::move(entry));
     }
-    ::closedir(entries);
     for (const std::string& name : candidates) {
         // What is checked is the folder open here, never a link, and what is removed is reached through it.
         const int fd = openFolder(at, name.c_str());
