@@ -17,7 +17,9 @@
 #include "ScreenCanvas.h"
 #include "SyntheticRom.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void firstZoomFitsTheScreen();
     void onItsScreenAtEveryZoom_data();
     void onItsScreenAtEveryZoom();
+    void onItsScreenAsTheViewGrows_data();
+    void onItsScreenAsTheViewGrows();
     void hiddenUnderTheAboutPanel();
     void nothingPlacedOnARefusedRom();
 
@@ -508,6 +512,48 @@ void tst_PreviewView::onItsScreenAtEveryZoom()
         qInfo("screen %dx%d, zoom %d: %s, the picture %s", room.width(), room.height(), zoom,
               qPrintable(where(frameOnScreen(*window))), fits ? "whole" : "scrolls");
     }
+}
+
+void tst_PreviewView::onItsScreenAsTheViewGrows_data()
+{
+    QTest::addColumn<bool>("gameFrame"); // the switch ticked; else a sentence of several lines shown
+    QTest::newRow("the game's frame switched on") << true;
+    QTest::newRow("a long sentence under the picture") << false;
+}
+
+// A line the view shows later (the game's frame's sentence, a warning) grows the window by its height;
+// the window stays whole on its screen all the same.
+void tst_PreviewView::onItsScreenAsTheViewGrows()
+{
+    QFETCH(bool, gameFrame);
+    QVERIFY(start());
+    QTRY_VERIFY(settled(*m_window));
+    const QRect room = m_window->screen()->availableGeometry();
+    if (room.width() < 1024)
+        QSKIP("the smallest screen the editor is made for is 1024 x 768");
+    const int before = frameOnScreen(*m_window).height();
+    GamePreview* preview = m_window->preview();
+    QLabel* status = preview->frameStatusLabel();
+    QVERIFY(status->isHidden());
+    if (gameFrame) {
+        auto* box = preview->findChild<QAbstractButton*>(QStringLiteral("previewGameFrame"));
+        QVERIFY(box);
+        box->click();
+    } else {
+        status->setText(QStringLiteral("A sentence long enough to take more than one line beside the picture, "
+                                       "as a warning or a check's result may, and then a few words more so "
+                                       "that it wraps at least once at every zoom."));
+        status->show();
+    }
+    QTRY_VERIFY(status->isVisible() && status->height() > 0);
+    const auto where = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QTRY_VERIFY2(settled(*m_window) && room.contains(frameOnScreen(*m_window)),
+                 qPrintable(QStringLiteral("%1 on %2 (was %3 high)")
+                                .arg(where(frameOnScreen(*m_window)), where(room))
+                                .arg(before)));
+    qInfo("screen %dx%d: %s", room.width(), room.height(), qPrintable(where(frameOnScreen(*m_window))));
 }
 
 void tst_PreviewView::hiddenUnderTheAboutPanel()

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -39,6 +40,20 @@ QMargins frameMarginsOf(const QWidget& window)
 QSize sizeOf(const QMargins& margins)
 {
     return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
+// Qt grows a window that has become smaller than its minimum (a line of text shown in a dock, a tab's
+// contents grown) to exactly that minimum; a user enlarging a window starts from at least the minimum, so
+// never ends on it.
+bool grownToItsMinimum(const QWidget& window, const QResizeEvent& event)
+{
+    const QSize was = event.oldSize();
+    const QSize now = event.size();
+    const QSize least = window.minimumSize();
+    if (!was.isValid())
+        return false;
+    return (now.width() > was.width() && now.width() == least.width()) ||
+           (now.height() > was.height() && now.height() == least.height());
 }
 
 } // namespace
@@ -189,8 +204,12 @@ bool GameViewDocks::eventFilter(QObject* watched, QEvent* event)
         watchWindows();
         checkFrameLater();
         break;
-    case QEvent::Move:
     case QEvent::Resize:
+        if (watched == &holder() && grownToItsMinimum(holder(), *static_cast<QResizeEvent*>(event)))
+            keepOnScreenLater();
+        checkFrameLater();
+        break;
+    case QEvent::Move:
     case QEvent::Expose:
         checkFrameLater();
         break;
@@ -229,6 +248,19 @@ void GameViewDocks::checkFrame()
     if (m_fittedUnframed && m_zoomFitted && !m_previewDock->isFloating())
         fit();
     keepOnScreen();
+}
+
+// After the resize has been handled, so that the widgets' geometry is up to date.
+void GameViewDocks::keepOnScreenLater()
+{
+    if (m_growthCheckQueued)
+        return;
+    m_growthCheckQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_growthCheckQueued = false;
+        if (m_fitted && isShown())
+            keepOnScreen();
+    });
 }
 
 // The window's place is the one its window system window has: after a reply from the window manager came

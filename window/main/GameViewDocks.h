@@ -52,6 +52,9 @@ private:
     void watchWindows();
     void checkFrameLater();
     void checkFrame();
+    // What the docks show grew (a line of text, a warning, a tab's contents) and Qt grew the window to hold
+    // it: kept on its screen as for a larger zoom.
+    void keepOnScreenLater();
 
     QMainWindow& m_window;
     GamePreview& m_preview;
@@ -63,6 +66,7 @@ private:
     bool m_zoomFitted = false; // the zoom is still the one the fit chose: no one has chosen another
     bool m_fittedUnframed = false; // the fit chose it before the window manager had framed the window
     bool m_frameCheckQueued = false;
+    bool m_growthCheckQueued = false;
     QMargins m_frameMargins; // of the holder, with which the picture's room was last worked out
 };
 
