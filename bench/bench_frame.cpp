@@ -113,12 +113,12 @@ int drag(int steps)
         return 1;
     }
     const auto game = LoadedGame::make(std::move(rom));
-    LayoutDocument document(gameLayout());
+    LayoutDocument document(sampleLayout());
     GamePreview preview(document, nullptr);
     preview.setFrameHost(QStringLiteral(CORVANE_FRAME_HOST), QStringLiteral(CORVANE_TEST_CORE));
     preview.setZoom(2);
     preview.show();
-    document.load(game, layoutFromTable(game->table(), gameLayout()));
+    document.load(game, layoutFromTable(game->table(), sampleLayout()));
     QApplication::processEvents();
 
     int arrived = 0;

@@ -337,7 +337,7 @@ int main(int argc, char** argv)
     // 16 PRG banks of 16 KiB, no CHR, mapper 1 with battery-backed RAM.
     Rom rom(std::size_t(PrgAddress::ImageSize), 0);
     put(rom, 0, {0x4E, 0x45, 0x53, 0x1A, 0x10, 0x00, 0x12, 0x00});
-    std::copy(CharacterSelectTable::GameTable.begin(), CharacterSelectTable::GameTable.end(),
+    std::copy(CharacterSelectTable::SampleTable.begin(), CharacterSelectTable::SampleTable.end(),
               rom.begin() + CharacterSelectTable::Offset);
     putCode(rom);
     putPalettes(rom);

@@ -32,9 +32,9 @@ ScreenLayout layoutFromTable(const TableBytes& table, ScreenLayout start)
     return start;
 }
 
-ScreenLayout gameLayout()
+ScreenLayout sampleLayout()
 {
-    return layoutFromTable(CharacterSelectTable::GameTable, ScreenLayout());
+    return layoutFromTable(CharacterSelectTable::SampleTable, ScreenLayout());
 }
 
 } // namespace corvane

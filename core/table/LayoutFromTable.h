@@ -10,7 +10,7 @@ namespace corvane {
 // one conversion from bytes to a layout; the one back is EncodedTable.
 ScreenLayout layoutFromTable(const TableBytes& table, ScreenLayout start);
 
-// The game's own table as a layout: where the game draws the twenty objects, and its four classes.
-ScreenLayout gameLayout();
+// The sample table as a layout: the places the editor starts from, and its four classes.
+ScreenLayout sampleLayout();
 
 } // namespace corvane

@@ -45,7 +45,7 @@ QString fixtureFor(const PrivateFolders& folders, const QString& start)
     if (start.startsWith(u"a file loaded"_s)) {
         const QString path = folders.path(u"files/game.nes"_s);
         QByteArray rom(support::RomSize, '\x5A');
-        return support::writeFile(path, support::withGameTable(rom)) ? path : QString();
+        return support::writeFile(path, support::withSampleTable(rom)) ? path : QString();
     }
     if (start.startsWith(u"a file refused"_s)) {
         const QString path = folders.path(u"files/short.nes"_s);

@@ -28,14 +28,14 @@ using namespace corvane;
 
 namespace support {
 
-// A ROM-sized file of patterned bytes (so that a stray write shows) with an iNES header and the game's
+// A ROM-sized file of patterned bytes (so that a stray write shows) with an iNES header and the sample
 // table in place.
 inline QByteArray gameRom(int seed = 1)
 {
     QByteArray rom(RomSize, Qt::Uninitialized);
     for (qsizetype i = 0; i < rom.size(); ++i)
         rom[i] = char((i * 31 + seed * 7) & 0xFF);
-    return withGameTable(withInesHeader(rom));
+    return withSampleTable(withInesHeader(rom));
 }
 
 // Writes a fixture into `dir` and gives its path; a fixture that cannot be written ends the test run.

@@ -28,7 +28,7 @@ QString initialText(int k)
     return QStringLiteral("Character %1").arg(k + 1);
 }
 
-// The game's table with the four class bytes given.
+// The sample table with the four class bytes given.
 QByteArray romWithClasses(std::array<int, 4> classes, int seed = 1)
 {
     QByteArray rom = gameRom(seed);

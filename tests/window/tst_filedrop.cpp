@@ -282,7 +282,7 @@ void tst_FileDrop::everyWayOfOpeningReplaces()
         QCOMPARE(m_window->selector(k)->currentText(),
                  classesFirst ? u"Character %1"_s.arg(k + 1) : m_window->selector(k)->itemText(k));
     }
-    QCOMPARE(m_window->screenLayout().positions[6].x, classesFirst ? 33.0f : 48.0f);
+    QCOMPARE(m_window->screenLayout().positions[6].x, classesFirst ? 33.0f : 40.0f);
 
     Message saved = save(*m_window);
     QCOMPARE(saved.text, u"File Succesfully Saved :D"_s);

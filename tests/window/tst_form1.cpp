@@ -505,11 +505,11 @@ void tst_Form1::loadShowsTheFile()
     QVERIFY(m_window->aboutPanel()->backButton()->isVisible() ||
             m_window->aboutPanel()->backButton()->isVisibleTo(m_window->aboutPanel()));
     QVERIFY(m_window->canvas()->isEnabled());
-    QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 160}));
-    QCOMPARE(m_window->screenLayout().positions[10], (CanvasPosition{32, 80}));
+    QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 152}));
+    QCOMPARE(m_window->screenLayout().positions[10], (CanvasPosition{24, 80}));
     // The canvas shows them there: x 80 -> column R(79.375) = 79, y 80 -> row R(79.33) = 79.
-    QCOMPARE(m_window->canvas()->objectRect(2).topLeft(), QPoint(1 + 79, 1 + 159));
-    QCOMPARE(m_window->canvas()->objectRect(10).topLeft(), QPoint(1 + 32, 1 + 79));
+    QCOMPARE(m_window->canvas()->objectRect(2).topLeft(), QPoint(1 + 79, 1 + 151));
+    QCOMPARE(m_window->canvas()->objectRect(10).topLeft(), QPoint(1 + 24, 1 + 79));
     const QStringList shown{m_window->selector(0)->currentText(), m_window->selector(1)->currentText(),
                             m_window->selector(2)->currentText(), m_window->selector(3)->currentText()};
     QCOMPARE(shown, (QStringList{QStringLiteral("Fighter"), QStringLiteral("White Mage"),
@@ -690,7 +690,7 @@ void tst_Form1::fileWithoutHeaderAsksFirst()
         QCOMPARE(m_window->romPath(), barePath);
         QVERIFY(m_window->isLoaded());
         QVERIFY(!m_window->aboutPanel()->isVisible());
-        QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 160}));
+        QCOMPARE(m_window->screenLayout().positions[2], (CanvasPosition{80, 152}));
     } else {
         QCOMPARE(m_window->romPath(), loadedBefore ? firstPath : QString());
         QCOMPARE(m_window->isLoaded(), loadedBefore);

@@ -68,7 +68,7 @@ struct View
     // The preview made before the Load, as the window makes it, so that the core chosen is the one run.
     void make(const QString& program, const QString& core)
     {
-        document = std::make_unique<LayoutDocument>(gameLayout());
+        document = std::make_unique<LayoutDocument>(sampleLayout());
         preview = std::make_unique<GamePreview>(*document, nullptr);
         preview->setFrameHost(program, core);
         preview->resize(600, 600);
@@ -80,7 +80,7 @@ struct View
         if (!LoadedRom::read(path.toStdString(), rom))
             return false;
         game = LoadedGame::make(std::move(rom));
-        document->load(game, layoutFromTable(game->table(), gameLayout()));
+        document->load(game, layoutFromTable(game->table(), sampleLayout()));
         return true;
     }
     bool open(const QString& path, const QString& program, const QString& core)

@@ -1445,8 +1445,8 @@ void tst_GameMenu::exportAtTheSizeLimit()
     const QString big = m_dir->filePath(QStringLiteral("roms/big.nes"));
     QVERIFY(writeFile(big, asLoaded));
     QVERIFY(m_window->openFile(big));
-    // The cursor of character 1: bytes 237772 and 237773 (0x3A0CC) go from 30 40 to 28 30.
-    m_window->document()->setPosition(4, {40, 48});
+    // The cursor of character 1: bytes 237772 and 237773 (0x3A0CC) go from 28 38 to 30 30.
+    m_window->document()->setPosition(4, {48, 48});
     const QString folder = m_dir->filePath(QStringLiteral("patches"));
     QVERIFY(QDir().mkpath(folder));
 
@@ -1472,17 +1472,17 @@ void tst_GameMenu::exportAtTheSizeLimit()
     QByteArray expected;
     if (type == 0) {
         // One record: offset 03 A0 CC, length 00 02, the two bytes.
-        expected = QByteArray("PATCH\x03\xA0\xCC\x00\x02\x28\x30"
+        expected = QByteArray("PATCH\x03\xA0\xCC\x00\x02\x30\x30"
                               "EOF",
                               15);
     } else {
         // Both lengths 2^24: 00 7F 7E 86; no metadata (80); 237772 bytes from the source (action 951084:
-        // 2C 05 B9), two of the patch's own (85 28 30), the other 16539442 from the source (action 66157764:
+        // 2C 05 B9), two of the patch's own (85 30 30), the other 16539442 from the source (action 66157764:
         // 44 78 44 9E); then the CRC-32s of the file as loaded, of the result and of the patch so far.
         expected = QByteArray(
-            "BPS1\x00\x7F\x7E\x86\x00\x7F\x7E\x86\x80\x2C\x05\xB9\x85\x28\x30\x44\x78\x44\x9E", 23);
+            "BPS1\x00\x7F\x7E\x86\x00\x7F\x7E\x86\x80\x2C\x05\xB9\x85\x30\x30\x44\x78\x44\x9E", 23);
         QByteArray result = asLoaded;
-        putByte(result, 237772, 0x28);
+        putByte(result, 237772, 0x30);
         putByte(result, 237773, 0x30);
         appendLittleEndian(expected, crcOf(asLoaded));
         appendLittleEndian(expected, crcOf(result));

@@ -200,31 +200,31 @@ void tst_KeyboardPlacement::edgesOfTheTablesRange_data()
     auto row = [](const char* name, int object, CanvasPosition start, Qt::Key key, Qt::KeyboardModifiers m,
                   CanvasPosition end, int xByte,
                   int yByte) { QTest::newRow(name) << object << start << key << m << end << xByte << yByte; };
-    // Pixel objects: 0..255. The y of each row is the one the game's table has, so its byte stays.
-    row("sprite at 255, Right: stays", 0, {255, 64}, Qt::Key_Right, none, {255, 64}, 255, 64);
-    row("sprite at 254.5, Right: to the edge", 0, {254.5f, 64}, Qt::Key_Right, none, {255, 64}, 255, 64);
-    row("sprite at 250, Shift+Right: to the edge", 0, {250, 64}, Qt::Key_Right, shift, {255, 64}, 255, 64);
-    row("sprite at 255.3, Right: stays, not pulled back", 0, {255.3f, 64}, Qt::Key_Right, none, {255.3f, 64},
-        255, 64);
-    row("sprite at 0, Left: stays", 0, {0, 64}, Qt::Key_Left, none, {0, 64}, 0, 64);
-    row("sprite at 0.4, Left: to the edge", 0, {0.4f, 64}, Qt::Key_Left, none, {0, 64}, 0, 64);
-    row("sprite at 3, Shift+Left: to the edge", 0, {3, 64}, Qt::Key_Left, shift, {0, 64}, 0, 64);
-    row("cursor at y 255, Down: stays", 4, {48, 255}, Qt::Key_Down, none, {48, 255}, 48, 255);
-    row("cursor at y 254, Down", 4, {48, 254}, Qt::Key_Down, none, {48, 255}, 48, 255);
-    row("cursor at y 0, Shift+Up: stays", 4, {48, 0}, Qt::Key_Up, shift, {48, 0}, 48, 0);
+    // Pixel objects: 0..255. The y of each row is the one the sample table has, so its byte stays.
+    row("sprite at 255, Right: stays", 0, {255, 56}, Qt::Key_Right, none, {255, 56}, 255, 56);
+    row("sprite at 254.5, Right: to the edge", 0, {254.5f, 56}, Qt::Key_Right, none, {255, 56}, 255, 56);
+    row("sprite at 250, Shift+Right: to the edge", 0, {250, 56}, Qt::Key_Right, shift, {255, 56}, 255, 56);
+    row("sprite at 255.3, Right: stays, not pulled back", 0, {255.3f, 56}, Qt::Key_Right, none, {255.3f, 56},
+        255, 56);
+    row("sprite at 0, Left: stays", 0, {0, 56}, Qt::Key_Left, none, {0, 56}, 0, 56);
+    row("sprite at 0.4, Left: to the edge", 0, {0.4f, 56}, Qt::Key_Left, none, {0, 56}, 0, 56);
+    row("sprite at 3, Shift+Left: to the edge", 0, {3, 56}, Qt::Key_Left, shift, {0, 56}, 0, 56);
+    row("cursor at y 255, Down: stays", 4, {40, 255}, Qt::Key_Down, none, {40, 255}, 40, 255);
+    row("cursor at y 254, Down", 4, {40, 254}, Qt::Key_Down, none, {40, 255}, 40, 255);
+    row("cursor at y 0, Shift+Up: stays", 4, {40, 0}, Qt::Key_Up, shift, {40, 0}, 40, 0);
     // Tile objects: 0..2040 on the grid.
-    row("box at 2040, Right: stays", 8, {2040, 32}, Qt::Key_Right, none, {2040, 32}, 255, 4);
-    row("box at 2036, Right: onto the last grid point", 8, {2036, 32}, Qt::Key_Right, none, {2040, 32}, 255,
-        4);
-    row("box at 2000, Shift+Right: to the edge", 8, {2000, 32}, Qt::Key_Right, shift, {2040, 32}, 255, 4);
-    row("box at 0, Left: stays", 8, {0, 32}, Qt::Key_Left, none, {0, 32}, 0, 4);
-    row("name field at 4, Shift+Left: to the edge", 16, {4, 96}, Qt::Key_Left, shift, {0, 96}, 0, 12);
-    row("name field at y 2040, Down: stays", 16, {56, 2040}, Qt::Key_Down, none, {56, 2040}, 7, 255);
+    row("box at 2040, Right: stays", 8, {2040, 24}, Qt::Key_Right, none, {2040, 24}, 255, 3);
+    row("box at 2036, Right: onto the last grid point", 8, {2036, 24}, Qt::Key_Right, none, {2040, 24}, 255,
+        3);
+    row("box at 2000, Shift+Right: to the edge", 8, {2000, 24}, Qt::Key_Right, shift, {2040, 24}, 255, 3);
+    row("box at 0, Left: stays", 8, {0, 24}, Qt::Key_Left, none, {0, 24}, 0, 3);
+    row("name field at 4, Shift+Left: to the edge", 16, {4, 88}, Qt::Key_Left, shift, {0, 88}, 0, 11);
+    row("name field at y 2040, Down: stays", 16, {48, 2040}, Qt::Key_Down, none, {48, 2040}, 6, 255);
     // Already outside (dragged there): the keys bring it back, never further out.
-    row("sprite at 300, Left: back towards the range", 0, {300, 64}, Qt::Key_Left, none, {299, 64}, -1, 64);
-    row("sprite at 300, Right: no further out", 0, {300, 64}, Qt::Key_Right, none, {300, 64}, -1, 64);
-    row("box at -40, Right: back towards the range", 8, {-40, 32}, Qt::Key_Right, none, {-32, 32}, -1, 4);
-    row("box at -40, Left: no further out", 8, {-40, 32}, Qt::Key_Left, none, {-40, 32}, -1, 4);
+    row("sprite at 300, Left: back towards the range", 0, {300, 56}, Qt::Key_Left, none, {299, 56}, -1, 56);
+    row("sprite at 300, Right: no further out", 0, {300, 56}, Qt::Key_Right, none, {300, 56}, -1, 56);
+    row("box at -40, Right: back towards the range", 8, {-40, 24}, Qt::Key_Right, none, {-32, 24}, -1, 3);
+    row("box at -40, Left: no further out", 8, {-40, 24}, Qt::Key_Left, none, {-40, 24}, -1, 3);
 }
 
 void tst_KeyboardPlacement::edgesOfTheTablesRange()

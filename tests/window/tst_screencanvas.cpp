@@ -477,7 +477,7 @@ void tst_ScreenCanvas::stepByStepPaintMatchesAFullPaint()
     QFETCH(bool, pal);
     if (pal)
         clickAt(*m_window, viewButton(), viewButton()->rect().center());
-    // Start from a clean, fully painted canvas: the game's layout, crowded in the middle.
+    // Start from a clean, fully painted canvas: the sample layout, crowded in the middle.
     QCoreApplication::processEvents();
     QCOMPARE(paintedArea(), freshArea());
 

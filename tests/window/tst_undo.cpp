@@ -251,7 +251,7 @@ void tst_Undo::pressAloneIsAStep()
 
 void tst_Undo::classFromTheList()
 {
-    // The game's table: Fighter, Theif, Black Belt, Red Mage.
+    // The sample table: Fighter, Theif, Black Belt, Red Mage.
     chooseFromList(0, 5);
     chooseFromList(2, 4);
     QCOMPARE(history()->count(), 2);
@@ -422,7 +422,7 @@ void tst_Undo::historyAcrossCommands()
     }
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     const ScreenLayout after = m_window->screenLayout();
-    QVERIFY(after == (kept ? edited : loaded)); // the other file holds the game's table too
+    QVERIFY(after == (kept ? edited : loaded)); // the other file holds the sample table too
 
     select(0);
     keys(Undo);

@@ -21,7 +21,7 @@ FileSession::~FileSession() = default;
 
 ScreenLayout FileSession::startLayout()
 {
-    return ScreenLayout{.positions = gameLayout().positions, .classes = {}};
+    return ScreenLayout{.positions = sampleLayout().positions, .classes = {}};
 }
 
 bool FileSession::isLoaded() const

@@ -55,8 +55,8 @@ public:
     FileSession(LayoutDocument& document, User& user, QObject* parent = nullptr);
     ~FileSession() override;
 
-    // Where the objects are before anything is loaded, and where a Load starts from: the game's own
-    // places, and no class chosen.
+    // Where the objects are before anything is loaded, and where a Load starts from: the sample
+    // table's places, and no class chosen.
     static ScreenLayout startLayout();
 
     // False when the file was refused or the user cancelled; then nothing changed.

@@ -35,7 +35,7 @@ void tst_SampleRom::drawnWithoutWarnings()
     QVERIFY2(frame.warnings.empty(), frame.warnings.empty() ? "" : frame.warnings.front().c_str());
     // Each character's title holds tiles other than the box fill; each sprite and the cursor have pixels.
     const std::uint8_t fill = source.graphics().boxTiles[4];
-    for (QPoint title : {QPoint(5, 6), QPoint(19, 6), QPoint(5, 18), QPoint(19, 18)})
+    for (QPoint title : {QPoint(4, 5), QPoint(18, 5), QPoint(4, 17), QPoint(18, 17)})
         QVERIFY(frame.nametable[std::size_t(title.y() * 32 + title.x())] != fill);
     int spritePixels[5] = {};
     for (std::uint8_t s : frame.spriteAt)

@@ -22,9 +22,9 @@ Q_DECLARE_METATYPE(std::optional<CharacterClass>)
 
 namespace {
 
-QByteArray romWithGameTable()
+QByteArray romWithSampleTable()
 {
-    return withGameTable(QByteArray(RomSize, '\0'));
+    return withSampleTable(QByteArray(RomSize, '\0'));
 }
 
 } // namespace
@@ -35,7 +35,7 @@ class tst_ReadLayout : public QObject
 
 private Q_SLOTS:
     void init() { QVERIFY(m_dir.isValid()); }
-    void readsTheGameTable();
+    void readsTheSampleTable();
     void readsFieldsAtTheirOffsets();
     void classBytes_data();
     void classBytes();
@@ -49,8 +49,8 @@ private Q_SLOTS:
     void opensForReadingOnly();
     void inesSignature_data();
     void inesSignature();
-    void gameLayoutIsTheGameTable();
-    void startTableIsTheGames();
+    void sampleLayoutIsTheSampleTable();
+    void startTableIsTheSampleTable();
     void snapshotIsWhatWasRead();
     void fileOnDescriptorZero();
     void messagesQuoteThePath_data();
@@ -61,19 +61,19 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_ReadLayout::readsTheGameTable()
+void tst_ReadLayout::readsTheSampleTable()
 {
-    QVERIFY(writeFile(path(QStringLiteral("game.nes")), romWithGameTable()));
+    QVERIFY(writeFile(path(QStringLiteral("game.nes")), romWithSampleTable()));
     ScreenLayout layout;
     const LayoutResult result = ReadLayout(nativePath(path(QStringLiteral("game.nes"))), layout);
     QVERIFY2(result.ok(), result.error().c_str());
 
     const CanvasPosition expected[20] = {
-        {64, 64}, {176, 64}, {64, 160}, {176, 160}, // sprites, pixels
-        {48, 64}, {160, 64}, {48, 160}, {160, 160}, // cursors, pixels
-        {32, 32}, {144, 32}, {32, 128}, {144, 128}, // boxes, tiles
-        {40, 48}, {152, 48}, {40, 144}, {152, 144}, // class titles, tiles
-        {56, 96}, {168, 96}, {56, 192}, {168, 192}, // name fields, tiles
+        {56, 56}, {168, 56}, {56, 152}, {168, 152}, // sprites, pixels
+        {40, 56}, {152, 56}, {40, 152}, {152, 152}, // cursors, pixels
+        {24, 24}, {136, 24}, {24, 120}, {136, 120}, // boxes, tiles
+        {32, 40}, {144, 40}, {32, 136}, {144, 136}, // class titles, tiles
+        {48, 88}, {160, 88}, {48, 184}, {160, 184}, // name fields, tiles
     };
     for (int i = 0; i < 20; ++i) {
         QCOMPARE(layout.positions[i].x, expected[i].x);
@@ -142,7 +142,7 @@ void tst_ReadLayout::classBytes()
     QFETCH(int, byte);
     QFETCH(std::optional<CharacterClass>, before);
     QFETCH(std::optional<CharacterClass>, after);
-    QByteArray rom = romWithGameTable();
+    QByteArray rom = romWithSampleTable();
     putByte(rom, CharacterSelectTable::recordStart(2), byte);
     QVERIFY(writeFile(path(QStringLiteral("class.nes")), rom));
 
@@ -156,7 +156,7 @@ void tst_ReadLayout::classBytes()
 
 void tst_ReadLayout::secondFileReplacesEveryPosition()
 {
-    QVERIFY(writeFile(path(QStringLiteral("a.nes")), romWithGameTable()));
+    QVERIFY(writeFile(path(QStringLiteral("a.nes")), romWithSampleTable()));
     ScreenLayout layout;
     for (int i = 0; i < 20; ++i)
         layout.positions[i] = {-1000.5f, 5000.25f}; // what the user dragged around before the second load
@@ -187,11 +187,11 @@ void tst_ReadLayout::pathsWithSpacesAndNonAscii()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Mes ROMs à moi")));
     const QString file = path(QStringLiteral("Mes ROMs à moi/ファイナル ファンタジー (J).nes"));
-    QVERIFY(writeFile(file, romWithGameTable()));
+    QVERIFY(writeFile(file, romWithSampleTable()));
     ScreenLayout layout;
     const LayoutResult result = ReadLayout(nativePath(file), layout);
     QVERIFY2(result.ok(), result.error().c_str());
-    QCOMPARE(layout.positions[1], (CanvasPosition{176, 64}));
+    QCOMPARE(layout.positions[1], (CanvasPosition{168, 56}));
 }
 
 void tst_ReadLayout::refusesFiles_data()
@@ -243,7 +243,7 @@ void tst_ReadLayout::refusesFileWithoutReadPermission()
                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                     QFileDevice::ExeOther));
     const QString file = path(QStringLiteral("locked.nes"));
-    QVERIFY(writeFile(file, romWithGameTable()));
+    QVERIFY(writeFile(file, romWithSampleTable()));
     QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
 
     const ProbeRun run = runProbe({QStringLiteral("read"), file}, true);
@@ -260,14 +260,14 @@ void tst_ReadLayout::readsAWriteProtectedFile()
                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                     QFileDevice::ExeOther));
     const QString file = path(QStringLiteral("write-protected.nes"));
-    const QByteArray rom = romWithGameTable();
+    const QByteArray rom = romWithSampleTable();
     QVERIFY(writeFile(file, rom));
     QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                             QFileDevice::ReadOther)); // 0444
 
     const ProbeRun run = runProbe({QStringLiteral("read"), file}, true);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.output.startsWith(QStringLiteral("64 64\n176 64\n")), qPrintable(run.output));
+    QVERIFY2(run.output.startsWith(QStringLiteral("56 56\n168 56\n")), qPrintable(run.output));
     QCOMPARE(readFile(file), rom);
 }
 
@@ -276,7 +276,7 @@ void tst_ReadLayout::readsAWriteProtectedFile()
 void tst_ReadLayout::opensForReadingOnly()
 {
     const QString file = path(QStringLiteral("read-only.nes"));
-    QVERIFY(writeFile(file, romWithGameTable()));
+    QVERIFY(writeFile(file, romWithSampleTable()));
     for (bool withSnapshot : {false, true}) {
         support::FaultyCalls calls;
         ScreenLayout layout;
@@ -310,7 +310,7 @@ void tst_ReadLayout::inesSignature()
 {
     QFETCH(QByteArray, start);
     QFETCH(bool, hasSignature);
-    QByteArray rom = romWithGameTable();
+    QByteArray rom = romWithSampleTable();
     rom.replace(0, start.size(), start);
     const QString file = path(QStringLiteral("signed.nes"));
     QVERIFY(writeFile(file, rom));
@@ -322,26 +322,26 @@ void tst_ReadLayout::inesSignature()
     QVERIFY(ReadLayout(nativePath(file), withSignature, seen).ok());
     QCOMPARE(seen.hasInesSignature, hasSignature);
     QVERIFY(withSignature == plain);
-    QCOMPARE(withSignature.positions[0], (CanvasPosition{64, 64}));
+    QCOMPARE(withSignature.positions[0], (CanvasPosition{56, 56}));
 }
 
-// The places the window starts from are the game's own, as the reader reads them from the game's table.
-void tst_ReadLayout::gameLayoutIsTheGameTable()
+// The places the window starts from are the sample table's, as the reader reads them from it.
+void tst_ReadLayout::sampleLayoutIsTheSampleTable()
 {
     const QString file = path(QStringLiteral("game.nes"));
-    QVERIFY(writeFile(file, romWithGameTable()));
+    QVERIFY(writeFile(file, romWithSampleTable()));
     ScreenLayout read;
     QVERIFY(ReadLayout(nativePath(file), read).ok());
-    QVERIFY(gameLayout() == read);
+    QVERIFY(sampleLayout() == read);
 }
 
-// The built-in table the editor starts from and the sample ROM is made of is the game's, all 64 bytes,
-// bytes 1 to 5 of every record included; and the catalogue has twenty objects, two bytes each, which with
-// the four class bytes are the 44 bytes the editor reads and writes, each once.
-void tst_ReadLayout::startTableIsTheGames()
+// The built-in table the editor starts from and the sample ROM is made of is the tests' copy, all 64
+// bytes, bytes 1 to 5 of every record included; and the catalogue has twenty objects, two bytes each,
+// which with the four class bytes are the 44 bytes the editor reads and writes, each once.
+void tst_ReadLayout::startTableIsTheSampleTable()
 {
     for (int i = 0; i < CharacterSelectTable::Size; ++i)
-        QVERIFY2(CharacterSelectTable::GameTable[std::size_t(i)] == GameTable[i],
+        QVERIFY2(CharacterSelectTable::SampleTable[std::size_t(i)] == SampleTable[i],
                  qPrintable(QString::number(i)));
     QCOMPARE(ScreenObject::Count, 20);
     QCOMPARE(ScreenLayout().positions.size(), std::size_t(20));
@@ -395,7 +395,7 @@ void tst_ReadLayout::snapshotIsWhatWasRead()
 void tst_ReadLayout::fileOnDescriptorZero()
 {
     const QString file = path(QStringLiteral("zero.nes"));
-    QVERIFY(writeFile(file, romWithGameTable()));
+    QVERIFY(writeFile(file, romWithSampleTable()));
     support::StandardInputClosed closed;
     QVERIFY(closed.isValid());
     support::FaultyCalls calls;
@@ -406,7 +406,7 @@ void tst_ReadLayout::fileOnDescriptorZero()
     QCOMPARE(calls.openedFds, std::vector<int>{0});
     QCOMPARE(calls.closedFds, std::vector<int>{0});
     QVERIFY(!zeroStillOpen);
-    QVERIFY(layout == gameLayout());
+    QVERIFY(layout == sampleLayout());
     // A failure after the open, where the file is closed on the way out (by the destructor): descriptor 0
     // is closed as well.
     support::StandardInputClosed closedAgain;

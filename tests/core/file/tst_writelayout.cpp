@@ -1188,8 +1188,8 @@ void tst_WriteLayout::failedSavePutsBackTheOldBytesWhereTheyWere()
     QFETCH(QString, says);
     QFETCH(QList<int>, spans);
     const QString file = path(QStringLiteral("fourth.nes"));
-    // Character 4's record as the game has it: 03 00 FF FF FF FF 15 18 13 12 B0 A0 12 10 A0 A0.
-    const QByteArray before = withGameTable(withInesHeader(randomBytes(RomSize, 32)));
+    // Character 4's record in the sample table: 03 00 FF FF FF FF 14 17 12 11 A8 98 11 0F 98 98.
+    const QByteArray before = withSampleTable(withInesHeader(randomBytes(RomSize, 32)));
     QVERIFY(writeFile(file, before));
     ScreenLayout layout;
     QVERIFY(ReadLayout(nativePath(file), layout).ok());

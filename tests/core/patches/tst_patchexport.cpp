@@ -194,7 +194,7 @@ QList<QPair<qint64, qint64>> ipsRecords(const Bytes& patch)
 // A fixture ROM with table bytes the game never has in bytes 1 to 5, so that any slip there shows.
 QByteArray fixtureRom(quint32 seed)
 {
-    QByteArray rom = withGameTable(withInesHeader(randomBytes(RomSize, seed)));
+    QByteArray rom = withSampleTable(withInesHeader(randomBytes(RomSize, seed)));
     for (int k = 0; k < 4; ++k)
         for (int b = 1; b <= 5; ++b)
             putByte(rom, CharacterSelectTable::recordStart(k) + b, 0xA0 + 16 * k + b);

@@ -55,7 +55,7 @@ void tst_EncodedTable::placedInto()
 {
     QFETCH(QList<float>, outOfReach);
     QFETCH(QList<int>, withoutByte);
-    ScreenLayout layout = gameLayout();
+    ScreenLayout layout = sampleLayout();
     layout.classes = {CharacterClass::RedMage, std::nullopt, CharacterClass::Thief, CharacterClass::Fighter};
     for (qsizetype i = 0; i + 2 < outOfReach.size(); i += 3)
         layout.positions[std::size_t(outOfReach[i])] = {outOfReach[i + 1], outOfReach[i + 2]};
@@ -71,8 +71,8 @@ void tst_EncodedTable::placedInto()
         if (withoutByte.contains(i))
             continue;
         const ScreenObject object(i);
-        expected[at(object.xOffset())] = CharacterSelectTable::GameTable[at(object.xOffset())];
-        expected[at(object.yOffset())] = CharacterSelectTable::GameTable[at(object.yOffset())];
+        expected[at(object.xOffset())] = CharacterSelectTable::SampleTable[at(object.xOffset())];
+        expected[at(object.yOffset())] = CharacterSelectTable::SampleTable[at(object.yOffset())];
     }
     expected[at(CharacterSelectTable::recordStart(0))] = 3;
     expected[at(CharacterSelectTable::recordStart(2))] = 1;
@@ -108,7 +108,7 @@ void tst_EncodedTable::sinceTheLastSave()
     QFETCH(bool, nameGiven);
     QFETCH(QList<int>, savedDiffers);
     QFETCH(QList<int>, taken);
-    ScreenLayout layout = gameLayout();
+    ScreenLayout layout = sampleLayout();
     layout.classes = {CharacterClass::RedMage, std::nullopt, std::nullopt, std::nullopt};
     if (classCode >= 0)
         layout.classes[1] = static_cast<CharacterClass>(classCode);
