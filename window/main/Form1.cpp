@@ -178,8 +178,8 @@ void Form1::buildEditor()
     m_editor->chainFocus(m_aboutPanel->focusChain());
     m_editor->stackUnder(m_aboutPanel);
     // Disabled while covered, so that the keyboard cannot reach controls the user cannot see; and hidden
-    // until it is first uncovered, since it shows nothing beside the panel: shown at start-up it had the
-    // whole window painted once more right after the first frame.
+    // until it is first uncovered, since it shows nothing beside the panel: shown at start-up, it had all
+    // its controls polished and laid out right after the first frame.
     const bool covered = m_aboutPanel->isVisibleTo(this);
     m_editor->setEnabled(!covered);
     m_editor->setVisible(!covered);
