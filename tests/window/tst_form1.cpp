@@ -158,6 +158,7 @@ private Q_SLOTS:
 
     void windowAndMenu();
     void textsInTheWindowsFont();
+    void desktopFontsOfKindsOfWidgetKept();
     void geometry_data();
     void geometry();
     void lines_data();
@@ -276,6 +277,23 @@ void tst_Form1::textsInTheWindowsFont()
     QMenu* game = m_window->findChild<QMenu*>(QStringLiteral("Game"));
     QVERIFY(game);
     QCOMPARE(game->font(), usual);
+}
+
+// A desktop can give menus, buttons and other kinds of widget fonts of their own; making the window's text
+// boxes and line edits in its font leaves them as they were.
+void tst_Form1::desktopFontsOfKindsOfWidgetKept()
+{
+    QFont menus(QStringLiteral("DejaVu Serif"));
+    menus.setPointSize(13);
+    QApplication::setFont(menus, "QMenu");
+    const QFont usual = QApplication::font();
+    m_window.reset();
+    m_window = shownWindow();
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitFor([this] { return m_window->editor() != nullptr; }));
+    const QFont kept = QApplication::font("QMenu");
+    QApplication::setFont(usual); // drops the font of menus again, for the other tests
+    QCOMPARE(kept, menus);
 }
 
 void tst_Form1::geometry_data()

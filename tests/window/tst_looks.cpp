@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <array>
 #include <cmath>
 
 using namespace corvane;
@@ -159,6 +160,7 @@ private Q_SLOTS:
 
     void contrastMeasure_data();
     void contrastMeasure();
+    void luminanceOfEveryChannelValue();
     void captionsShowWhole();
     void axisLabelsKeepTheirPlaces();
     void framesCarryTheirCaptionsInTheLine_data();
@@ -210,6 +212,24 @@ void tst_Looks::contrastMeasure()
     const QColor legible = ColorContrast::legibleOn(Qt::white, QColor(0xC0, 0xC0, 0xC0), Qt::black);
     QVERIFY(ColorContrast::ratio(legible, Qt::white) >= ColorContrast::LegibleText);
     QVERIFY(ColorContrast::ratio(legible, Qt::white) < 5.0); // no darker than it needs to be
+}
+
+// The sRGB curve as the guidelines write it, with the library's power, against the measure's own for every
+// value a channel can take, each channel alone.
+void tst_Looks::luminanceOfEveryChannelValue()
+{
+    const auto linear = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    for (int v = 0; v < 256; ++v) {
+        const std::array<std::pair<QColor, double>, 3> channels{{{QColor(v, 0, 0), 0.2126 * linear(v)},
+                                                                 {QColor(0, v, 0), 0.7152 * linear(v)},
+                                                                 {QColor(0, 0, v), 0.0722 * linear(v)}}};
+        for (const auto& [colour, expected] : channels)
+            QVERIFY2(std::abs(ColorContrast::luminance(colour) - expected) <= 1e-15,
+                     qPrintable(colour.name()));
+    }
 }
 
 // Every caption of the window: the labels (digits and axis labels included), the buttons in both

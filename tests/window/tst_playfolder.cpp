@@ -42,6 +42,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void sweepRemovesWhatIsInside();
+    void sweepTakesOnlyItsOwnNames_data();
+    void sweepTakesOnlyItsOwnNames();
     void sweepOfAFolderSwappedAfterItsCheck_data();
     void sweepOfAFolderSwappedAfterItsCheck();
 
@@ -92,6 +94,38 @@ void tst_PlayFolder::sweepRemovesWhatIsInside()
     PlayFolder::sweep();
     QCOMPARE(QDir(m_tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(folderContents(m_outside), outside);
+}
+
+void tst_PlayFolder::sweepTakesOnlyItsOwnNames_data()
+{
+    // "%1" stands for the number of a process that has ended.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("its own") << QStringLiteral("corvane-play-%1-aZ09xy") << true;
+    QTest::newRow("five letters") << QStringLiteral("corvane-play-%1-aZ09x") << false;
+    QTest::newRow("seven letters") << QStringLiteral("corvane-play-%1-aZ09xyz") << false;
+    QTest::newRow("a sign among the letters") << QStringLiteral("corvane-play-%1-aZ0_xy") << false;
+    QTest::newRow("a letter beyond ASCII") << QStringLiteral("corvane-play-%1-aZ09x\u00e9") << false;
+    QTest::newRow("no number") << QStringLiteral("corvane-play--aZ09xy") << false;
+    QTest::newRow("a signed number") << QStringLiteral("corvane-play-+%1-aZ09xy") << false;
+    QTest::newRow("a number no process can have")
+        << QStringLiteral("corvane-play-99999999999%1-aZ09xy") << false;
+    QTest::newRow("another prefix") << QStringLiteral("Corvane-play-%1-aZ09xy") << false;
+    QTest::newRow("something before") << QStringLiteral("x-corvane-play-%1-aZ09xy") << false;
+    QTest::newRow("something after") << QStringLiteral("corvane-play-%1-aZ09xy-") << false;
+}
+
+// Only a name Play makes is taken for a left-over; any other folder in the temporary folder stays.
+void tst_PlayFolder::sweepTakesOnlyItsOwnNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    const QString folder = m_tmp + u'/' + name.replace(QStringLiteral("%1"), QString::number(endedProcess()));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + QStringLiteral("/my game.nes"), "the copy"));
+
+    PlayFolder::sweep();
+    QCOMPARE(QFileInfo::exists(folder), !removed);
 }
 
 void tst_PlayFolder::sweepOfAFolderSwappedAfterItsCheck_data()

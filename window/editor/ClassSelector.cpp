@@ -3,11 +3,26 @@
 #include "EditKeys.h"
 #include "WidgetFontAsDefault.h"
 
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWheelEvent>
 
 namespace corvane {
+
+namespace {
+
+QCompleter* noCompletion()
+{
+    static QPointer<QCompleter> none;
+    if (!none)
+        none = new QCompleter(QCoreApplication::instance());
+    return none;
+}
+
+} // namespace
 
 ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent), m_character(character)
 {
@@ -21,6 +36,10 @@ ClassSelector::ClassSelector(int character, QWidget* parent) : QComboBox(parent)
         edit = new QLineEdit(this);
     }
     edit->setPalette(palette());
+    // A line edit that comes with a completer keeps it, and QComboBox then makes none of its own (a
+    // completion model over the list, most of what a selector costs to make). This one has no model, is
+    // shared by every selector, and is let go below with the rest of completion.
+    edit->setCompleter(noCompletion());
     setLineEdit(edit);
     // On Linux, Qt names an editable combo box after its text; the description says whose class it is.
     setAccessibleName(QStringLiteral("Class of character %1").arg(character + 1));

@@ -1,18 +1,20 @@
 #include "WidgetFontAsDefault.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace corvane {
 
-WidgetFontAsDefault::WidgetFontAsDefault(const QWidget& owner) : m_usual(QApplication::font())
+// QGuiApplication's setter, not QApplication's: that one also drops the fonts a desktop gives to kinds of
+// widget (menus, buttons, ...) and sends a font change to every window, twice for each widget made here.
+WidgetFontAsDefault::WidgetFontAsDefault(const QWidget& owner) : m_usual(QGuiApplication::font())
 {
-    QApplication::setFont(owner.font());
+    QGuiApplication::setFont(owner.font());
 }
 
 WidgetFontAsDefault::~WidgetFontAsDefault()
 {
-    QApplication::setFont(m_usual);
+    QGuiApplication::setFont(m_usual);
 }
 
 } // namespace corvane

@@ -11,7 +11,8 @@ namespace corvane {
 // generic name ("Sans Serif"), resolving it is a search through every font fontconfig knows, which costs
 // more than the rest of the window's start-up above an empty window, and loads a second font. Made in
 // this scope, such a widget needs only the window's font; menus and dialogs, which show the default, find
-// it when they first open.
+// it when they first open. The fonts a desktop gives to kinds of widget stay; but Qt counts a default set
+// this way as the program's own, so a desktop font changed while Corvane runs no longer reaches them.
 class WidgetFontAsDefault
 {
 public:

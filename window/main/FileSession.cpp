@@ -13,7 +13,7 @@
 namespace corvane {
 
 FileSession::FileSession(LayoutDocument& document, User& user, QObject* parent)
-    : QObject(parent), m_document(document), m_user(user), m_player(new Player(this))
+    : QObject(parent), m_document(document), m_user(user)
 {
 }
 
@@ -22,6 +22,15 @@ FileSession::~FileSession() = default;
 ScreenLayout FileSession::startLayout()
 {
     return ScreenLayout{.positions = sampleLayout().positions, .classes = {}};
+}
+
+// Made at the first Play, with its sweep of what a killed Corvane left: at start-up that sweep brought in
+// a third of a megabyte of code (the folders, the settings file's place) for a window that may never play.
+Player* FileSession::player()
+{
+    if (!m_player)
+        m_player = new Player(this);
+    return m_player;
 }
 
 bool FileSession::isLoaded() const
@@ -144,7 +153,7 @@ void FileSession::play()
 {
     if (!requireLoaded())
         return;
-    if (const QString failed = m_player->play(m_path, m_document.layout(), edits()); !failed.isEmpty())
+    if (const QString failed = player()->play(m_path, m_document.layout(), edits()); !failed.isEmpty())
         m_user.tell(QStringLiteral("Playing failed.\n\n") + failed);
 }
 

@@ -70,8 +70,8 @@ public:
     // What the file is known to hold now, and since when.
     const TableSnapshot& known() const { return m_known; }
     Known knownSince() const { return m_knownSince; }
-    // The emulators that Play started and that still run.
-    Player* player() const { return m_player; }
+    // The emulators that Play started and that still run; made when first asked for.
+    Player* player();
 
 private:
     // The guard of every command but Load.
@@ -88,7 +88,7 @@ private:
     QString m_path;
     TableSnapshot m_known;
     Known m_knownSince = Known::AsLoaded;
-    Player* m_player;
+    Player* m_player = nullptr;
     std::unique_ptr<PatchExporter> m_patchExporter;
 };
 

@@ -177,9 +177,12 @@ void Form1::buildEditor()
 
     m_editor->chainFocus(m_aboutPanel->focusChain());
     m_editor->stackUnder(m_aboutPanel);
-    // Disabled while covered, so that the keyboard cannot reach controls the user cannot see.
-    m_editor->setEnabled(!m_aboutPanel->isVisibleTo(this));
-    m_editor->show();
+    // Disabled while covered, so that the keyboard cannot reach controls the user cannot see; and hidden
+    // until it is first uncovered, since it shows nothing beside the panel: shown at start-up, it had all
+    // its controls polished and laid out right after the first frame.
+    const bool covered = m_aboutPanel->isVisibleTo(this);
+    m_editor->setEnabled(!covered);
+    m_editor->setVisible(!covered);
 }
 
 Form1::~Form1() = default;
@@ -451,8 +454,11 @@ void Form1::uncoverEditor()
 
 void Form1::setAboutShown(bool shown)
 {
-    if (m_editor)
+    if (m_editor) {
         m_editor->setEnabled(!shown);
+        if (!shown)
+            m_editor->show();
+    }
     m_aboutPanel->setVisible(shown);
     showPreviewIfUncovered();
 }

@@ -4,9 +4,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,14 +15,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
 
 namespace {
 
-const QString Prefix = QStringLiteral("corvane-play-");
+// The start of every play folder's name.
+constexpr std::string_view Prefix = "corvane-play-";
+
+// The owner's process number in a name this class makes (corvane-play-PID-XXXXXX, the six letters or
+// digits of mkdtemp); nothing for any other name, or a number no process can have. Matched by hand: a
+// regular expression here loaded the pattern library (half a megabyte) into every start of the editor.
+std::optional<pid_t> ownerOf(std::string_view name)
+{
+    constexpr std::size_t suffixLength = 6;
+    if (!name.starts_with(Prefix))
+        return std::nullopt;
+    name.remove_prefix(Prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != suffixLength)
+        return std::nullopt;
+    const auto isAsciiDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isAsciiAlnum = [&](char c) {
+        return isAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    };
+    const std::string_view digits = name.substr(0, dash);
+    if (!std::all_of(digits.begin(), digits.end(), isAsciiDigit))
+        return std::nullopt;
+    const std::string_view suffix = name.substr(dash + 1);
+    if (!std::all_of(suffix.begin(), suffix.end(), isAsciiAlnum))
+        return std::nullopt;
+    pid_t owner = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), owner);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return owner;
+}
 
 // A descriptor of the folder `name` in `at`, without following a symbolic link; -1 on failure.
 int openFolder(int at, const char* name)
@@ -78,7 +111,8 @@ QString PlayFolder::make()
     remove();
     const QString folder = temporaryFolder();
     QByteArray name =
-        QFile::encodeName(folder + u'/' + Prefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+        QFile::encodeName(folder + u'/' + QLatin1String(Prefix.data(), qsizetype(Prefix.size())) +
+                          QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     // mkdtemp makes it owner-only from the start.
     if (!::mkdtemp(name.data())) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
@@ -128,20 +162,15 @@ void PlayFolder::remove()
 
 void PlayFolder::sweep(const std::function<void(const QString&)>& checked)
 {
-    static const QRegularExpression ownName(QStringLiteral("^corvane-play-([0-9]+)-[A-Za-z0-9]{6}$"));
     const QByteArray folder = QFile::encodeName(temporaryFolder());
     const int at = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (at < 0)
         return;
     std::vector<std::string> candidates;
     for (std::string& entry : folderEntries(at)) {
-        const QRegularExpressionMatch match = ownName.match(QFile::decodeName(entry.c_str()));
-        if (!match.hasMatch())
-            continue;
         // The owner's process: while it runs, or another process has its number, the folder stays.
-        bool number = false;
-        const pid_t owner = pid_t(match.captured(1).toLongLong(&number));
-        if (number && owner > 0 && owner != ::getpid() && !processAlive(owner))
+        const std::optional<pid_t> owner = ownerOf(entry);
+        if (owner && *owner > 0 && *owner != ::getpid() && !processAlive(*owner))
             candidates.push_back(std::move(entry));
     }
     for (const std::string& name : candidates) {
