@@ -1,6 +1,7 @@
 #include "Compositor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace corvane {
@@ -45,10 +46,11 @@ std::uint64_t pick(const std::array<std::uint64_t, 4>& words, std::uint64_t bit0
     return (low & ~bit1) | (high & bit1);
 }
 
-// The background's pixels of columns x0 to x1 of line y into `out`, and each pixel's 2-bit value into `bg`
-// (4 where the tile's pixels are unknown), for the sprites behind the background to test.
-void composeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
-                       const std::array<std::array<std::uint64_t, 4>, 4>& background, int y, int x0, int x1,
+// The background's pixels of columns c0 to c1 (of eight pixels each) of line y into `out`, and each
+// pixel's 2-bit value into `bg` (4 where the tile's pixels are unknown), for the sprites behind the
+// background to test.
+void makeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
+                       const std::array<std::array<std::uint64_t, 4>, 4>& background, int y, int c0, int c1,
                        std::uint8_t* out, std::uint8_t* bg)
 {
     const std::uint8_t* chr = graphics.chr.data();
@@ -56,13 +58,13 @@ void composeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
     const std::uint8_t* attributeRow = frame.nametable.data() + 0x3C0 + (y / 32) * 8;
     const int attributeShift = ((y / 16) & 1) * 4;
     const int tileLine = y & 7;
-    for (int col = x0 / 8; col <= x1 / 8; ++col) {
+    for (int col = c0; col <= c1; ++col) {
         const int tile = nametableRow[col];
         std::uint8_t* o = out + col * 8;
         std::uint8_t* b = bg + col * 8;
         if (graphics.bgTileUnknown[std::size_t(tile)]) {
-            std::memset(o, PreviewFrame::Undefined, 8);
-            std::memset(b, 4, 8);
+            store(o, PreviewFrame::Undefined * Ones);
+            store(b, 4 * Ones);
             continue;
         }
         // Eight pixels at once: each byte picks its colour from its two bits.
@@ -77,22 +79,28 @@ void composeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
 }
 
 // The sprites shown on line y over the background in `out`, front to back, and in `sprite` which of them
-// shows at each pixel of columns x0 to x1.
+// shows at each pixel of columns c0 to c1.
 void composeSprites(const PreviewFrame& frame, const SpriteList& sprites, const RomGraphics& graphics, int y,
-                    int x0, int x1, std::uint8_t* out, const std::uint8_t* bg, std::uint8_t* sprite)
+                    int c0, int c1, std::uint8_t* out, const std::uint8_t* bg, std::uint8_t* sprite)
 {
     const auto& pal = graphics.palette;
     const std::uint8_t* chr = graphics.chr.data();
-    std::memset(sprite + x0, PreviewFrame::NoSprite, std::size_t(x1 - x0 + 1));
-    const std::span<const std::uint8_t> shown = sprites.shownOn(y);
-    if (shown.empty())
+    const int x0 = c0 * 8, x1 = c1 * 8 + 7;
+    for (int col = c0; col <= c1; ++col)
+        store(sprite + col * 8, PreviewFrame::NoSprite * Ones);
+    SpriteList::LineSet shown = sprites.shownOn(y);
+    if (shown == 0)
         return;
     // Eight pixels of a sprite at once, as byte masks: its opaque pixels that no sprite in front has
-    // taken (`decided`) win, shown unless behind a background pixel.
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> decided;
-    std::memset(decided.data() + x0, 0, std::size_t(x1 - x0 + 1));
-    for (const std::uint8_t s : shown) {
-        const PreviewFrame::Sprite& entry = frame.sprites[s];
+    // taken (`decided`) win, shown unless behind a background pixel. Its first word is cleared too, for a
+    // sprite that starts left of c0.
+    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 16> decidedWords;
+    std::uint8_t* decided = decidedWords.data() + 8;
+    for (int col = c0 - 1; col <= c1; ++col)
+        store(decided + col * 8, 0);
+    for (; shown != 0; shown &= shown - 1) {
+        const int s = std::countr_zero(shown);
+        const PreviewFrame::Sprite& entry = frame.sprites[std::size_t(s)];
         if (entry.x > x1 || entry.x + 7 < x0)
             continue;
         const int row = y - 1 - entry.y;
@@ -107,11 +115,11 @@ void composeSprites(const PreviewFrame& frame, const SpriteList& sprites, const 
             (~std::uint64_t(0) << (8 * from)) & (~std::uint64_t(0) >> (8 * (7 - to)));
         const std::size_t x = entry.x;
         const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
-        const std::uint64_t taken = load(decided.data() + x);
+        const std::uint64_t taken = load(decided + x);
         const std::uint64_t wins = (bit0 | bit1) & inRange & ~taken;
         if (wins == 0)
             continue;
-        store(decided.data() + x, taken | wins);
+        store(decided + x, taken | wins);
         std::uint64_t visible = wins, unknown = 0;
         if (behind) {
             const std::uint64_t b = load(bg + x);
@@ -126,7 +134,7 @@ void composeSprites(const PreviewFrame& frame, const SpriteList& sprites, const 
         o = (o & ~visible) | (colour & visible);
         o = (o & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
         store(out + x, o);
-        store(sprite + x, (load(sprite + x) & ~visible) | (s * Ones & visible));
+        store(sprite + x, (load(sprite + x) & ~visible) | (std::uint64_t(s) * Ones & visible));
     }
 }
 
@@ -143,27 +151,49 @@ Compositor::Compositor(const RomGraphics& graphics) : m_graphics(graphics)
         }
 }
 
-std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteList& sprites, int y, int x0,
-                                            int x1, bool compare) const
+void Compositor::composeBackground(const PreviewFrame& frame, Background& background, int y, int x0,
+                                   int x1) const
 {
+    const std::size_t at = std::size_t(y * PreviewFrame::Width);
+    makeBackground(frame, m_graphics, m_background, y, x0 / 8, x1 / 8, background.colour.data() + at,
+                   background.value.data() + at);
+}
+
+std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteList& sprites,
+                                            const Background& background, int y, int x0, int x1,
+                                            bool compare) const
+{
+    // Whole columns of eight, the background's unit: every step below is a word a column, with no call.
+    // The pixels beside x0..x1 come out as the frame holds them already.
+    const int c0 = x0 / 8, c1 = x1 / 8;
+    const std::size_t at = std::size_t(y * PreviewFrame::Width);
     // Built in local arrays, which nothing else can alias, then copied into the frame.
     alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> out;
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> bg; // background value, 4 where unknown
     alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> sprite;
-    composeBackground(frame, m_graphics, m_background, y, x0, x1, out.data(), bg.data());
-    composeSprites(frame, sprites, m_graphics, y, x0, x1, out.data(), bg.data(), sprite.data());
-    const std::size_t at = std::size_t(y * PreviewFrame::Width);
+    const std::uint8_t* colour = background.colour.data() + at;
+    for (int col = c0; col <= c1; ++col)
+        store(out.data() + col * 8, load(colour + col * 8));
+    composeSprites(frame, sprites, m_graphics, y, c0, c1, out.data(), background.value.data() + at,
+                   sprite.data());
     std::uint8_t* pixels = frame.pixels.data() + at;
-    int first = x0, last = x1;
+    std::uint8_t* spriteAt = frame.spriteAt.data() + at;
+    int first = c0 * 8, last = c1 * 8 + 7;
     if (compare) {
-        while (first <= x1 && pixels[first] == out[std::size_t(first)])
-            ++first;
-        while (last >= first && pixels[last] == out[std::size_t(last)])
-            --last;
+        first = PreviewFrame::Width;
+        last = -1;
     }
-    const std::size_t length = std::size_t(x1 - x0 + 1);
-    std::memcpy(pixels + x0, out.data() + x0, length);
-    std::memcpy(frame.spriteAt.data() + at + std::size_t(x0), sprite.data() + x0, length);
+    for (int col = c0; col <= c1; ++col) {
+        const std::uint64_t now = load(out.data() + col * 8);
+        if (compare) {
+            // Byte i of a word is pixel i (the words are little-endian).
+            if (const std::uint64_t differs = load(pixels + col * 8) ^ now; differs != 0) {
+                first = std::min(first, col * 8 + std::countr_zero(differs) / 8);
+                last = col * 8 + (63 - std::countl_zero(differs)) / 8;
+            }
+        }
+        store(pixels + col * 8, now);
+        store(spriteAt + col * 8, load(sprite.data() + col * 8));
+    }
     return {first, last};
 }
 

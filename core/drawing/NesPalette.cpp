@@ -74,4 +74,21 @@ const std::array<std::uint32_t, 66>& NesPalette::shownColours()
     return table;
 }
 
+void NesPalette::showLine(const std::uint8_t* __restrict values, std::uint32_t* __restrict shown, int x0, int x1,
+                          int y)
+{
+    // One table for each phase of the hatch, every byte value in it: a drag step converts some
+    // hundreds of pixels, and a look-up is cheaper than the test for the hatch.
+    static const std::array<std::array<std::uint32_t, 256>, 2> byPhase = [] {
+        std::array<std::array<std::uint32_t, 256>, 2> table{};
+        for (int phase = 0; phase < 2; ++phase)
+            for (int v = 0; v < 256; ++v)
+                table[std::size_t(phase)][std::size_t(v)] =
+                    shownColours()[std::size_t(shownIndex(std::uint8_t(v), 2 * phase, 0))];
+        return table;
+    }();
+    for (int x = x0; x <= x1; ++x)
+        shown[x] = byPhase[std::size_t(((x + y) >> 1) & 1)][values[x]];
+}
+
 } // namespace corvane

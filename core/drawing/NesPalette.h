@@ -24,6 +24,8 @@ public:
     {
         return value == Undefined ? Undefined + (((x + y) >> 1) & 1) : value & 0x3F;
     }
+    // Pixels x0..x1 of line y of a picture, `values[x]` to `shown[x]`, as shownIndex() picks them.
+    static void showLine(const std::uint8_t* values, std::uint32_t* shown, int x0, int x1, int y);
 };
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "PreviewWarnings.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace corvane {
 
@@ -77,32 +78,14 @@ void markChangedCells(ChangedLines& lines, const Nametable& before,
 void markChangedSprites(ChangedLines& lines, const SpriteList::Sprites& before,
                         const SpriteList::Sprites& after, const SpriteList& sprites, bool anyCrowded)
 {
-    std::array<int, PreviewFrame::Height> crowded;
-    if (anyCrowded) {
-        // The counts before the change: today's, less the changed sprites' new lines, plus their old.
-        std::array<int, PreviewFrame::Height> counted{};
-        for (int y = 0; y < PreviewFrame::Height; ++y)
-            counted[std::size_t(y)] = sprites.countOn(y);
-        auto count = [&](const PreviewFrame::Sprite& s, int by) {
-            for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
-                counted[std::size_t(y)] += by;
-        };
-        for (std::size_t k = 0; k < before.size(); ++k)
-            if (before[k].y != after[k].y) {
-                count(before[k], 1);
-                count(after[k], -1);
-            }
-        for (int y = 0; y < PreviewFrame::Height; ++y)
-            crowded[std::size_t(y)] = std::max(counted[std::size_t(y)], sprites.countOn(y));
-    }
-    // A crowded line that a changed sprite touches can also show or drop others: there the sprites kept
-    // before and after are compared, and those kept only once are composed again.
-    std::array<bool, PreviewFrame::Height> recount{};
+    std::array<bool, PreviewFrame::Height> touched;
+    if (anyCrowded)
+        touched.fill(false);
     auto markSprite = [&](const PreviewFrame::Sprite& s) {
         for (int y = s.y + 1; y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y) {
             lines.mark(s.x, y, s.x + 7, y);
-            if (anyCrowded && crowded[std::size_t(y)] > SpriteList::SpritesPerLine)
-                recount[std::size_t(y)] = true;
+            if (anyCrowded)
+                touched[std::size_t(y)] = true;
         }
     };
     for (std::size_t k = 0; k < before.size(); ++k) {
@@ -111,19 +94,23 @@ void markChangedSprites(ChangedLines& lines, const SpriteList::Sprites& before,
         markSprite(before[k]);
         markSprite(after[k]);
     }
+    if (!anyCrowded)
+        return;
+    // On a line a changed sprite touches, the sprites kept before and after are compared, and those kept
+    // only once are composed again: on a crowded line they can be others than the changed ones.
     for (int y = lines.first; y <= lines.last; ++y) {
-        if (!recount[std::size_t(y)])
+        if (!touched[std::size_t(y)])
             continue;
-        SpriteList::Shown shownBefore{};
-        const auto beforeBegin = shownBefore.begin();
-        const auto beforeEnd = beforeBegin + SpriteList::shownOn(before, y, shownBefore);
-        const std::span<const std::uint8_t> shownAfter = sprites.shownOn(y);
-        for (auto k = beforeBegin; k != beforeEnd; ++k)
-            if (std::find(shownAfter.begin(), shownAfter.end(), *k) == shownAfter.end())
-                lines.mark(before[*k].x, y, before[*k].x + 7, y);
-        for (const std::uint8_t k : shownAfter)
-            if (std::find(beforeBegin, beforeEnd, k) == beforeEnd)
-                lines.mark(after[k].x, y, after[k].x + 7, y);
+        const SpriteList::LineSet was = SpriteList::firstEight(SpriteList::on(before, y));
+        const SpriteList::LineSet now = sprites.shownOn(y);
+        for (SpriteList::LineSet k = was & ~now; k != 0; k &= k - 1) {
+            const int x = before[std::size_t(std::countr_zero(k))].x;
+            lines.mark(x, y, x + 7, y);
+        }
+        for (SpriteList::LineSet k = now & ~was; k != 0; k &= k - 1) {
+            const int x = after[std::size_t(std::countr_zero(k))].x;
+            lines.mark(x, y, x + 7, y);
+        }
     }
 }
 
@@ -184,8 +171,10 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
     for (int y = lines.first; y <= lines.last; ++y) {
         if (lines.to[std::size_t(y)] < 0)
             continue;
-        const auto [first, last] = m_compositor.composeLine(m_frame, m_sprites, y, lines.from[std::size_t(y)],
-                                                            lines.to[std::size_t(y)], !whole);
+        const int x0 = lines.from[std::size_t(y)], x1 = lines.to[std::size_t(y)];
+        if (tilesChanged)
+            m_compositor.composeBackground(m_frame, m_background, y, x0, x1);
+        const auto [first, last] = m_compositor.composeLine(m_frame, m_sprites, m_background, y, x0, x1, !whole);
         if (first > last)
             continue;
         changed.left = std::min(changed.left, first);

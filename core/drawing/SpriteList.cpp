@@ -3,6 +3,8 @@
 #include "ScreenObject.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <set>
 
 namespace corvane {
@@ -62,17 +64,26 @@ void SpriteList::build(const RomGraphics& graphics,
         place(object, x, y, 16, 16, warnings);
     }
 
+    m_onLine.fill(0);
     m_count.fill(0);
-    m_shownCount.fill(0);
-    m_crowded = false;
+    constexpr std::uint64_t Ones = 0x0101010101010101;
     for (std::size_t s = 0; s < m_sprites.size(); ++s) {
         const int top = topLine(m_sprites[s]);
-        for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y) {
-            const std::size_t line = std::size_t(y);
-            if (m_shownCount[line] < SpritesPerLine)
-                m_shown[line][m_shownCount[line]++] = std::uint8_t(s);
-            m_crowded = ++m_count[line] > SpritesPerLine || m_crowded;
-        }
+        const LineSet bit = LineSet(1) << s;
+        for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y)
+            m_onLine[std::size_t(y)] |= bit;
+        // Counts stay below 65, so no byte carries into the next.
+        std::uint64_t counts;
+        std::memcpy(&counts, m_count.data() + top, sizeof counts);
+        counts += Ones;
+        std::memcpy(m_count.data() + top, &counts, sizeof counts);
+    }
+    // A count over eight has bit 7 set once 0x77 is added to it; a count of 64 still carries nothing.
+    m_crowded = false;
+    for (int y = 0; y < PreviewFrame::Height; y += 8) {
+        std::uint64_t counts;
+        std::memcpy(&counts, m_count.data() + y, sizeof counts);
+        m_crowded = m_crowded || ((counts + 0x77 * Ones) & 0x80 * Ones) != 0;
     }
 }
 
@@ -91,15 +102,25 @@ void SpriteList::place(int object, int x, int y, int width, int height, PreviewW
         warnings.add(Kind::SpriteBelowLine239, object);
 }
 
-int SpriteList::shownOn(const Sprites& sprites, int y, Shown& shown)
+SpriteList::LineSet SpriteList::on(const Sprites& sprites, int y)
 {
-    int count = 0;
-    for (std::size_t k = 0; k < sprites.size() && count < SpritesPerLine; ++k) {
+    LineSet set = 0;
+    for (std::size_t k = 0; k < sprites.size(); ++k) {
         const int row = y - topLine(sprites[k]);
         if (row >= 0 && row < 8)
-            shown[std::size_t(count++)] = std::uint8_t(k);
+            set |= LineSet(1) << k;
     }
-    return count;
+    return set;
+}
+
+SpriteList::LineSet SpriteList::firstEight(LineSet sprites)
+{
+    LineSet kept = 0;
+    for (int k = 0; k < SpritesPerLine; ++k) {
+        kept |= sprites & -sprites; // the lowest bit
+        sprites &= sprites - 1;
+    }
+    return kept;
 }
 
 std::string SpriteList::droppedWarning() const
@@ -127,17 +148,13 @@ std::string SpriteList::droppedWarning() const
         lastDropped.clear();
     };
     for (int y = 0; y < PreviewFrame::Height; ++y) {
-        if (m_count[std::size_t(y)] <= SpritesPerLine && lastDropped.empty())
+        if (countOn(y) <= SpritesPerLine && lastDropped.empty())
             continue; // nothing dropped here, and no run of drops to end
         std::string droppedText;
-        if (m_count[std::size_t(y)] > SpritesPerLine) {
+        if (countOn(y) > SpritesPerLine) {
             std::set<std::string> dropped;
-            int seen = 0;
-            for (std::size_t s = 0; s < m_sprites.size(); ++s) {
-                const int row = y - topLine(m_sprites[s]);
-                if (row >= 0 && row < 8 && ++seen > SpritesPerLine)
-                    dropped.insert(objectOf(s));
-            }
+            for (LineSet left = on(y) & ~shownOn(y); left != 0; left &= left - 1)
+                dropped.insert(objectOf(std::size_t(std::countr_zero(left))));
             for (auto it = dropped.begin(); it != dropped.end(); ++it)
                 droppedText += (it == dropped.begin() ? "" : " and ") + *it;
             droppedText += dropped.size() > 1 ? " are" : " is";

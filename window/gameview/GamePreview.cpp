@@ -361,17 +361,12 @@ void GamePreview::redraw()
     const PartyScreenRenderer::Changed changed = m_renderer->update(table, m_cursorCharacter);
     m_haveFrame = true;
     const PreviewFrame& frame = m_renderer->frame();
-    const std::uint32_t* colour = NesPalette::shownColours().data();
     // Row pointers from the base: scanLine() checks and detaches for every line.
     auto* image = reinterpret_cast<QRgb*>(m_image.bits());
     const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    for (int y = changed.top; y <= changed.bottom; ++y) {
-        QRgb* line = image + y * stride;
-        const std::uint8_t* pixels = frame.pixels.data() + y * PreviewFrame::Width;
-        for (int x = changed.left; x <= changed.right; ++x) {
-            line[x] = colour[NesPalette::shownIndex(pixels[x], x, y)];
-        }
-    }
+    for (int y = changed.top; y <= changed.bottom; ++y)
+        NesPalette::showLine(frame.pixels.data() + y * PreviewFrame::Width, image + y * stride, changed.left,
+                             changed.right, y);
     if (!changed.empty() && !gameFrameShown())
         m_picture->setImage(m_image,
                             QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)),

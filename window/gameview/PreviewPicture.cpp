@@ -20,6 +20,17 @@ namespace {
 // between them paints more than it saves.
 constexpr qint64 Spare = 1024;
 
+// A line of `width` pixels at twice its size, both lines at once, a pixel's two copies in one store: a
+// drag step's rows are short, and a copy of each line costs a call. The three never overlap.
+void doubled(const QRgb* __restrict from, QRgb* __restrict to, QRgb* __restrict below, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint64_t twice = std::uint64_t(from[x]) * 0x100000001u;
+        std::memcpy(to + 2 * x, &twice, sizeof twice);
+        std::memcpy(below + 2 * x, &twice, sizeof twice);
+    }
+}
+
 } // namespace
 
 PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
@@ -70,14 +81,7 @@ void PreviewPicture::copyImage(const QImage& image, const QRect& changed)
         const QRgb* from = source + y * sourceStride + left;
         QRgb* to = target + y * z * targetStride + left * z;
         if (z == 2) {
-            // Both lines at once, a pixel's two copies in one store: a drag step's rows are short, and a
-            // copy of each line costs a call.
-            QRgb* below = to + targetStride;
-            for (int x = 0; x < width; ++x) {
-                const std::uint64_t twice = std::uint64_t(from[x]) * 0x100000001u;
-                std::memcpy(to + 2 * x, &twice, sizeof twice);
-                std::memcpy(below + 2 * x, &twice, sizeof twice);
-            }
+            doubled(from, to, to + targetStride, width);
             continue;
         }
         for (int x = 0; x < width; ++x)
@@ -190,23 +194,21 @@ void PreviewPicture::dropOutline()
     const auto* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
     const qsizetype frameStride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
     QRgb* under = m_underOutline.data();
-    // Drawn without smoothing, every pixel of the frame is either left alone or covered.
-    auto drop = [&under](QRgb& pixel, QRgb frame) {
-        *under++ = pixel;
-        if (qAlpha(frame) != 0)
-            pixel = frame;
-    };
+    // Drawn without smoothing, black under the white dashes, every pixel of the frame's edges is opaque
+    // and covers the picture's: they are plain copies.
     for (const QRect& edge : outlineEdges()) {
         QRgb* to = picture + edge.top() * stride + edge.left();
         const QRgb* from = frame + (edge.top() - r.top()) * frameStride + (edge.left() - r.left());
         if (edge.height() == 1) {
-            for (int x = 0; x < edge.width(); ++x)
-                drop(to[x], from[x]);
+            under = std::copy_n(to, edge.width(), under);
+            std::copy_n(from, edge.width(), to);
             continue;
         }
         for (int y = edge.top(); y <= edge.bottom() && edge.width() == 1;
-             ++y, to += stride, from += frameStride)
-            drop(*to, *from);
+             ++y, to += stride, from += frameStride) {
+            *under++ = *to;
+            *to = *from;
+        }
     }
     m_outlineDropped = true;
 }
