@@ -74,8 +74,8 @@ const std::array<std::uint32_t, 66>& NesPalette::shownColours()
     return table;
 }
 
-void NesPalette::showLine(const std::uint8_t* __restrict values, std::uint32_t* __restrict shown, int x0, int x1,
-                          int y)
+void NesPalette::showArea(const std::uint8_t* values, int valuesStride, std::uint32_t* shown, long shownStride,
+                          int left, int top, int right, int bottom)
 {
     // One table for each phase of the hatch, every byte value in it: a drag step converts some
     // hundreds of pixels, and a look-up is cheaper than the test for the hatch.
@@ -87,8 +87,22 @@ void NesPalette::showLine(const std::uint8_t* __restrict values, std::uint32_t* 
                     shownColours()[std::size_t(shownIndex(std::uint8_t(v), 2 * phase, 0))];
         return table;
     }();
-    for (int x = x0; x <= x1; ++x)
-        shown[x] = byPhase[std::size_t(((x + y) >> 1) & 1)][values[x]];
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t* __restrict in = values + std::ptrdiff_t(y) * valuesStride;
+        std::uint32_t* __restrict out = shown + y * shownStride;
+        auto one = [&](int x) { out[x] = byPhase[std::size_t(((x + y) >> 1) & 1)][in[x]]; };
+        // The phase holds for two pixels at a time, from a pixel where x + y is even.
+        int x = left;
+        if (((x + y) & 1) != 0 && x <= right)
+            one(x++);
+        for (; x + 1 <= right; x += 2) {
+            const std::uint32_t* colour = byPhase[std::size_t(((x + y) >> 1) & 1)].data();
+            out[x] = colour[in[x]];
+            out[x + 1] = colour[in[x + 1]];
+        }
+        if (x <= right)
+            one(x);
+    }
 }
 
 } // namespace corvane

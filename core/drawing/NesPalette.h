@@ -24,8 +24,10 @@ public:
     {
         return value == Undefined ? Undefined + (((x + y) >> 1) & 1) : value & 0x3F;
     }
-    // Pixels x0..x1 of line y of a picture, `values[x]` to `shown[x]`, as shownIndex() picks them.
-    static void showLine(const std::uint8_t* values, std::uint32_t* shown, int x0, int x1, int y);
+    // Pixels left..right of lines top..bottom of a picture, from the values at `values` (`valuesStride`
+    // bytes a line) to the picture at `shown` (`shownStride` pixels a line), as shownIndex() picks them.
+    static void showArea(const std::uint8_t* values, int valuesStride, std::uint32_t* shown, long shownStride,
+                         int left, int top, int right, int bottom);
 };
 
 } // namespace corvane

@@ -42,6 +42,8 @@ struct ChangedLines
     {
         y0 = std::max(0, y0);
         y1 = std::min(PreviewFrame::Height - 1, y1);
+        if (y0 > y1)
+            return; // below the screen
         first = std::min(first, y0);
         last = std::max(last, y1);
         for (int y = y0; y <= y1; ++y) {
@@ -82,11 +84,9 @@ void markChangedSprites(ChangedLines& lines, const SpriteList::Sprites& before,
     if (anyCrowded)
         touched.fill(false);
     auto markSprite = [&](const PreviewFrame::Sprite& s) {
-        for (int y = s.y + 1; y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y) {
-            lines.mark(s.x, y, s.x + 7, y);
-            if (anyCrowded)
-                touched[std::size_t(y)] = true;
-        }
+        lines.mark(s.x, s.y + 1, s.x + 7, s.y + 8);
+        for (int y = s.y + 1; anyCrowded && y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y)
+            touched[std::size_t(y)] = true;
     };
     for (std::size_t k = 0; k < before.size(); ++k) {
         if (before[k] == after[k])

@@ -29,6 +29,14 @@ float byteToCanvas(std::uint8_t byte, PositionUnit unit)
 
 std::optional<std::uint8_t> canvasToByte(float v, PositionUnit unit)
 {
+    // Places are mostly whole pixels, and tile objects' whole tiles: those need no rounding.
+    static_assert(static_cast<int>(PositionUnit::Tile) == 8);
+    if (v >= 0.0f && v <= 2048.0f) {
+        const int whole = static_cast<int>(v);
+        const bool tile = unit == PositionUnit::Tile;
+        if (static_cast<float>(whole) == v && (!tile || (whole & 7) == 0) && (tile ? whole >> 3 : whole) <= 255)
+            return static_cast<std::uint8_t>(tile ? whole >> 3 : whole);
+    }
     if (!std::isfinite(v))
         return std::nullopt;
     double stored = roundHalfEven(v);

@@ -364,9 +364,8 @@ void GamePreview::redraw()
     // Row pointers from the base: scanLine() checks and detaches for every line.
     auto* image = reinterpret_cast<QRgb*>(m_image.bits());
     const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    for (int y = changed.top; y <= changed.bottom; ++y)
-        NesPalette::showLine(frame.pixels.data() + y * PreviewFrame::Width, image + y * stride, changed.left,
-                             changed.right, y);
+    NesPalette::showArea(frame.pixels.data(), PreviewFrame::Width, image, stride, changed.left, changed.top,
+                         changed.right, changed.bottom);
     if (!changed.empty() && !gameFrameShown())
         m_picture->setImage(m_image,
                             QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)),

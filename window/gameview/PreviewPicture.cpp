@@ -20,6 +20,25 @@ namespace {
 // between them paints more than it saves.
 constexpr qint64 Spare = 1024;
 
+// QRect's intersection and union, inline: Qt's are calls into its library, and a drag step asks for a
+// dozen of each.
+QRect meet(const QRect& a, const QRect& b)
+{
+    const QRect r(QPoint(std::max(a.left(), b.left()), std::max(a.top(), b.top())),
+                  QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
+    return a.isEmpty() || b.isEmpty() || r.isEmpty() ? QRect() : r;
+}
+
+QRect join(const QRect& a, const QRect& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return QRect(QPoint(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                 QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
+
 // A line of `width` pixels at twice its size, both lines at once, a pixel's two copies in one store: a
 // drag step's rows are short, and a copy of each line costs a call. The three never overlap.
 void doubled(const QRgb* __restrict from, QRgb* __restrict to, QRgb* __restrict below, int width)
@@ -59,7 +78,7 @@ void PreviewPicture::setImage(const QImage& image, const QRect& changed, const Q
 
 void PreviewPicture::copyImage(const QImage& image, const QRect& changed)
 {
-    QRect rect = changed.intersected(image.rect());
+    QRect rect = meet(changed, image.rect());
     const QSize size(NesScreen::Width * m_zoom, NesScreen::Height * m_zoom);
     if (m_scaled.size() != size) {
         m_scaled = QImage(size, QImage::Format_RGB32);
@@ -140,10 +159,9 @@ std::array<QRect, 4> PreviewPicture::outlineEdges() const
 {
     const QRect r = outlineOnScreen();
     const QRect on = m_scaled.rect();
-    return {QRect(r.left(), r.top(), r.width(), 1).intersected(on),
-            QRect(r.left(), r.bottom(), r.width(), 1).intersected(on),
-            QRect(r.left(), r.top() + 1, 1, r.height() - 2).intersected(on),
-            QRect(r.right(), r.top() + 1, 1, r.height() - 2).intersected(on)};
+    return {meet(QRect(r.left(), r.top(), r.width(), 1), on), meet(QRect(r.left(), r.bottom(), r.width(), 1), on),
+            meet(QRect(r.left(), r.top() + 1, 1, r.height() - 2), on),
+            meet(QRect(r.right(), r.top() + 1, 1, r.height() - 2), on)};
 }
 
 // The outline is kept in the picture itself: before the picture under it changes or the outline moves it
@@ -233,12 +251,12 @@ void PreviewPicture::repaintOutline()
 // piece. Pieces far apart (a jump across the screen) stay apart, so that nothing between them is painted.
 void PreviewPicture::repaintArea(const QRect& area)
 {
-    const QRect part = area.intersected(rect());
+    const QRect part = meet(area, rect());
     if (part.isEmpty())
         return;
     auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
     if (!m_pending.isEmpty()) {
-        const QRect both = m_pending.united(part);
+        const QRect both = join(m_pending, part);
         if (size(both) <= size(m_pending) + size(part) + Spare) {
             m_pending = both;
             return;
