@@ -78,27 +78,26 @@ void makeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
     }
 }
 
-// The sprites shown on line y over the background in `out`, front to back, and in `sprite` which of them
-// shows at each pixel of columns c0 to c1.
-void composeSprites(const PreviewFrame& frame, const SpriteList& sprites, const RomGraphics& graphics, int y,
-                    int c0, int c1, std::uint8_t* out, const std::uint8_t* bg, std::uint8_t* sprite)
+// One row of a sprite on a line, ready to be laid over columns: the byte masks of its opaque pixels and
+// of where it is behind the background, and its colours, pixel i in byte i.
+struct SpriteRow
+{
+    int x;
+    std::uint64_t opaque, colour;
+    bool behind;
+    std::uint64_t index; // the sprite's number in every byte
+};
+
+// Of the sprites `sprites` keeps on line y, the rows of those that reach columns c0..c1, front to back;
+// gives how many (at most eight).
+int spriteRows(const PreviewFrame& frame, const SpriteList& sprites, const RomGraphics& graphics, int y,
+               int c0, int c1, std::array<SpriteRow, SpriteList::SpritesPerLine>& rows)
 {
     const auto& pal = graphics.palette;
     const std::uint8_t* chr = graphics.chr.data();
     const int x0 = c0 * 8, x1 = c1 * 8 + 7;
-    for (int col = c0; col <= c1; ++col)
-        store(sprite + col * 8, PreviewFrame::NoSprite * Ones);
-    SpriteList::LineSet shown = sprites.shownOn(y);
-    if (shown == 0)
-        return;
-    // Eight pixels of a sprite at once, as byte masks: its opaque pixels that no sprite in front has
-    // taken (`decided`) win, shown unless behind a background pixel. Its first word is cleared too, for a
-    // sprite that starts left of c0.
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 16> decidedWords;
-    std::uint8_t* decided = decidedWords.data() + 8;
-    for (int col = c0 - 1; col <= c1; ++col)
-        store(decided + col * 8, 0);
-    for (; shown != 0; shown &= shown - 1) {
+    int count = 0;
+    for (SpriteList::LineSet shown = sprites.shownOn(y); shown != 0; shown &= shown - 1) {
         const int s = std::countr_zero(shown);
         const PreviewFrame::Sprite& entry = frame.sprites[std::size_t(s)];
         if (entry.x > x1 || entry.x + 7 < x0)
@@ -109,33 +108,20 @@ void composeSprites(const PreviewFrame& frame, const SpriteList& sprites, const 
         std::uint64_t values = rowValues(chr[at], chr[at + 8]);
         if (entry.attribute & 0x40)
             values = __builtin_bswap64(values);
-        const bool behind = entry.attribute & 0x20;
-        const int from = std::max(0, x0 - entry.x), to = std::min(7, x1 - entry.x);
-        const std::uint64_t inRange =
-            (~std::uint64_t(0) << (8 * from)) & (~std::uint64_t(0) >> (8 * (7 - to)));
-        const std::size_t x = entry.x;
         const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
-        const std::uint64_t taken = load(decided + x);
-        const std::uint64_t wins = (bit0 | bit1) & inRange & ~taken;
-        if (wins == 0)
-            continue;
-        store(decided + x, taken | wins);
-        std::uint64_t visible = wins, unknown = 0;
-        if (behind) {
-            const std::uint64_t b = load(bg + x);
-            const std::uint64_t blank = ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
-            visible = wins & blank;
-            unknown = wins & ((b >> 2) & Ones) * 0xFF;
-        }
         const std::uint8_t* colours = pal.data() + 0x10 + 4 * (entry.attribute & 3);
-        const std::uint64_t c1 = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
-        const std::uint64_t colour = (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1 & ~bit1);
-        std::uint64_t o = load(out + x);
-        o = (o & ~visible) | (colour & visible);
-        o = (o & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
-        store(out + x, o);
-        store(sprite + x, (load(sprite + x) & ~visible) | (std::uint64_t(s) * Ones & visible));
+        const std::uint64_t c1v = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
+        rows[std::size_t(count++)] = {entry.x, bit0 | bit1, (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1v & ~bit1),
+                                      (entry.attribute & 0x20) != 0, std::uint64_t(s) * Ones};
     }
+    return count;
+}
+
+// A sprite row's eight pixels moved to a column that starts `d` pixels before the sprite (-7..7): the
+// pixels that fall outside the column drop off.
+std::uint64_t shifted(std::uint64_t word, int d)
+{
+    return d >= 0 ? word << (8 * d) : word >> (8 * -d);
 }
 
 } // namespace
@@ -159,22 +145,39 @@ void Compositor::composeBackground(const PreviewFrame& frame, Background& backgr
                    background.value.data() + at);
 }
 
-std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteList& sprites,
-                                            const Background& background, int y, int x0, int x1,
-                                            bool compare) const
+Compositor::Area Compositor::composeLines(PreviewFrame& frame, const SpriteList& sprites,
+                                          const Background& background, int top, int bottom,
+                                          std::span<const int, PreviewFrame::Height> from,
+                                          std::span<const int, PreviewFrame::Height> to, bool compare) const
 {
-    // Whole columns of eight, the background's unit: every step below is a word a column, with no call.
-    // The pixels beside x0..x1 come out as the frame holds them already.
-    const int c0 = x0 / 8, c1 = x1 / 8;
+    Area area;
+    for (int y = top; y <= bottom; ++y) {
+        if (to[std::size_t(y)] < 0)
+            continue;
+        const auto [first, last] =
+            composeColumns(frame, sprites, background, y, from[std::size_t(y)] / 8, to[std::size_t(y)] / 8, compare);
+        if (first > last)
+            continue;
+        area.left = std::min(area.left, first);
+        area.right = std::max(area.right, last);
+        area.top = std::min(area.top, y);
+        area.bottom = y;
+    }
+    return area;
+}
+
+// Whole columns of eight, the background's unit: each column is made in registers, its background and
+// over it the first opaque pixel of the sprites in front, and stored once. The pixels beside the ones
+// asked for come out as the frame holds them already.
+inline std::pair<int, int> Compositor::composeColumns(PreviewFrame& frame, const SpriteList& sprites,
+                                                      const Background& background, int y, int c0, int c1,
+                                                      bool compare) const
+{
+    std::array<SpriteRow, SpriteList::SpritesPerLine> rows;
+    const int count = spriteRows(frame, sprites, m_graphics, y, c0, c1, rows);
     const std::size_t at = std::size_t(y * PreviewFrame::Width);
-    // Built in local arrays, which nothing else can alias, then copied into the frame.
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> out;
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> sprite;
     const std::uint8_t* colour = background.colour.data() + at;
-    for (int col = c0; col <= c1; ++col)
-        store(out.data() + col * 8, load(colour + col * 8));
-    composeSprites(frame, sprites, m_graphics, y, c0, c1, out.data(), background.value.data() + at,
-                   sprite.data());
+    const std::uint8_t* value = background.value.data() + at;
     std::uint8_t* pixels = frame.pixels.data() + at;
     std::uint8_t* spriteAt = frame.spriteAt.data() + at;
     int first = c0 * 8, last = c1 * 8 + 7;
@@ -183,16 +186,39 @@ std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteLis
         last = -1;
     }
     for (int col = c0; col <= c1; ++col) {
-        const std::uint64_t now = load(out.data() + col * 8);
+        const int left = col * 8;
+        std::uint64_t now = load(colour + left);
+        std::uint64_t shownSprite = PreviewFrame::NoSprite * Ones;
+        std::uint64_t taken = 0; // pixels an opaque sprite pixel in front has decided
+        for (int k = 0; k < count; ++k) {
+            const SpriteRow& row = rows[std::size_t(k)];
+            const int d = row.x - left;
+            if (d <= -8 || d >= 8)
+                continue;
+            const std::uint64_t wins = shifted(row.opaque, d) & ~taken;
+            if (wins == 0)
+                continue;
+            taken |= wins;
+            std::uint64_t visible = wins, unknown = 0;
+            if (row.behind) {
+                // Behind the background: shown only where its value is 0, unknown where it is unknown.
+                const std::uint64_t b = load(value + left);
+                visible = wins & ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
+                unknown = wins & ((b >> 2) & Ones) * 0xFF;
+            }
+            now = (now & ~visible) | (shifted(row.colour, d) & visible);
+            now = (now & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
+            shownSprite = (shownSprite & ~visible) | (row.index & visible);
+        }
         if (compare) {
             // Byte i of a word is pixel i (the words are little-endian).
-            if (const std::uint64_t differs = load(pixels + col * 8) ^ now; differs != 0) {
-                first = std::min(first, col * 8 + std::countr_zero(differs) / 8);
-                last = col * 8 + (63 - std::countl_zero(differs)) / 8;
+            if (const std::uint64_t differs = load(pixels + left) ^ now; differs != 0) {
+                first = std::min(first, left + std::countr_zero(differs) / 8);
+                last = left + (63 - std::countl_zero(differs)) / 8;
             }
         }
-        store(pixels + col * 8, now);
-        store(spriteAt + col * 8, load(sprite.data() + col * 8));
+        store(pixels + left, now);
+        store(spriteAt + left, shownSprite);
     }
     return {first, last};
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 namespace corvane {
@@ -32,14 +33,24 @@ public:
     // Makes the 8-pixel columns that hold pixels x0..x1 of line y of `background` from the frame's
     // nametable.
     void composeBackground(const PreviewFrame& frame, Background& background, int y, int x0, int x1) const;
-    // Composes the 8-pixel columns that hold pixels x0..x1 of line y into `frame`: `background` there
-    // (made from the frame's nametable), and over it the sprites `sprites` keeps on the line (which
-    // `frame` holds too). With `compare`, gives the first and last pixel that differs from what the frame
-    // held (none: first > last); without, the first and last pixel of those columns.
-    std::pair<int, int> composeLine(PreviewFrame& frame, const SpriteList& sprites, const Background& background,
-                                    int y, int x0, int x1, bool compare) const;
+    // A rectangle of game pixels, inclusive; empty when right < left.
+    struct Area
+    {
+        int left = PreviewFrame::Width, top = PreviewFrame::Height, right = -1, bottom = -1;
+    };
+    // Composes into `frame`, on each line y from `top` to `bottom` where to[y] >= 0, the 8-pixel columns
+    // that hold pixels from[y]..to[y]: `background` there (made from the frame's nametable), and over it
+    // the sprites `sprites` keeps on the line (which `frame` holds too). With `compare`, gives the
+    // smallest area that holds every pixel that differs from what the frame held; without, every pixel
+    // composed.
+    Area composeLines(PreviewFrame& frame, const SpriteList& sprites, const Background& background, int top,
+                      int bottom, std::span<const int, PreviewFrame::Height> from,
+                      std::span<const int, PreviewFrame::Height> to, bool compare) const;
 
 private:
+    std::pair<int, int> composeColumns(PreviewFrame& frame, const SpriteList& sprites,
+                                       const Background& background, int y, int c0, int c1, bool compare) const;
+
     const RomGraphics& m_graphics;
     // Each background palette's four colours, every byte of a word the same colour.
     std::array<std::array<std::uint64_t, 4>, 4> m_background{};

@@ -28,15 +28,10 @@ TableBytes nametableSource(PartyScreenRenderer::TableView table)
     return source;
 }
 
-// The pixels a drawing step must compose again, as one run of columns a line.
+// The pixels a drawing step must compose again, as one run of columns a line. Only the lines from
+// `first` to `last` are ever set: a drag step marks some twenty-five of the 240.
 struct ChangedLines
 {
-    ChangedLines()
-    {
-        from.fill(PreviewFrame::Width);
-        to.fill(-1);
-    }
-
     // The rectangle from (x0, y0) to (x1, y1), inclusive, clipped to the screen.
     void mark(int x0, int y0, int x1, int y1)
     {
@@ -44,15 +39,32 @@ struct ChangedLines
         y1 = std::min(PreviewFrame::Height - 1, y1);
         if (y0 > y1)
             return; // below the screen
-        first = std::min(first, y0);
-        last = std::max(last, y1);
+        // The lines the marks now reach for the first time start empty.
+        if (last < 0) {
+            clear(y0, y1);
+            first = y0;
+            last = y1;
+        } else {
+            clear(y0, first - 1);
+            clear(last + 1, y1);
+            first = std::min(first, y0);
+            last = std::max(last, y1);
+        }
         for (int y = y0; y <= y1; ++y) {
             from[std::size_t(y)] = std::min(from[std::size_t(y)], std::max(0, x0));
             to[std::size_t(y)] = std::max(to[std::size_t(y)], std::min(PreviewFrame::Width - 1, x1));
         }
     }
 
-    // Filled by the constructor: left uninitialised by the declaration, which a drag step would pay for.
+    void clear(int y0, int y1)
+    {
+        for (int y = y0; y <= y1; ++y) {
+            from[std::size_t(y)] = PreviewFrame::Width;
+            to[std::size_t(y)] = -1;
+        }
+    }
+
+    // Left uninitialised but for the lines from `first` to `last`.
     std::array<int, PreviewFrame::Height> from, to;
     int first = PreviewFrame::Height, last = -1; // the lines that hold marks
 };
@@ -167,21 +179,14 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
             markChangedCells(lines, oldNametable, std::span(m_frame.nametable).first<ShownCells>());
         markChangedSprites(lines, oldSprites, m_frame.sprites, m_sprites, wasCrowded || m_sprites.crowded());
     }
-    Changed changed;
-    for (int y = lines.first; y <= lines.last; ++y) {
-        if (lines.to[std::size_t(y)] < 0)
-            continue;
-        const int x0 = lines.from[std::size_t(y)], x1 = lines.to[std::size_t(y)];
-        if (tilesChanged)
-            m_compositor.composeBackground(m_frame, m_background, y, x0, x1);
-        const auto [first, last] = m_compositor.composeLine(m_frame, m_sprites, m_background, y, x0, x1, !whole);
-        if (first > last)
-            continue;
-        changed.left = std::min(changed.left, first);
-        changed.right = std::max(changed.right, last);
-        changed.top = std::min(changed.top, y);
-        changed.bottom = y;
-    }
+    if (tilesChanged)
+        for (int y = lines.first; y <= lines.last; ++y)
+            if (lines.to[std::size_t(y)] >= 0)
+                m_compositor.composeBackground(m_frame, m_background, y, lines.from[std::size_t(y)],
+                                               lines.to[std::size_t(y)]);
+    const Compositor::Area area = m_compositor.composeLines(m_frame, m_sprites, m_background, lines.first,
+                                                            lines.last, lines.from, lines.to, !whole);
+    const Changed changed{area.left, area.top, area.right, area.bottom};
 
     // The background is looked at again only when a tile or a colour byte changed.
     if (tilesChanged)

@@ -13,6 +13,9 @@ namespace {
 
 using Kind = PreviewWarnings::Kind;
 
+// A one in each byte of a word: eight lines' counts at once.
+constexpr std::uint64_t Ones = 0x0101010101010101;
+
 // The lines a sprite with stored Y `y` covers: one lower than stored, eight of them.
 constexpr int topLine(const PreviewFrame::Sprite& sprite)
 {
@@ -28,7 +31,7 @@ void SpriteList::build(const RomGraphics& graphics,
     auto field = [&table](int character, int offset) {
         return table[std::size_t(character * CharacterSelectTable::RecordSize + offset)];
     };
-    m_sprites = {};
+    Sprites placed{};
     m_owners.fill(PreviewFrame::NoObject);
     std::size_t next = 0;
     for (int c = 0; c < CharacterSelectTable::RecordCount; ++c) {
@@ -42,8 +45,8 @@ void SpriteList::build(const RomGraphics& graphics,
         // Two across, three down.
         for (int k = 0; k < SpritesPerCharacter; ++k) {
             m_owners[next] = std::int8_t(object);
-            m_sprites[next++] = {std::uint8_t((y + 8 * (k / 2)) & 0xFF), std::uint8_t(base + k), attribute,
-                                 std::uint8_t((x + 8 * (k % 2)) & 0xFF)};
+            placed[next++] = {std::uint8_t((y + 8 * (k / 2)) & 0xFF), std::uint8_t(base + k), attribute,
+                              std::uint8_t((x + 8 * (k % 2)) & 0xFF)};
         }
         place(object, x, y, 16, 8 * SpritesPerCharacter / 2, warnings);
     }
@@ -56,7 +59,7 @@ void SpriteList::build(const RomGraphics& graphics,
         constexpr int dy[CursorSprites] = {0, 8, 0, 8};
         for (int k = 0; k < CursorSprites; ++k) {
             m_owners[next] = std::int8_t(object);
-            m_sprites[next++] = {
+            placed[next++] = {
                 std::uint8_t((y + dy[k]) & 0xFF),
                 std::uint8_t((graphics.cursorBase + graphics.cursorTable[std::size_t(2 * k)]) & 0xFF),
                 graphics.cursorTable[std::size_t(2 * k + 1)], std::uint8_t((x + dx[k]) & 0xFF)};
@@ -64,20 +67,17 @@ void SpriteList::build(const RomGraphics& graphics,
         place(object, x, y, 16, 16, warnings);
     }
 
-    m_onLine.fill(0);
-    m_count.fill(0);
-    constexpr std::uint64_t Ones = 0x0101010101010101;
-    for (std::size_t s = 0; s < m_sprites.size(); ++s) {
-        const int top = topLine(m_sprites[s]);
-        const LineSet bit = LineSet(1) << s;
-        for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y)
-            m_onLine[std::size_t(y)] |= bit;
-        // Counts stay below 65, so no byte carries into the next.
-        std::uint64_t counts;
-        std::memcpy(&counts, m_count.data() + top, sizeof counts);
-        counts += Ones;
-        std::memcpy(m_count.data() + top, &counts, sizeof counts);
+    // A sprite whose line moved leaves its lines and takes its new ones; the others stay where they are
+    // counted (a drag step moves six).
+    for (std::size_t s = 0; s < placed.size(); ++s) {
+        if (m_counted && placed[s].y == m_sprites[s].y)
+            continue;
+        if (m_counted)
+            count(m_sprites[s], s, false);
+        count(placed[s], s, true);
     }
+    m_sprites = placed;
+    m_counted = true;
     // A count over eight has bit 7 set once 0x77 is added to it; a count of 64 still carries nothing.
     m_crowded = false;
     for (int y = 0; y < PreviewFrame::Height; y += 8) {
@@ -85,6 +85,20 @@ void SpriteList::build(const RomGraphics& graphics,
         std::memcpy(&counts, m_count.data() + y, sizeof counts);
         m_crowded = m_crowded || ((counts + 0x77 * Ones) & 0x80 * Ones) != 0;
     }
+}
+
+void SpriteList::count(const PreviewFrame::Sprite& sprite, std::size_t s, bool in)
+{
+    const int top = topLine(sprite);
+    const LineSet bit = LineSet(1) << s;
+    for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y)
+        m_onLine[std::size_t(y)] = in ? m_onLine[std::size_t(y)] | bit : m_onLine[std::size_t(y)] & ~bit;
+    // Counts stay below 65, and each is taken down only by a sprite it counts, so no byte carries into
+    // or borrows from the next.
+    std::uint64_t counts;
+    std::memcpy(&counts, m_count.data() + top, sizeof counts);
+    counts = in ? counts + Ones : counts - Ones;
+    std::memcpy(m_count.data() + top, &counts, sizeof counts);
 }
 
 // The sums of a sprite's place are 8-bit: past the right edge or line 255 a part shows at the other side.

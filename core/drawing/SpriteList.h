@@ -51,6 +51,8 @@ public:
 
 private:
     void place(int object, int x, int y, int width, int height, PreviewWarnings& warnings);
+    // Counts sprite number `s` on its lines (`in`) or takes it off them.
+    void count(const PreviewFrame::Sprite& sprite, std::size_t s, bool in);
 
     Sprites m_sprites{};
     Owners m_owners{};
@@ -61,6 +63,7 @@ private:
     // for the lines past the screen a sprite can reach (its stored Y wraps at 256).
     alignas(8) std::array<std::uint8_t, 256 + 8> m_count{};
     bool m_crowded = false; // some line holds more than eight
+    bool m_counted = false; // m_onLine and m_count hold m_sprites
 };
 
 } // namespace corvane
