@@ -90,11 +90,9 @@ struct SpriteRow
 
 // Of the sprites `sprites` keeps on line y, the rows of those that reach columns c0..c1, front to back;
 // gives how many (at most eight).
-int spriteRows(const PreviewFrame& frame, const SpriteList& sprites, const RomGraphics& graphics, int y,
+int spriteRows(const PreviewFrame& frame, const SpriteList& sprites, const Compositor::SpriteLooks& looks, int y,
                int c0, int c1, std::array<SpriteRow, SpriteList::SpritesPerLine>& rows)
 {
-    const auto& pal = graphics.palette;
-    const std::uint8_t* chr = graphics.chr.data();
     const int x0 = c0 * 8, x1 = c1 * 8 + 7;
     int count = 0;
     for (SpriteList::LineSet shown = sprites.shownOn(y); shown != 0; shown &= shown - 1) {
@@ -102,17 +100,10 @@ int spriteRows(const PreviewFrame& frame, const SpriteList& sprites, const RomGr
         const PreviewFrame::Sprite& entry = frame.sprites[std::size_t(s)];
         if (entry.x > x1 || entry.x + 7 < x0)
             continue;
-        const int row = y - 1 - entry.y;
-        const int r = (entry.attribute & 0x80) ? 7 - row : row;
-        const std::size_t at = std::size_t(0x1000 + entry.tile * 16 + r);
-        std::uint64_t values = rowValues(chr[at], chr[at + 8]);
-        if (entry.attribute & 0x40)
-            values = __builtin_bswap64(values);
-        const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
-        const std::uint8_t* colours = pal.data() + 0x10 + 4 * (entry.attribute & 3);
-        const std::uint64_t c1v = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
-        rows[std::size_t(count++)] = {entry.x, bit0 | bit1, (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1v & ~bit1),
-                                      (entry.attribute & 0x20) != 0, std::uint64_t(s) * Ones};
+        const auto row = std::size_t(y - 1 - entry.y);
+        const Compositor::SpriteLook& look = looks[std::size_t(s)];
+        rows[std::size_t(count++)] = {entry.x, look.opaque[row], look.colour[row], (entry.attribute & 0x20) != 0,
+                                      std::uint64_t(s) * Ones};
     }
     return count;
 }
@@ -137,6 +128,33 @@ Compositor::Compositor(const RomGraphics& graphics) : m_graphics(graphics)
         }
 }
 
+void Compositor::updateLooks(const PreviewFrame& frame, SpriteLooks& looks) const
+{
+    const auto& pal = m_graphics.palette;
+    const std::uint8_t* chr = m_graphics.chr.data();
+    for (std::size_t s = 0; s < frame.sprites.size(); ++s) {
+        const PreviewFrame::Sprite& entry = frame.sprites[s];
+        SpriteLook& look = looks[s];
+        if (look.made && look.tile == entry.tile && look.attribute == entry.attribute)
+            continue;
+        look.tile = entry.tile;
+        look.attribute = entry.attribute;
+        look.made = true;
+        const std::uint8_t* colours = pal.data() + 0x10 + 4 * (entry.attribute & 3);
+        const std::uint64_t c1 = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
+        for (std::size_t row = 0; row < 8; ++row) {
+            const std::size_t r = (entry.attribute & 0x80) ? 7 - row : row;
+            const std::size_t at = 0x1000 + std::size_t(entry.tile) * 16 + r;
+            std::uint64_t values = rowValues(chr[at], chr[at + 8]);
+            if (entry.attribute & 0x40)
+                values = __builtin_bswap64(values);
+            const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
+            look.opaque[row] = bit0 | bit1;
+            look.colour[row] = (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1 & ~bit1);
+        }
+    }
+}
+
 void Compositor::composeBackground(const PreviewFrame& frame, Background& background, int y, int x0,
                                    int x1) const
 {
@@ -146,16 +164,18 @@ void Compositor::composeBackground(const PreviewFrame& frame, Background& backgr
 }
 
 Compositor::Area Compositor::composeLines(PreviewFrame& frame, const SpriteList& sprites,
-                                          const Background& background, int top, int bottom,
+                                          const Background& background, const SpriteLooks& looks, int top,
+                                          int bottom,
                                           std::span<const int, PreviewFrame::Height> from,
-                                          std::span<const int, PreviewFrame::Height> to, bool compare) const
+                                          std::span<const int, PreviewFrame::Height> to, bool compare)
 {
     Area area;
     for (int y = top; y <= bottom; ++y) {
         if (to[std::size_t(y)] < 0)
             continue;
         const auto [first, last] =
-            composeColumns(frame, sprites, background, y, from[std::size_t(y)] / 8, to[std::size_t(y)] / 8, compare);
+            composeColumns(frame, sprites, background, looks, y, from[std::size_t(y)] / 8, to[std::size_t(y)] / 8,
+                           compare);
         if (first > last)
             continue;
         area.left = std::min(area.left, first);
@@ -170,11 +190,11 @@ Compositor::Area Compositor::composeLines(PreviewFrame& frame, const SpriteList&
 // over it the first opaque pixel of the sprites in front, and stored once. The pixels beside the ones
 // asked for come out as the frame holds them already.
 inline std::pair<int, int> Compositor::composeColumns(PreviewFrame& frame, const SpriteList& sprites,
-                                                      const Background& background, int y, int c0, int c1,
-                                                      bool compare) const
+                                                      const Background& background, const SpriteLooks& looks,
+                                                      int y, int c0, int c1, bool compare)
 {
     std::array<SpriteRow, SpriteList::SpritesPerLine> rows;
-    const int count = spriteRows(frame, sprites, m_graphics, y, c0, c1, rows);
+    const int count = spriteRows(frame, sprites, looks, y, c0, c1, rows);
     const std::size_t at = std::size_t(y * PreviewFrame::Width);
     const std::uint8_t* colour = background.colour.data() + at;
     const std::uint8_t* value = background.value.data() + at;
@@ -199,15 +219,15 @@ inline std::pair<int, int> Compositor::composeColumns(PreviewFrame& frame, const
             if (wins == 0)
                 continue;
             taken |= wins;
-            std::uint64_t visible = wins, unknown = 0;
+            std::uint64_t visible = wins;
             if (row.behind) {
                 // Behind the background: shown only where its value is 0, unknown where it is unknown.
                 const std::uint64_t b = load(value + left);
                 visible = wins & ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
-                unknown = wins & ((b >> 2) & Ones) * 0xFF;
+                const std::uint64_t unknown = wins & ((b >> 2) & Ones) * 0xFF;
+                now = (now & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
             }
             now = (now & ~visible) | (shifted(row.colour, d) & visible);
-            now = (now & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
             shownSprite = (shownSprite & ~visible) | (row.index & visible);
         }
         if (compare) {

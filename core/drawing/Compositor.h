@@ -28,7 +28,21 @@ public:
         std::array<std::uint8_t, PreviewFrame::Width * PreviewFrame::Height + 8> value{};
     };
 
+    // What a sprite shows on each of its eight lines, flips applied, ready to be laid over the columns:
+    // the byte masks of its opaque pixels and their colours, pixel i in byte i. It depends on the
+    // sprite's tile and attribute alone, so that a step that moves sprites makes none of them again.
+    struct SpriteLook
+    {
+        std::uint8_t tile = 0, attribute = 0;
+        bool made = false;
+        std::array<std::uint64_t, 8> opaque{}, colour{};
+    };
+    using SpriteLooks = std::array<SpriteLook, PreviewFrame::SpriteCount>;
+
     explicit Compositor(const RomGraphics& graphics);
+
+    // Makes again the looks of the frame's sprites whose tile or attribute changed.
+    void updateLooks(const PreviewFrame& frame, SpriteLooks& looks) const;
 
     // Makes the 8-pixel columns that hold pixels x0..x1 of line y of `background` from the frame's
     // nametable.
@@ -40,16 +54,18 @@ public:
     };
     // Composes into `frame`, on each line y from `top` to `bottom` where to[y] >= 0, the 8-pixel columns
     // that hold pixels from[y]..to[y]: `background` there (made from the frame's nametable), and over it
-    // the sprites `sprites` keeps on the line (which `frame` holds too). With `compare`, gives the
+    // the sprites `sprites` keeps on the line (which `frame` holds too, and whose `looks` are made). With `compare`, gives the
     // smallest area that holds every pixel that differs from what the frame held; without, every pixel
     // composed.
-    Area composeLines(PreviewFrame& frame, const SpriteList& sprites, const Background& background, int top,
-                      int bottom, std::span<const int, PreviewFrame::Height> from,
-                      std::span<const int, PreviewFrame::Height> to, bool compare) const;
+    static Area composeLines(PreviewFrame& frame, const SpriteList& sprites, const Background& background,
+                             const SpriteLooks& looks, int top, int bottom,
+                             std::span<const int, PreviewFrame::Height> from,
+                             std::span<const int, PreviewFrame::Height> to, bool compare);
 
 private:
-    std::pair<int, int> composeColumns(PreviewFrame& frame, const SpriteList& sprites,
-                                       const Background& background, int y, int c0, int c1, bool compare) const;
+    static std::pair<int, int> composeColumns(PreviewFrame& frame, const SpriteList& sprites,
+                                              const Background& background, const SpriteLooks& looks, int y,
+                                              int c0, int c1, bool compare);
 
     const RomGraphics& m_graphics;
     // Each background palette's four colours, every byte of a word the same colour.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace corvane {
@@ -75,33 +76,41 @@ const std::array<std::uint32_t, 66>& NesPalette::shownColours()
 }
 
 void NesPalette::showArea(const std::uint8_t* values, int valuesStride, std::uint32_t* shown, long shownStride,
-                          int left, int top, int right, int bottom)
+                          int left, int top, int right, int bottom, int zoom)
 {
-    // One table for each phase of the hatch, every byte value in it: a drag step converts some
-    // hundreds of pixels, and a look-up is cheaper than the test for the hatch.
-    static const std::array<std::array<std::uint32_t, 256>, 2> byPhase = [] {
-        std::array<std::array<std::uint32_t, 256>, 2> table{};
-        for (int phase = 0; phase < 2; ++phase)
-            for (int v = 0; v < 256; ++v)
-                table[std::size_t(phase)][std::size_t(v)] =
-                    shownColours()[std::size_t(shownIndex(std::uint8_t(v), 2 * phase, 0))];
+    // Every byte value's colour, so that the loop below has no test: an undefined colour's hatch depends
+    // on the place, and is put in afterwards where the line has one (most have none).
+    static const std::array<std::uint32_t, 256> plain = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (int v = 0; v < 256; ++v)
+            table[std::size_t(v)] = shownColours()[std::size_t(shownIndex(std::uint8_t(v), 0, 0))];
         return table;
     }();
+    const std::size_t width = std::size_t(right - left + 1);
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* __restrict in = values + std::ptrdiff_t(y) * valuesStride;
-        std::uint32_t* __restrict out = shown + y * shownStride;
-        auto one = [&](int x) { out[x] = byPhase[std::size_t(((x + y) >> 1) & 1)][in[x]]; };
-        // The phase holds for two pixels at a time, from a pixel where x + y is even.
-        int x = left;
-        if (((x + y) & 1) != 0 && x <= right)
-            one(x++);
-        for (; x + 1 <= right; x += 2) {
-            const std::uint32_t* colour = byPhase[std::size_t(((x + y) >> 1) & 1)].data();
-            out[x] = colour[in[x]];
-            out[x + 1] = colour[in[x + 1]];
+        std::uint32_t* __restrict out = shown + std::ptrdiff_t(y) * zoom * shownStride;
+        auto put = [&](int x, std::uint32_t colour) {
+            for (int dy = 0; dy < zoom; ++dy)
+                std::fill_n(out + dy * shownStride + x * zoom, zoom, colour);
+        };
+        if (zoom == 2) {
+            // Both lines at once, a pixel's two copies in one store: the view's usual zoom.
+            std::uint32_t* __restrict below = out + shownStride;
+            for (int x = left; x <= right; ++x) {
+                const std::uint64_t twice = std::uint64_t(plain[in[x]]) * 0x100000001u;
+                std::memcpy(out + 2 * x, &twice, sizeof twice);
+                std::memcpy(below + 2 * x, &twice, sizeof twice);
+            }
+        } else {
+            for (int x = left; x <= right; ++x)
+                put(x, plain[in[x]]);
         }
-        if (x <= right)
-            one(x);
+        for (auto* at = static_cast<const std::uint8_t*>(std::memchr(in + left, Undefined, width)); at;
+             at = static_cast<const std::uint8_t*>(std::memchr(at + 1, Undefined, std::size_t(in + right - at)))) {
+            const int x = int(at - in);
+            put(x, shownColours()[std::size_t(shownIndex(Undefined, x, y))]);
+        }
     }
 }
 

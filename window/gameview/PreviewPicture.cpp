@@ -1,6 +1,7 @@
 #include "PreviewPicture.h"
 
 #include "ArrowStep.h"
+#include "NesPalette.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace corvane {
 
@@ -39,17 +39,6 @@ QRect join(const QRect& a, const QRect& b)
                  QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
 }
 
-// A line of `width` pixels at twice its size, both lines at once, a pixel's two copies in one store: a
-// drag step's rows are short, and a copy of each line costs a call. The three never overlap.
-void doubled(const QRgb* __restrict from, QRgb* __restrict to, QRgb* __restrict below, int width)
-{
-    for (int x = 0; x < width; ++x) {
-        const std::uint64_t twice = std::uint64_t(from[x]) * 0x100000001u;
-        std::memcpy(to + 2 * x, &twice, sizeof twice);
-        std::memcpy(below + 2 * x, &twice, sizeof twice);
-    }
-}
-
 } // namespace
 
 PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
@@ -63,51 +52,39 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
     setFixedSize(sizeHint());
 }
 
-void PreviewPicture::setImage(const QImage& image, const QRect& changed)
+void PreviewPicture::setPicture(const std::uint8_t* values, const QRect& changed)
 {
-    copyImage(image, changed);
+    copyPicture(values, changed);
     requestRepaint();
 }
 
-void PreviewPicture::setImage(const QImage& image, const QRect& changed, const QRect& outline)
+void PreviewPicture::setPicture(const std::uint8_t* values, const QRect& changed, const QRect& outline)
 {
-    copyImage(image, changed);
+    copyPicture(values, changed);
     moveOutline(outline);
     requestRepaint();
 }
 
-void PreviewPicture::copyImage(const QImage& image, const QRect& changed)
+void PreviewPicture::copyPicture(const std::uint8_t* values, const QRect& changed)
 {
-    QRect rect = meet(changed, image.rect());
+    const QRect screen(0, 0, NesScreen::Width, NesScreen::Height);
+    QRect rect = meet(changed, screen);
     const QSize size(NesScreen::Width * m_zoom, NesScreen::Height * m_zoom);
     if (m_scaled.size() != size) {
         m_scaled = QImage(size, QImage::Format_RGB32);
         m_outlineDropped = false;
-        rect = image.rect();
+        rect = screen;
     }
     if (rect.isEmpty())
         return;
     const int z = m_zoom;
     repaintArea(QRect(rect.topLeft() * z, rect.size() * z));
     liftOutline();
-    const int left = rect.left(), width = rect.width();
-    // Row pointers from the base, so that nothing is detached or checked for each line.
-    const auto* source = reinterpret_cast<const QRgb*>(image.constBits());
-    const qsizetype sourceStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    auto* target = reinterpret_cast<QRgb*>(m_scaled.bits());
-    const qsizetype targetStride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const QRgb* from = source + y * sourceStride + left;
-        QRgb* to = target + y * z * targetStride + left * z;
-        if (z == 2) {
-            doubled(from, to, to + targetStride, width);
-            continue;
-        }
-        for (int x = 0; x < width; ++x)
-            std::fill_n(to + x * z, z, from[x]);
-        for (int dy = 1; dy < z; ++dy)
-            std::copy_n(to, width * z, to + dy * targetStride);
-    }
+    // From the base, so that nothing is detached or checked for each line; converted and enlarged in one
+    // pass.
+    NesPalette::showArea(values, NesScreen::Width, reinterpret_cast<std::uint32_t*>(m_scaled.bits()),
+                         m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb)), rect.left(), rect.top(), rect.right(),
+                         rect.bottom(), z);
     // The next paint drops the outline in again where it was: only the pixels asked above look different.
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -23,12 +24,13 @@ class PreviewPicture : public QWidget
 public:
     explicit PreviewPicture(QWidget* parent);
 
-    // The picture itself, 256 x 240 in RGB32; `changed` (game pixels) is the part that differs from the
-    // last one shown, and only that is copied, enlarged, and painted again.
-    void setImage(const QImage& image, const QRect& changed);
+    // The picture itself: the screen's 256 x 240 colour values, a byte a pixel, as NesPalette shows them
+    // (a console colour, or the hatch of an undefined one); `changed` (game pixels) is the part that
+    // differs from the last one shown, and only that is converted, enlarged and painted again.
+    void setPicture(const std::uint8_t* values, const QRect& changed);
     // The same with the outline's new place (as setOutline): a drag step's picture and frame in one
     // request to Qt.
-    void setImage(const QImage& image, const QRect& changed, const QRect& outline);
+    void setPicture(const std::uint8_t* values, const QRect& changed, const QRect& outline);
     void clearImage();
     void setZoom(int zoom);
     int zoom() const { return m_zoom; }
@@ -67,7 +69,7 @@ private:
     QPoint gamePixel(QPointF at) const;
     QRect outlineOnScreen() const;
     std::array<QRect, 4> outlineEdges() const;
-    void copyImage(const QImage& image, const QRect& changed);
+    void copyPicture(const std::uint8_t* values, const QRect& changed);
     void moveOutline(const QRect& area);
     void liftOutline();
     void dropOutline();
