@@ -128,11 +128,12 @@ Compositor::Compositor(const RomGraphics& graphics) : m_graphics(graphics)
         }
 }
 
-void Compositor::updateLooks(const PreviewFrame& frame, SpriteLooks& looks) const
+void Compositor::updateLooks(const PreviewFrame& frame, SpriteList::LineSet changed, SpriteLooks& looks) const
 {
     const auto& pal = m_graphics.palette;
     const std::uint8_t* chr = m_graphics.chr.data();
-    for (std::size_t s = 0; s < frame.sprites.size(); ++s) {
+    for (; changed != 0; changed &= changed - 1) {
+        const auto s = std::size_t(std::countr_zero(changed));
         const PreviewFrame::Sprite& entry = frame.sprites[s];
         SpriteLook& look = looks[s];
         if (look.made && look.tile == entry.tile && look.attribute == entry.attribute)

@@ -41,8 +41,8 @@ public:
 
     explicit Compositor(const RomGraphics& graphics);
 
-    // Makes again the looks of the frame's sprites whose tile or attribute changed.
-    void updateLooks(const PreviewFrame& frame, SpriteLooks& looks) const;
+    // Makes again the looks of the frame's sprites in `changed` whose tile or attribute is not the look's.
+    void updateLooks(const PreviewFrame& frame, SpriteList::LineSet changed, SpriteLooks& looks) const;
 
     // Makes the 8-pixel columns that hold pixels x0..x1 of line y of `background` from the frame's
     // nametable.

@@ -95,13 +95,19 @@ void NesPalette::showArea(const std::uint8_t* values, int valuesStride, std::uin
                 std::fill_n(out + dy * shownStride + x * zoom, zoom, colour);
         };
         if (zoom == 2) {
-            // Both lines at once, a pixel's two copies in one store: the view's usual zoom.
-            std::uint32_t* __restrict below = out + shownStride;
-            for (int x = left; x <= right; ++x) {
-                const std::uint64_t twice = std::uint64_t(plain[in[x]]) * 0x100000001u;
-                std::memcpy(out + 2 * x, &twice, sizeof twice);
-                std::memcpy(below + 2 * x, &twice, sizeof twice);
+            // The view's usual zoom: two pixels at a time, both lines at once, in 16-byte stores.
+            std::uint32_t* __restrict to = out + 2 * left;
+            std::uint32_t* __restrict below = to + shownStride;
+            const std::uint8_t* from = in + left;
+            const std::uint8_t* const end = in + right + 1;
+            for (; from + 2 <= end; from += 2, to += 4, below += 4) {
+                const std::uint32_t first = plain[from[0]], second = plain[from[1]];
+                const std::uint32_t four[4] = {first, first, second, second};
+                std::memcpy(to, four, sizeof four);
+                std::memcpy(below, four, sizeof four);
             }
+            if (from < end)
+                to[0] = to[1] = below[0] = below[1] = plain[*from];
         } else {
             for (int x = left; x <= right; ++x)
                 put(x, plain[in[x]]);

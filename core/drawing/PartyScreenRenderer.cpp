@@ -100,11 +100,10 @@ void markChangedSprites(ChangedLines& lines, const SpriteList::Sprites& before,
         for (int y = s.y + 1; anyCrowded && y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y)
             touched[std::size_t(y)] = true;
     };
-    for (std::size_t k = 0; k < before.size(); ++k) {
-        if (before[k] == after[k])
-            continue;
-        markSprite(before[k]);
-        markSprite(after[k]);
+    for (SpriteList::LineSet k = sprites.changed(); k != 0; k &= k - 1) {
+        const auto s = std::size_t(std::countr_zero(k));
+        markSprite(before[s]);
+        markSprite(after[s]);
     }
     if (!anyCrowded)
         return;
@@ -184,7 +183,7 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
             if (lines.to[std::size_t(y)] >= 0)
                 m_compositor.composeBackground(m_frame, m_background, y, lines.from[std::size_t(y)],
                                                lines.to[std::size_t(y)]);
-    m_compositor.updateLooks(m_frame, m_looks);
+    m_compositor.updateLooks(m_frame, m_sprites.changed(), m_looks);
     const Compositor::Area area = Compositor::composeLines(m_frame, m_sprites, m_background, m_looks, lines.first,
                                                            lines.last, lines.from, lines.to, !whole);
     const Changed changed{area.left, area.top, area.right, area.bottom};

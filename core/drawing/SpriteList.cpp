@@ -69,7 +69,11 @@ void SpriteList::build(const RomGraphics& graphics,
 
     // A sprite whose line moved leaves its lines and takes its new ones; the others stay where they are
     // counted (a drag step moves six).
+    m_changed = 0;
     for (std::size_t s = 0; s < placed.size(); ++s) {
+        if (m_counted && placed[s] == m_sprites[s])
+            continue;
+        m_changed |= LineSet(1) << s;
         if (m_counted && placed[s].y == m_sprites[s].y)
             continue;
         if (m_counted)

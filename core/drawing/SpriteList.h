@@ -42,6 +42,8 @@ public:
     int countOn(int y) const { return m_count[std::size_t(y)]; }
     // Whether some line holds more than eight sprites.
     bool crowded() const { return m_crowded; }
+    // The sprites whose entry the last build changed (all of them the first time).
+    LineSet changed() const { return m_changed; }
     // The same for any list of sprites.
     static LineSet on(const Sprites& sprites, int y);
     static LineSet firstEight(LineSet sprites);
@@ -64,6 +66,7 @@ private:
     alignas(8) std::array<std::uint8_t, 256 + 8> m_count{};
     bool m_crowded = false; // some line holds more than eight
     bool m_counted = false; // m_onLine and m_count hold m_sprites
+    LineSet m_changed = 0;
 };
 
 } // namespace corvane

@@ -287,7 +287,6 @@ void GamePreview::showGame()
     if (hasPicture())
         m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
     m_picture->clearImage();
-    m_picture->setOutline(QRect());
     m_haveFrame = false;
     m_grabbing = false;
     showShownPicture();
@@ -406,9 +405,7 @@ void GamePreview::showEvent(QShowEvent* event)
 QImage GamePreview::screenImage() const
 {
     QImage image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32);
-    const std::uint8_t* values = gameFrameShown() ? m_gamePixels.data()
-                                 : m_haveFrame     ? m_renderer->frame().pixels.data()
-                                                   : nullptr;
+    const std::uint8_t* values = shownValues();
     if (!values) {
         image.fill(Qt::black);
         return image;
@@ -457,11 +454,8 @@ void GamePreview::setFrameStatus(const QString& text)
 // The picture the switch asks for, whole: the game's frame once one has arrived, else the drawn one.
 void GamePreview::showShownPicture()
 {
-    const QRect screen(0, 0, PreviewFrame::Width, PreviewFrame::Height);
-    if (gameFrameShown())
-        m_picture->setPicture(m_gamePixels.data(), screen);
-    else if (m_haveFrame)
-        m_picture->setPicture(m_renderer->frame().pixels.data(), screen);
+    if (const std::uint8_t* values = shownValues())
+        m_picture->setPicture(values, QRect(0, 0, PreviewFrame::Width, PreviewFrame::Height));
     if (wantsGameFrame() && m_gamePixels.empty() && m_frameStatus->text().isEmpty())
         setFrameStatus(QStringLiteral("Running the game\u2026"));
     m_frameStatus->setVisible(wantsGameFrame() && !m_frameStatus->text().isEmpty());
@@ -572,7 +566,16 @@ QString GamePreview::describePixel(int x, int y) const
 // The outline follows the selected object where the game draws it.
 void GamePreview::showSelection()
 {
-    m_picture->setOutline(selectionArea());
+    if (const std::uint8_t* values = shownValues())
+        m_picture->setPicture(values, QRect(), selectionArea());
+}
+
+// The colour values of the picture shown: the game's frame, or the drawn one; none before either.
+const std::uint8_t* GamePreview::shownValues() const
+{
+    if (gameFrameShown())
+        return m_gamePixels.data();
+    return m_haveFrame ? m_renderer->frame().pixels.data() : nullptr;
 }
 
 QRect GamePreview::selectionArea() const

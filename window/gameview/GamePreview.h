@@ -124,6 +124,7 @@ private:
     void draggedTo(int x, int y);
     void showSelection();
     QRect selectionArea() const;
+    const std::uint8_t* shownValues() const;
     void chooseAndSavePicture();
     bool wantsGameFrame() const;
     void gameFrameArrived(const std::vector<std::uint8_t>& edited, const std::vector<std::uint8_t>& pixels);

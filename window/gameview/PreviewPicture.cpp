@@ -20,6 +20,11 @@ namespace {
 // between them paints more than it saves.
 constexpr qint64 Spare = 1024;
 
+qint64 pixelCount(const QRect& r)
+{
+    return qint64(r.width()) * r.height();
+}
+
 // QRect's intersection and union, inline: Qt's are calls into its library, and a drag step asks for a
 // dozen of each.
 QRect meet(const QRect& a, const QRect& b)
@@ -54,44 +59,79 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
 
 void PreviewPicture::setPicture(const std::uint8_t* values, const QRect& changed)
 {
-    copyPicture(values, changed);
-    requestRepaint();
+    setPicture(values, changed, m_outline);
 }
 
+// The picture is kept at the zoom with the outline drawn into it, so that painting is a plain copy. What
+// a change reaches is made again from the values, the outline drawn in where it passes: the part of the
+// picture that changed, and where the outline was and where it goes. A drag step's pieces lie close
+// together and are made as one rectangle, which also puts back what the old outline covered.
 void PreviewPicture::setPicture(const std::uint8_t* values, const QRect& changed, const QRect& outline)
 {
-    copyPicture(values, changed);
-    moveOutline(outline);
-    requestRepaint();
-}
-
-void PreviewPicture::copyPicture(const std::uint8_t* values, const QRect& changed)
-{
     const QRect screen(0, 0, NesScreen::Width, NesScreen::Height);
-    QRect rect = meet(changed, screen);
     const QSize size(NesScreen::Width * m_zoom, NesScreen::Height * m_zoom);
-    if (m_scaled.size() != size) {
+    const bool whole = m_scaled.size() != size;
+    if (whole)
         m_scaled = QImage(size, QImage::Format_RGB32);
-        m_outlineDropped = false;
-        rect = screen;
+    std::array<QRect, 9> parts; // game pixels
+    int count = 0;
+    const qint64 spare = Spare / (m_zoom * m_zoom);
+    auto gather = [&](const QRect& piece) {
+        const QRect part = meet(piece, screen);
+        if (part.isEmpty())
+            return;
+        for (int i = 0; i < count; ++i) {
+            const QRect both = join(parts[std::size_t(i)], part);
+            if (pixelCount(both) <= pixelCount(parts[std::size_t(i)]) + pixelCount(part) + spare) {
+                parts[std::size_t(i)] = both;
+                return;
+            }
+        }
+        parts[std::size_t(count++)] = part;
+    };
+    // The game pixels an outline's screen pixels lie in: one around the area. Whole where it is small (a
+    // sprite's); else its four sides, so that the picture inside is not made again.
+    auto gatherOutline = [&](const QRect& area) {
+        if (area.isNull())
+            return;
+        const QRect ring = area.adjusted(-1, -1, 1, 1);
+        if (pixelCount(ring) <= 2 * (ring.width() + ring.height()) + spare) {
+            gather(ring);
+            return;
+        }
+        gather(QRect(ring.left(), ring.top(), ring.width(), 1));
+        gather(QRect(ring.left(), ring.bottom(), ring.width(), 1));
+        gather(QRect(ring.left(), ring.top(), 1, ring.height()));
+        gather(QRect(ring.right(), ring.top(), 1, ring.height()));
+    };
+    if (whole) {
+        gather(screen);
+    } else {
+        gather(changed);
+        if (outline != m_outline) {
+            gatherOutline(m_outline);
+            gatherOutline(outline);
+        }
     }
-    if (rect.isEmpty())
-        return;
+    m_outline = outline;
     const int z = m_zoom;
-    repaintArea(QRect(rect.topLeft() * z, rect.size() * z));
-    liftOutline();
-    // From the base, so that nothing is detached or checked for each line; converted and enlarged in one
-    // pass.
-    NesPalette::showArea(values, NesScreen::Width, reinterpret_cast<std::uint32_t*>(m_scaled.bits()),
-                         m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb)), rect.left(), rect.top(), rect.right(),
-                         rect.bottom(), z);
-    // The next paint drops the outline in again where it was: only the pixels asked above look different.
+    auto* picture = reinterpret_cast<std::uint32_t*>(m_scaled.bits());
+    const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int i = 0; i < count; ++i) {
+        const QRect& part = parts[std::size_t(i)];
+        NesPalette::showArea(values, NesScreen::Width, picture, stride, part.left(), part.top(), part.right(),
+                             part.bottom(), z);
+        const QRect onScreen(part.topLeft() * z, part.size() * z);
+        drawOutline(onScreen);
+        repaintArea(onScreen);
+    }
+    requestRepaint();
 }
 
 void PreviewPicture::clearImage()
 {
     m_scaled = QImage();
-    m_outlineDropped = false;
+    m_outline = QRect();
     update();
 }
 
@@ -103,24 +143,8 @@ void PreviewPicture::setZoom(int zoom)
     m_zoom = zoom;
     // The owner hands the picture over again for the new size.
     m_scaled = QImage();
-    m_outlineDropped = false;
     setFixedSize(sizeHint());
     update();
-}
-
-void PreviewPicture::setOutline(const QRect& area)
-{
-    moveOutline(area);
-    requestRepaint();
-}
-
-void PreviewPicture::moveOutline(const QRect& area)
-{
-    if (area == m_outline)
-        return;
-    liftOutline();
-    m_outline = area;
-    repaintOutline();
 }
 
 // One screen pixel outside the area's pixels, so that the frame covers none of them.
@@ -131,48 +155,14 @@ QRect PreviewPicture::outlineOnScreen() const
     return QRect(m_outline.topLeft() * m_zoom, m_outline.size() * m_zoom).adjusted(-1, -1, 1, 1);
 }
 
-// The outline's edges (screen pixels) where they lie on the picture, always in the same order.
-std::array<QRect, 4> PreviewPicture::outlineEdges() const
+// A thin frame over the picture, white dashes on black, seen on any colour of the game's, drawn into the
+// picture where it passes through `part` (screen pixels). Its pixels depend on its size alone: QPainter
+// draws it once into an image of that size, and a drag step only copies them, with no pen set up and no
+// dashes stroked.
+void PreviewPicture::drawOutline(const QRect& part)
 {
     const QRect r = outlineOnScreen();
-    const QRect on = m_scaled.rect();
-    return {meet(QRect(r.left(), r.top(), r.width(), 1), on), meet(QRect(r.left(), r.bottom(), r.width(), 1), on),
-            meet(QRect(r.left(), r.top() + 1, 1, r.height() - 2), on),
-            meet(QRect(r.right(), r.top() + 1, 1, r.height() - 2), on)};
-}
-
-// The outline is kept in the picture itself: before the picture under it changes or the outline moves it
-// is lifted (the picture's pixels put back), and the next paint drops it in again, so that a drag step,
-// which changes both, lifts and drops it once.
-void PreviewPicture::liftOutline()
-{
-    if (!m_outlineDropped)
-        return;
-    m_outlineDropped = false;
-    auto* picture = reinterpret_cast<QRgb*>(m_scaled.bits());
-    const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const QRgb* under = m_underOutline.data();
-    for (const QRect& edge : outlineEdges()) {
-        QRgb* at = picture + edge.top() * stride + edge.left();
-        if (edge.height() == 1) {
-            std::copy_n(under, edge.width(), at);
-            under += edge.width();
-            continue;
-        }
-        // A side: one pixel a line, with no call to copy it.
-        for (int y = edge.top(); y <= edge.bottom(); ++y, at += stride)
-            *at = *under++;
-    }
-    repaintOutline();
-}
-
-// A thin frame over the picture, white dashes on black, seen on any colour of the game's. Its pixels
-// depend on its size alone: QPainter draws it once into an image of that size, and a drag step only
-// copies them, with no pen set up and no dashes stroked.
-void PreviewPicture::dropOutline()
-{
-    const QRect r = outlineOnScreen();
-    if (m_outlineDropped || r.isNull() || m_scaled.isNull())
+    if (r.isNull())
         return;
     if (m_frame.size() != r.size()) {
         m_frame = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
@@ -183,44 +173,30 @@ void PreviewPicture::dropOutline()
         frame.setPen(QPen(Qt::white, 0, Qt::DashLine));
         frame.drawRect(m_frame.rect().adjusted(0, 0, -1, -1));
     }
-    m_underOutline.resize(std::size_t(2 * (r.width() + r.height())));
     auto* picture = reinterpret_cast<QRgb*>(m_scaled.bits());
     const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
     const auto* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
     const qsizetype frameStride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
-    QRgb* under = m_underOutline.data();
+    const QRect within = meet(part, m_scaled.rect());
     // Drawn without smoothing, black under the white dashes, every pixel of the frame's edges is opaque
     // and covers the picture's: they are plain copies.
-    for (const QRect& edge : outlineEdges()) {
+    const std::array<QRect, 4> edges = {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                                        QRect(r.left(), r.top() + 1, 1, r.height() - 2),
+                                        QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
+    for (const QRect& side : edges) {
+        const QRect edge = meet(side, within);
+        if (edge.isEmpty())
+            continue;
         QRgb* to = picture + edge.top() * stride + edge.left();
         const QRgb* from = frame + (edge.top() - r.top()) * frameStride + (edge.left() - r.left());
         if (edge.height() == 1) {
-            under = std::copy_n(to, edge.width(), under);
             std::copy_n(from, edge.width(), to);
             continue;
         }
-        for (int y = edge.top(); y <= edge.bottom() && edge.width() == 1;
-             ++y, to += stride, from += frameStride) {
-            *under++ = *to;
+        // A side: one pixel a line, with no call to copy it.
+        for (int y = edge.top(); y <= edge.bottom(); ++y, to += stride, from += frameStride)
             *to = *from;
-        }
     }
-    m_outlineDropped = true;
-}
-
-// The whole frame where it is small (a sprite's), so that it joins the rest of a drag step; else only its
-// four edges, so that the picture inside is not painted again.
-void PreviewPicture::repaintOutline()
-{
-    const QRect r = outlineOnScreen();
-    if (qint64(r.width()) * r.height() <= 2 * (r.width() + r.height()) + Spare) {
-        repaintArea(r);
-        return;
-    }
-    repaintArea(QRect(r.left(), r.top(), r.width(), 1));
-    repaintArea(QRect(r.left(), r.bottom(), r.width(), 1));
-    repaintArea(QRect(r.left(), r.top(), 1, r.height()));
-    repaintArea(QRect(r.right(), r.top(), 1, r.height()));
 }
 
 // A drag step asks for the sprite's old and new place and the outline's old and new edges, all close
@@ -231,10 +207,9 @@ void PreviewPicture::repaintArea(const QRect& area)
     const QRect part = meet(area, rect());
     if (part.isEmpty())
         return;
-    auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
     if (!m_pending.isEmpty()) {
         const QRect both = join(m_pending, part);
-        if (size(both) <= size(m_pending) + size(part) + Spare) {
+        if (pixelCount(both) <= pixelCount(m_pending) + pixelCount(part) + Spare) {
             m_pending = both;
             return;
         }
@@ -278,7 +253,6 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
         painter.fillRect(asked, palette().window());
         return;
     }
-    dropOutline();
     // In bands of a few lines, each its own clip: a copy of more than about a hundred lines or spans (a
     // whole picture, or pieces of a region far apart) Qt's raster engine splits among its thread pool,
     // whose wake-ups cost more than the copy itself. A single rectangle (a drag step's) is copied as it is.
@@ -307,7 +281,7 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
         if (part.isEmpty())
             continue;
         painter.fillRect(part, bar);
-        if (m_outlineDropped && part.intersects(frame)) {
+        if (!frame.isNull() && part.intersects(frame)) {
             painter.setClipRect(part);
             painter.drawImage(frame.topLeft(), m_frame);
             painter.setClipping(false);
