@@ -525,8 +525,10 @@ void GamePreview::compareFrames()
 
 const PreviewFrame& GamePreview::frame() const
 {
-    static const PreviewFrame none;
-    return m_renderer ? m_renderer->frame() : none;
+    // Made when first asked for: as a constant of its own, its 126 KiB sat in the program's data, which the
+    // start of every editor read in part.
+    static const std::unique_ptr<const PreviewFrame> none = std::make_unique<const PreviewFrame>();
+    return m_renderer ? m_renderer->frame() : *none;
 }
 
 QString GamePreview::describePixel(int x, int y) const
