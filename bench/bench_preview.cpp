@@ -200,10 +200,14 @@ int main(int argc, char** argv)
                          window.document()->selectedObject());
             return 1;
         }
+        QWidget* target = kind == 2 ? static_cast<QWidget*>(picture) : canvas;
         for (int i = 0; i < steps; ++i) {
             const int canvasBefore = canvasPaints.paints, pictureBefore = picturePaints.paints;
+            // Made before the clock starts: the platform hands over a move with its place on the screen.
+            QMouseEvent move(QEvent::MouseMove, place(i), target->mapToGlobal(place(i)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
             clock.start();
-            send(QEvent::MouseMove, place(i), Qt::NoButton, Qt::LeftButton);
+            QApplication::sendEvent(target, &move);
             flush();
             dragTimes[kind].push_back(double(clock.nsecsElapsed()));
             dragChecks[kind].count(

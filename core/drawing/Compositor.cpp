@@ -1,6 +1,7 @@
 #include "Compositor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace corvane {
@@ -45,10 +46,11 @@ std::uint64_t pick(const std::array<std::uint64_t, 4>& words, std::uint64_t bit0
     return (low & ~bit1) | (high & bit1);
 }
 
-// The background's pixels of columns x0 to x1 of line y into `out`, and each pixel's 2-bit value into `bg`
-// (4 where the tile's pixels are unknown), for the sprites behind the background to test.
-void composeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
-                       const std::array<std::array<std::uint64_t, 4>, 4>& background, int y, int x0, int x1,
+// The background's pixels of columns c0 to c1 (of eight pixels each) of line y into `out`, and each
+// pixel's 2-bit value into `bg` (4 where the tile's pixels are unknown), for the sprites behind the
+// background to test.
+void makeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
+                       const std::array<std::array<std::uint64_t, 4>, 4>& background, int y, int c0, int c1,
                        std::uint8_t* out, std::uint8_t* bg)
 {
     const std::uint8_t* chr = graphics.chr.data();
@@ -56,13 +58,13 @@ void composeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
     const std::uint8_t* attributeRow = frame.nametable.data() + 0x3C0 + (y / 32) * 8;
     const int attributeShift = ((y / 16) & 1) * 4;
     const int tileLine = y & 7;
-    for (int col = x0 / 8; col <= x1 / 8; ++col) {
+    for (int col = c0; col <= c1; ++col) {
         const int tile = nametableRow[col];
         std::uint8_t* o = out + col * 8;
         std::uint8_t* b = bg + col * 8;
         if (graphics.bgTileUnknown[std::size_t(tile)]) {
-            std::memset(o, PreviewFrame::Undefined, 8);
-            std::memset(b, 4, 8);
+            store(o, PreviewFrame::Undefined * Ones);
+            store(b, 4 * Ones);
             continue;
         }
         // Eight pixels at once: each byte picks its colour from its two bits.
@@ -76,58 +78,41 @@ void composeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
     }
 }
 
-// The sprites shown on line y over the background in `out`, front to back, and in `sprite` which of them
-// shows at each pixel of columns x0 to x1.
-void composeSprites(const PreviewFrame& frame, const SpriteList& sprites, const RomGraphics& graphics, int y,
-                    int x0, int x1, std::uint8_t* out, const std::uint8_t* bg, std::uint8_t* sprite)
+// One row of a sprite on a line, ready to be laid over columns: the byte masks of its opaque pixels and
+// of where it is behind the background, and its colours, pixel i in byte i.
+struct SpriteRow
 {
-    const auto& pal = graphics.palette;
-    const std::uint8_t* chr = graphics.chr.data();
-    std::memset(sprite + x0, PreviewFrame::NoSprite, std::size_t(x1 - x0 + 1));
-    const std::span<const std::uint8_t> shown = sprites.shownOn(y);
-    if (shown.empty())
-        return;
-    // Eight pixels of a sprite at once, as byte masks: its opaque pixels that no sprite in front has
-    // taken (`decided`) win, shown unless behind a background pixel.
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> decided;
-    std::memset(decided.data() + x0, 0, std::size_t(x1 - x0 + 1));
-    for (const std::uint8_t s : shown) {
-        const PreviewFrame::Sprite& entry = frame.sprites[s];
+    int x;
+    std::uint64_t opaque, colour;
+    bool behind;
+    std::uint64_t index; // the sprite's number in every byte
+};
+
+// Of the sprites `sprites` keeps on line y, the rows of those that reach columns c0..c1, front to back;
+// gives how many (at most eight).
+int spriteRows(const PreviewFrame& frame, const SpriteList& sprites, const Compositor::SpriteLooks& looks, int y,
+               int c0, int c1, std::array<SpriteRow, SpriteList::SpritesPerLine>& rows)
+{
+    const int x0 = c0 * 8, x1 = c1 * 8 + 7;
+    int count = 0;
+    for (SpriteList::LineSet shown = sprites.shownOn(y); shown != 0; shown &= shown - 1) {
+        const int s = std::countr_zero(shown);
+        const PreviewFrame::Sprite& entry = frame.sprites[std::size_t(s)];
         if (entry.x > x1 || entry.x + 7 < x0)
             continue;
-        const int row = y - 1 - entry.y;
-        const int r = (entry.attribute & 0x80) ? 7 - row : row;
-        const std::size_t at = std::size_t(0x1000 + entry.tile * 16 + r);
-        std::uint64_t values = rowValues(chr[at], chr[at + 8]);
-        if (entry.attribute & 0x40)
-            values = __builtin_bswap64(values);
-        const bool behind = entry.attribute & 0x20;
-        const int from = std::max(0, x0 - entry.x), to = std::min(7, x1 - entry.x);
-        const std::uint64_t inRange =
-            (~std::uint64_t(0) << (8 * from)) & (~std::uint64_t(0) >> (8 * (7 - to)));
-        const std::size_t x = entry.x;
-        const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
-        const std::uint64_t taken = load(decided.data() + x);
-        const std::uint64_t wins = (bit0 | bit1) & inRange & ~taken;
-        if (wins == 0)
-            continue;
-        store(decided.data() + x, taken | wins);
-        std::uint64_t visible = wins, unknown = 0;
-        if (behind) {
-            const std::uint64_t b = load(bg + x);
-            const std::uint64_t blank = ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
-            visible = wins & blank;
-            unknown = wins & ((b >> 2) & Ones) * 0xFF;
-        }
-        const std::uint8_t* colours = pal.data() + 0x10 + 4 * (entry.attribute & 3);
-        const std::uint64_t c1 = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
-        const std::uint64_t colour = (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1 & ~bit1);
-        std::uint64_t o = load(out + x);
-        o = (o & ~visible) | (colour & visible);
-        o = (o & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
-        store(out + x, o);
-        store(sprite + x, (load(sprite + x) & ~visible) | (s * Ones & visible));
+        const auto row = std::size_t(y - 1 - entry.y);
+        const Compositor::SpriteLook& look = looks[std::size_t(s)];
+        rows[std::size_t(count++)] = {entry.x, look.opaque[row], look.colour[row], (entry.attribute & 0x20) != 0,
+                                      std::uint64_t(s) * Ones};
     }
+    return count;
+}
+
+// A sprite row's eight pixels moved to a column that starts `d` pixels before the sprite (-7..7): the
+// pixels that fall outside the column drop off.
+std::uint64_t shifted(std::uint64_t word, int d)
+{
+    return d >= 0 ? word << (8 * d) : word >> (8 * -d);
 }
 
 } // namespace
@@ -143,27 +128,119 @@ Compositor::Compositor(const RomGraphics& graphics) : m_graphics(graphics)
         }
 }
 
-std::pair<int, int> Compositor::composeLine(PreviewFrame& frame, const SpriteList& sprites, int y, int x0,
-                                            int x1, bool compare) const
+void Compositor::updateLooks(const PreviewFrame& frame, SpriteList::LineSet changed, SpriteLooks& looks) const
 {
-    // Built in local arrays, which nothing else can alias, then copied into the frame.
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> out;
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> bg; // background value, 4 where unknown
-    alignas(8) std::array<std::uint8_t, PreviewFrame::Width + 8> sprite;
-    composeBackground(frame, m_graphics, m_background, y, x0, x1, out.data(), bg.data());
-    composeSprites(frame, sprites, m_graphics, y, x0, x1, out.data(), bg.data(), sprite.data());
-    const std::size_t at = std::size_t(y * PreviewFrame::Width);
-    std::uint8_t* pixels = frame.pixels.data() + at;
-    int first = x0, last = x1;
-    if (compare) {
-        while (first <= x1 && pixels[first] == out[std::size_t(first)])
-            ++first;
-        while (last >= first && pixels[last] == out[std::size_t(last)])
-            --last;
+    const auto& pal = m_graphics.palette;
+    const std::uint8_t* chr = m_graphics.chr.data();
+    for (; changed != 0; changed &= changed - 1) {
+        const auto s = std::size_t(std::countr_zero(changed));
+        const PreviewFrame::Sprite& entry = frame.sprites[s];
+        SpriteLook& look = looks[s];
+        if (look.made && look.tile == entry.tile && look.attribute == entry.attribute)
+            continue;
+        look.tile = entry.tile;
+        look.attribute = entry.attribute;
+        look.made = true;
+        const std::uint8_t* colours = pal.data() + 0x10 + 4 * (entry.attribute & 3);
+        const std::uint64_t c1 = colours[1] * Ones, c2 = colours[2] * Ones, c3 = colours[3] * Ones;
+        for (std::size_t row = 0; row < 8; ++row) {
+            const std::size_t r = (entry.attribute & 0x80) ? 7 - row : row;
+            const std::size_t at = 0x1000 + std::size_t(entry.tile) * 16 + r;
+            std::uint64_t values = rowValues(chr[at], chr[at + 8]);
+            if (entry.attribute & 0x40)
+                values = __builtin_bswap64(values);
+            const std::uint64_t bit0 = (values & Ones) * 0xFF, bit1 = ((values >> 1) & Ones) * 0xFF;
+            look.opaque[row] = bit0 | bit1;
+            look.colour[row] = (((c2 & ~bit0) | (c3 & bit0)) & bit1) | (c1 & ~bit1);
+        }
     }
-    const std::size_t length = std::size_t(x1 - x0 + 1);
-    std::memcpy(pixels + x0, out.data() + x0, length);
-    std::memcpy(frame.spriteAt.data() + at + std::size_t(x0), sprite.data() + x0, length);
+}
+
+void Compositor::composeBackground(const PreviewFrame& frame, Background& background, int y, int x0,
+                                   int x1) const
+{
+    const std::size_t at = std::size_t(y * PreviewFrame::Width);
+    makeBackground(frame, m_graphics, m_background, y, x0 / 8, x1 / 8, background.colour.data() + at,
+                   background.value.data() + at);
+}
+
+Compositor::Area Compositor::composeLines(PreviewFrame& frame, const SpriteList& sprites,
+                                          const Background& background, const SpriteLooks& looks, int top,
+                                          int bottom,
+                                          std::span<const int, PreviewFrame::Height> from,
+                                          std::span<const int, PreviewFrame::Height> to, bool compare)
+{
+    Area area;
+    for (int y = top; y <= bottom; ++y) {
+        if (to[std::size_t(y)] < 0)
+            continue;
+        const auto [first, last] =
+            composeColumns(frame, sprites, background, looks, y, from[std::size_t(y)] / 8, to[std::size_t(y)] / 8,
+                           compare);
+        if (first > last)
+            continue;
+        area.left = std::min(area.left, first);
+        area.right = std::max(area.right, last);
+        area.top = std::min(area.top, y);
+        area.bottom = y;
+    }
+    return area;
+}
+
+// Whole columns of eight, the background's unit: each column is made in registers, its background and
+// over it the first opaque pixel of the sprites in front, and stored once. The pixels beside the ones
+// asked for come out as the frame holds them already.
+inline std::pair<int, int> Compositor::composeColumns(PreviewFrame& frame, const SpriteList& sprites,
+                                                      const Background& background, const SpriteLooks& looks,
+                                                      int y, int c0, int c1, bool compare)
+{
+    std::array<SpriteRow, SpriteList::SpritesPerLine> rows;
+    const int count = spriteRows(frame, sprites, looks, y, c0, c1, rows);
+    const std::size_t at = std::size_t(y * PreviewFrame::Width);
+    const std::uint8_t* colour = background.colour.data() + at;
+    const std::uint8_t* value = background.value.data() + at;
+    std::uint8_t* pixels = frame.pixels.data() + at;
+    std::uint8_t* spriteAt = frame.spriteAt.data() + at;
+    int first = c0 * 8, last = c1 * 8 + 7;
+    if (compare) {
+        first = PreviewFrame::Width;
+        last = -1;
+    }
+    for (int col = c0; col <= c1; ++col) {
+        const int left = col * 8;
+        std::uint64_t now = load(colour + left);
+        std::uint64_t shownSprite = PreviewFrame::NoSprite * Ones;
+        std::uint64_t taken = 0; // pixels an opaque sprite pixel in front has decided
+        for (int k = 0; k < count; ++k) {
+            const SpriteRow& row = rows[std::size_t(k)];
+            const int d = row.x - left;
+            if (d <= -8 || d >= 8)
+                continue;
+            const std::uint64_t wins = shifted(row.opaque, d) & ~taken;
+            if (wins == 0)
+                continue;
+            taken |= wins;
+            std::uint64_t visible = wins;
+            if (row.behind) {
+                // Behind the background: shown only where its value is 0, unknown where it is unknown.
+                const std::uint64_t b = load(value + left);
+                visible = wins & ~(((b | b >> 1 | b >> 2) & Ones) * 0xFF);
+                const std::uint64_t unknown = wins & ((b >> 2) & Ones) * 0xFF;
+                now = (now & ~unknown) | (PreviewFrame::Undefined * Ones & unknown);
+            }
+            now = (now & ~visible) | (shifted(row.colour, d) & visible);
+            shownSprite = (shownSprite & ~visible) | (row.index & visible);
+        }
+        if (compare) {
+            // Byte i of a word is pixel i (the words are little-endian).
+            if (const std::uint64_t differs = load(pixels + left) ^ now; differs != 0) {
+                first = std::min(first, left + std::countr_zero(differs) / 8);
+                last = left + (63 - std::countl_zero(differs)) / 8;
+            }
+        }
+        store(pixels + left, now);
+        store(spriteAt + left, shownSprite);
+    }
     return {first, last};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace corvane {
@@ -72,6 +73,51 @@ const std::array<std::uint32_t, 66>& NesPalette::shownColours()
         return shown;
     }();
     return table;
+}
+
+void NesPalette::showArea(const std::uint8_t* values, int valuesStride, std::uint32_t* shown, long shownStride,
+                          int left, int top, int right, int bottom, int zoom)
+{
+    // Every byte value's colour, so that the loop below has no test: an undefined colour's hatch depends
+    // on the place, and is put in afterwards where the line has one (most have none).
+    static const std::array<std::uint32_t, 256> plain = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (int v = 0; v < 256; ++v)
+            table[std::size_t(v)] = shownColours()[std::size_t(shownIndex(std::uint8_t(v), 0, 0))];
+        return table;
+    }();
+    const std::size_t width = std::size_t(right - left + 1);
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t* __restrict in = values + std::ptrdiff_t(y) * valuesStride;
+        std::uint32_t* __restrict out = shown + std::ptrdiff_t(y) * zoom * shownStride;
+        auto put = [&](int x, std::uint32_t colour) {
+            for (int dy = 0; dy < zoom; ++dy)
+                std::fill_n(out + dy * shownStride + x * zoom, zoom, colour);
+        };
+        if (zoom == 2) {
+            // The view's usual zoom: two pixels at a time, both lines at once, in 16-byte stores.
+            std::uint32_t* __restrict to = out + 2 * left;
+            std::uint32_t* __restrict below = to + shownStride;
+            const std::uint8_t* from = in + left;
+            const std::uint8_t* const end = in + right + 1;
+            for (; from + 2 <= end; from += 2, to += 4, below += 4) {
+                const std::uint32_t first = plain[from[0]], second = plain[from[1]];
+                const std::uint32_t four[4] = {first, first, second, second};
+                std::memcpy(to, four, sizeof four);
+                std::memcpy(below, four, sizeof four);
+            }
+            if (from < end)
+                to[0] = to[1] = below[0] = below[1] = plain[*from];
+        } else {
+            for (int x = left; x <= right; ++x)
+                put(x, plain[in[x]]);
+        }
+        for (auto* at = static_cast<const std::uint8_t*>(std::memchr(in + left, Undefined, width)); at;
+             at = static_cast<const std::uint8_t*>(std::memchr(at + 1, Undefined, std::size_t(in + right - at)))) {
+            const int x = int(at - in);
+            put(x, shownColours()[std::size_t(shownIndex(Undefined, x, y))]);
+        }
+    }
 }
 
 } // namespace corvane

@@ -24,6 +24,11 @@ public:
     {
         return value == Undefined ? Undefined + (((x + y) >> 1) & 1) : value & 0x3F;
     }
+    // Pixels left..right of lines top..bottom of a picture, from the values at `values` (`valuesStride`
+    // bytes a line) to the picture at `shown` (`shownStride` pixels a line) at `zoom` times their size
+    // (pixel (x, y) to the square at (zoom * x, zoom * y)), as shownIndex() picks them.
+    static void showArea(const std::uint8_t* values, int valuesStride, std::uint32_t* shown, long shownStride,
+                         int left, int top, int right, int bottom, int zoom = 1);
 };
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "PreviewWarnings.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace corvane {
 
@@ -27,29 +28,43 @@ TableBytes nametableSource(PartyScreenRenderer::TableView table)
     return source;
 }
 
-// The pixels a drawing step must compose again, as one run of columns a line.
+// The pixels a drawing step must compose again, as one run of columns a line. Only the lines from
+// `first` to `last` are ever set: a drag step marks some twenty-five of the 240.
 struct ChangedLines
 {
-    ChangedLines()
-    {
-        from.fill(PreviewFrame::Width);
-        to.fill(-1);
-    }
-
     // The rectangle from (x0, y0) to (x1, y1), inclusive, clipped to the screen.
     void mark(int x0, int y0, int x1, int y1)
     {
         y0 = std::max(0, y0);
         y1 = std::min(PreviewFrame::Height - 1, y1);
-        first = std::min(first, y0);
-        last = std::max(last, y1);
+        if (y0 > y1)
+            return; // below the screen
+        // The lines the marks now reach for the first time start empty.
+        if (last < 0) {
+            clear(y0, y1);
+            first = y0;
+            last = y1;
+        } else {
+            clear(y0, first - 1);
+            clear(last + 1, y1);
+            first = std::min(first, y0);
+            last = std::max(last, y1);
+        }
         for (int y = y0; y <= y1; ++y) {
             from[std::size_t(y)] = std::min(from[std::size_t(y)], std::max(0, x0));
             to[std::size_t(y)] = std::max(to[std::size_t(y)], std::min(PreviewFrame::Width - 1, x1));
         }
     }
 
-    // Filled by the constructor: left uninitialised by the declaration, which a drag step would pay for.
+    void clear(int y0, int y1)
+    {
+        for (int y = y0; y <= y1; ++y) {
+            from[std::size_t(y)] = PreviewFrame::Width;
+            to[std::size_t(y)] = -1;
+        }
+    }
+
+    // Left uninitialised but for the lines from `first` to `last`.
     std::array<int, PreviewFrame::Height> from, to;
     int first = PreviewFrame::Height, last = -1; // the lines that hold marks
 };
@@ -77,53 +92,36 @@ void markChangedCells(ChangedLines& lines, const Nametable& before,
 void markChangedSprites(ChangedLines& lines, const SpriteList::Sprites& before,
                         const SpriteList::Sprites& after, const SpriteList& sprites, bool anyCrowded)
 {
-    std::array<int, PreviewFrame::Height> crowded;
-    if (anyCrowded) {
-        // The counts before the change: today's, less the changed sprites' new lines, plus their old.
-        std::array<int, PreviewFrame::Height> counted{};
-        for (int y = 0; y < PreviewFrame::Height; ++y)
-            counted[std::size_t(y)] = sprites.countOn(y);
-        auto count = [&](const PreviewFrame::Sprite& s, int by) {
-            for (int y = s.y + 1; y <= s.y + 8 && y < PreviewFrame::Height; ++y)
-                counted[std::size_t(y)] += by;
-        };
-        for (std::size_t k = 0; k < before.size(); ++k)
-            if (before[k].y != after[k].y) {
-                count(before[k], 1);
-                count(after[k], -1);
-            }
-        for (int y = 0; y < PreviewFrame::Height; ++y)
-            crowded[std::size_t(y)] = std::max(counted[std::size_t(y)], sprites.countOn(y));
-    }
-    // A crowded line that a changed sprite touches can also show or drop others: there the sprites kept
-    // before and after are compared, and those kept only once are composed again.
-    std::array<bool, PreviewFrame::Height> recount{};
+    std::array<bool, PreviewFrame::Height> touched;
+    if (anyCrowded)
+        touched.fill(false);
     auto markSprite = [&](const PreviewFrame::Sprite& s) {
-        for (int y = s.y + 1; y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y) {
-            lines.mark(s.x, y, s.x + 7, y);
-            if (anyCrowded && crowded[std::size_t(y)] > SpriteList::SpritesPerLine)
-                recount[std::size_t(y)] = true;
-        }
+        lines.mark(s.x, s.y + 1, s.x + 7, s.y + 8);
+        for (int y = s.y + 1; anyCrowded && y <= std::min(s.y + 8, PreviewFrame::Height - 1); ++y)
+            touched[std::size_t(y)] = true;
     };
-    for (std::size_t k = 0; k < before.size(); ++k) {
-        if (before[k] == after[k])
-            continue;
-        markSprite(before[k]);
-        markSprite(after[k]);
+    for (SpriteList::LineSet k = sprites.changed(); k != 0; k &= k - 1) {
+        const auto s = std::size_t(std::countr_zero(k));
+        markSprite(before[s]);
+        markSprite(after[s]);
     }
+    if (!anyCrowded)
+        return;
+    // On a line a changed sprite touches, the sprites kept before and after are compared, and those kept
+    // only once are composed again: on a crowded line they can be others than the changed ones.
     for (int y = lines.first; y <= lines.last; ++y) {
-        if (!recount[std::size_t(y)])
+        if (!touched[std::size_t(y)])
             continue;
-        SpriteList::Shown shownBefore{};
-        const auto beforeBegin = shownBefore.begin();
-        const auto beforeEnd = beforeBegin + SpriteList::shownOn(before, y, shownBefore);
-        const std::span<const std::uint8_t> shownAfter = sprites.shownOn(y);
-        for (auto k = beforeBegin; k != beforeEnd; ++k)
-            if (std::find(shownAfter.begin(), shownAfter.end(), *k) == shownAfter.end())
-                lines.mark(before[*k].x, y, before[*k].x + 7, y);
-        for (const std::uint8_t k : shownAfter)
-            if (std::find(beforeBegin, beforeEnd, k) == beforeEnd)
-                lines.mark(after[k].x, y, after[k].x + 7, y);
+        const SpriteList::LineSet was = SpriteList::firstEight(SpriteList::on(before, y));
+        const SpriteList::LineSet now = sprites.shownOn(y);
+        for (SpriteList::LineSet k = was & ~now; k != 0; k &= k - 1) {
+            const int x = before[std::size_t(std::countr_zero(k))].x;
+            lines.mark(x, y, x + 7, y);
+        }
+        for (SpriteList::LineSet k = now & ~was; k != 0; k &= k - 1) {
+            const int x = after[std::size_t(std::countr_zero(k))].x;
+            lines.mark(x, y, x + 7, y);
+        }
     }
 }
 
@@ -180,19 +178,15 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
             markChangedCells(lines, oldNametable, std::span(m_frame.nametable).first<ShownCells>());
         markChangedSprites(lines, oldSprites, m_frame.sprites, m_sprites, wasCrowded || m_sprites.crowded());
     }
-    Changed changed;
-    for (int y = lines.first; y <= lines.last; ++y) {
-        if (lines.to[std::size_t(y)] < 0)
-            continue;
-        const auto [first, last] = m_compositor.composeLine(m_frame, m_sprites, y, lines.from[std::size_t(y)],
-                                                            lines.to[std::size_t(y)], !whole);
-        if (first > last)
-            continue;
-        changed.left = std::min(changed.left, first);
-        changed.right = std::max(changed.right, last);
-        changed.top = std::min(changed.top, y);
-        changed.bottom = y;
-    }
+    if (tilesChanged)
+        for (int y = lines.first; y <= lines.last; ++y)
+            if (lines.to[std::size_t(y)] >= 0)
+                m_compositor.composeBackground(m_frame, m_background, y, lines.from[std::size_t(y)],
+                                               lines.to[std::size_t(y)]);
+    m_compositor.updateLooks(m_frame, m_sprites.changed(), m_looks);
+    const Compositor::Area area = Compositor::composeLines(m_frame, m_sprites, m_background, m_looks, lines.first,
+                                                           lines.last, lines.from, lines.to, !whole);
+    const Changed changed{area.left, area.top, area.right, area.bottom};
 
     // The background is looked at again only when a tile or a colour byte changed.
     if (tilesChanged)

@@ -49,6 +49,9 @@ private:
     Compositor m_compositor;
     SpriteList m_sprites;
     PreviewFrame m_frame;
+    // The frame's background alone, made again only where the nametable changed.
+    Compositor::Background m_background;
+    Compositor::SpriteLooks m_looks;
     // What the nametable was last drawn from (the table with its sprite and cursor places left out), and
     // the warnings that drawing gave: a step that moves only sprites keeps both.
     TableBytes m_drawnFrom{};

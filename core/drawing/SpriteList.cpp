@@ -3,6 +3,8 @@
 #include "ScreenObject.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <set>
 
 namespace corvane {
@@ -10,6 +12,9 @@ namespace corvane {
 namespace {
 
 using Kind = PreviewWarnings::Kind;
+
+// A one in each byte of a word: eight lines' counts at once.
+constexpr std::uint64_t Ones = 0x0101010101010101;
 
 // The lines a sprite with stored Y `y` covers: one lower than stored, eight of them.
 constexpr int topLine(const PreviewFrame::Sprite& sprite)
@@ -26,7 +31,7 @@ void SpriteList::build(const RomGraphics& graphics,
     auto field = [&table](int character, int offset) {
         return table[std::size_t(character * CharacterSelectTable::RecordSize + offset)];
     };
-    m_sprites = {};
+    Sprites placed{};
     m_owners.fill(PreviewFrame::NoObject);
     std::size_t next = 0;
     for (int c = 0; c < CharacterSelectTable::RecordCount; ++c) {
@@ -40,8 +45,8 @@ void SpriteList::build(const RomGraphics& graphics,
         // Two across, three down.
         for (int k = 0; k < SpritesPerCharacter; ++k) {
             m_owners[next] = std::int8_t(object);
-            m_sprites[next++] = {std::uint8_t((y + 8 * (k / 2)) & 0xFF), std::uint8_t(base + k), attribute,
-                                 std::uint8_t((x + 8 * (k % 2)) & 0xFF)};
+            placed[next++] = {std::uint8_t((y + 8 * (k / 2)) & 0xFF), std::uint8_t(base + k), attribute,
+                              std::uint8_t((x + 8 * (k % 2)) & 0xFF)};
         }
         place(object, x, y, 16, 8 * SpritesPerCharacter / 2, warnings);
     }
@@ -54,7 +59,7 @@ void SpriteList::build(const RomGraphics& graphics,
         constexpr int dy[CursorSprites] = {0, 8, 0, 8};
         for (int k = 0; k < CursorSprites; ++k) {
             m_owners[next] = std::int8_t(object);
-            m_sprites[next++] = {
+            placed[next++] = {
                 std::uint8_t((y + dy[k]) & 0xFF),
                 std::uint8_t((graphics.cursorBase + graphics.cursorTable[std::size_t(2 * k)]) & 0xFF),
                 graphics.cursorTable[std::size_t(2 * k + 1)], std::uint8_t((x + dx[k]) & 0xFF)};
@@ -62,18 +67,42 @@ void SpriteList::build(const RomGraphics& graphics,
         place(object, x, y, 16, 16, warnings);
     }
 
-    m_count.fill(0);
-    m_shownCount.fill(0);
-    m_crowded = false;
-    for (std::size_t s = 0; s < m_sprites.size(); ++s) {
-        const int top = topLine(m_sprites[s]);
-        for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y) {
-            const std::size_t line = std::size_t(y);
-            if (m_shownCount[line] < SpritesPerLine)
-                m_shown[line][m_shownCount[line]++] = std::uint8_t(s);
-            m_crowded = ++m_count[line] > SpritesPerLine || m_crowded;
-        }
+    // A sprite whose line moved leaves its lines and takes its new ones; the others stay where they are
+    // counted (a drag step moves six).
+    m_changed = 0;
+    for (std::size_t s = 0; s < placed.size(); ++s) {
+        if (m_counted && placed[s] == m_sprites[s])
+            continue;
+        m_changed |= LineSet(1) << s;
+        if (m_counted && placed[s].y == m_sprites[s].y)
+            continue;
+        if (m_counted)
+            count(m_sprites[s], s, false);
+        count(placed[s], s, true);
     }
+    m_sprites = placed;
+    m_counted = true;
+    // A count over eight has bit 7 set once 0x77 is added to it; a count of 64 still carries nothing.
+    m_crowded = false;
+    for (int y = 0; y < PreviewFrame::Height; y += 8) {
+        std::uint64_t counts;
+        std::memcpy(&counts, m_count.data() + y, sizeof counts);
+        m_crowded = m_crowded || ((counts + 0x77 * Ones) & 0x80 * Ones) != 0;
+    }
+}
+
+void SpriteList::count(const PreviewFrame::Sprite& sprite, std::size_t s, bool in)
+{
+    const int top = topLine(sprite);
+    const LineSet bit = LineSet(1) << s;
+    for (int y = top; y < top + 8 && y < PreviewFrame::Height; ++y)
+        m_onLine[std::size_t(y)] = in ? m_onLine[std::size_t(y)] | bit : m_onLine[std::size_t(y)] & ~bit;
+    // Counts stay below 65, and each is taken down only by a sprite it counts, so no byte carries into
+    // or borrows from the next.
+    std::uint64_t counts;
+    std::memcpy(&counts, m_count.data() + top, sizeof counts);
+    counts = in ? counts + Ones : counts - Ones;
+    std::memcpy(m_count.data() + top, &counts, sizeof counts);
 }
 
 // The sums of a sprite's place are 8-bit: past the right edge or line 255 a part shows at the other side.
@@ -91,15 +120,25 @@ void SpriteList::place(int object, int x, int y, int width, int height, PreviewW
         warnings.add(Kind::SpriteBelowLine239, object);
 }
 
-int SpriteList::shownOn(const Sprites& sprites, int y, Shown& shown)
+SpriteList::LineSet SpriteList::on(const Sprites& sprites, int y)
 {
-    int count = 0;
-    for (std::size_t k = 0; k < sprites.size() && count < SpritesPerLine; ++k) {
+    LineSet set = 0;
+    for (std::size_t k = 0; k < sprites.size(); ++k) {
         const int row = y - topLine(sprites[k]);
         if (row >= 0 && row < 8)
-            shown[std::size_t(count++)] = std::uint8_t(k);
+            set |= LineSet(1) << k;
     }
-    return count;
+    return set;
+}
+
+SpriteList::LineSet SpriteList::firstEight(LineSet sprites)
+{
+    LineSet kept = 0;
+    for (int k = 0; k < SpritesPerLine; ++k) {
+        kept |= sprites & -sprites; // the lowest bit
+        sprites &= sprites - 1;
+    }
+    return kept;
 }
 
 std::string SpriteList::droppedWarning() const
@@ -127,17 +166,13 @@ std::string SpriteList::droppedWarning() const
         lastDropped.clear();
     };
     for (int y = 0; y < PreviewFrame::Height; ++y) {
-        if (m_count[std::size_t(y)] <= SpritesPerLine && lastDropped.empty())
+        if (countOn(y) <= SpritesPerLine && lastDropped.empty())
             continue; // nothing dropped here, and no run of drops to end
         std::string droppedText;
-        if (m_count[std::size_t(y)] > SpritesPerLine) {
+        if (countOn(y) > SpritesPerLine) {
             std::set<std::string> dropped;
-            int seen = 0;
-            for (std::size_t s = 0; s < m_sprites.size(); ++s) {
-                const int row = y - topLine(m_sprites[s]);
-                if (row >= 0 && row < 8 && ++seen > SpritesPerLine)
-                    dropped.insert(objectOf(s));
-            }
+            for (LineSet left = on(y) & ~shownOn(y); left != 0; left &= left - 1)
+                dropped.insert(objectOf(std::size_t(std::countr_zero(left))));
             for (auto it = dropped.begin(); it != dropped.end(); ++it)
                 droppedText += (it == dropped.begin() ? "" : " and ") + *it;
             droppedText += dropped.size() > 1 ? " are" : " is";

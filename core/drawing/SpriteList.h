@@ -24,7 +24,6 @@ public:
     static constexpr int SpritesPerLine = 8;
     using Sprites = std::array<PreviewFrame::Sprite, PreviewFrame::SpriteCount>;
     using Owners = std::array<std::int8_t, PreviewFrame::SpriteCount>;
-    using Shown = std::array<std::uint8_t, SpritesPerLine>;
 
     // The sprites the game writes for `table`, with `cursorCharacter`'s cursor (none for another value),
     // and the warnings of where they leave the screen; then each line's sprites.
@@ -34,29 +33,40 @@ public:
     const Sprites& sprites() const { return m_sprites; }
     // The screen object each sprite draws, or NoObject.
     const Owners& owners() const { return m_owners; }
-    // How many sprites cover line y, and the ones the hardware draws there, in their order.
+    // Each line's sprites as a set of bits, bit s for sprite s: every sprite that covers the line, and
+    // of those the first eight, the ones the hardware draws there. A set is read front to back, lowest
+    // bit first.
+    using LineSet = std::uint64_t;
+    LineSet on(int y) const { return m_onLine[std::size_t(y)]; }
+    LineSet shownOn(int y) const { return countOn(y) > SpritesPerLine ? firstEight(on(y)) : on(y); }
     int countOn(int y) const { return m_count[std::size_t(y)]; }
-    std::span<const std::uint8_t> shownOn(int y) const
-    {
-        return std::span<const std::uint8_t>(m_shown[std::size_t(y)].data(), m_shownCount[std::size_t(y)]);
-    }
     // Whether some line holds more than eight sprites.
     bool crowded() const { return m_crowded; }
-    // The same for any list of sprites: how many of `shown` it fills.
-    static int shownOn(const Sprites& sprites, int y, Shown& shown);
+    // The sprites whose entry the last build changed (all of them the first time).
+    LineSet changed() const { return m_changed; }
+    // The same for any list of sprites.
+    static LineSet on(const Sprites& sprites, int y);
+    static LineSet firstEight(LineSet sprites);
     // One line for the lines that hold more than eight sprites and what is not drawn there; empty when
     // there are none.
     std::string droppedWarning() const;
 
 private:
     void place(int object, int x, int y, int width, int height, PreviewWarnings& warnings);
+    // Counts sprite number `s` on its lines (`in`) or takes it off them.
+    void count(const PreviewFrame::Sprite& sprite, std::size_t s, bool in);
 
     Sprites m_sprites{};
     Owners m_owners{};
-    std::array<Shown, PreviewFrame::Height> m_shown{};
-    std::array<std::uint8_t, PreviewFrame::Height> m_shownCount{};
-    std::array<int, PreviewFrame::Height> m_count{};
+    // A bit a sprite: a drag step sets 28 sprites' eight lines, where lists a line cost several times
+    // that to fill and to clear.
+    std::array<LineSet, PreviewFrame::Height> m_onLine{};
+    // How many sprites cover each line, a byte a line: a sprite's eight lines are one 8-byte add. Room
+    // for the lines past the screen a sprite can reach (its stored Y wraps at 256).
+    alignas(8) std::array<std::uint8_t, 256 + 8> m_count{};
     bool m_crowded = false; // some line holds more than eight
+    bool m_counted = false; // m_onLine and m_count hold m_sprites
+    LineSet m_changed = 0;
 };
 
 } // namespace corvane

@@ -124,9 +124,18 @@ void ScreenCanvas::objectMoved(int index)
     m_drawn[index] = placedRect(index);
     if (m_drawn[index] == before)
         return;
-    // Only what the object left and what it now covers; the bars repaint themselves above it.
-    update(before.intersected(DrawingArea));
-    update(m_drawn[index].intersected(DrawingArea));
+    // Only what the object left and what it now covers; the bars repaint themselves above it. A drag
+    // step's two rectangles overlap: asked as one, the paint gets a plain rectangle to clip to, where two
+    // make a region that Qt's painter clips to line by line over the whole window's height.
+    const QRect left = before.intersected(DrawingArea), entered = m_drawn[index].intersected(DrawingArea);
+    const QRect both = left.united(entered);
+    auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    if (area(both) <= area(left) + area(entered)) {
+        update(both);
+        return;
+    }
+    update(left);
+    update(entered);
 }
 
 void ScreenCanvas::setOverscanShown(bool shown)

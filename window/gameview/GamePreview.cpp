@@ -121,12 +121,10 @@ QSpinBox* newZoomBox(QWidget* parent)
 } // namespace
 
 GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_frameHost(new GameFrameHost(this)),
-      m_image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32)
+    : QWidget(parent), m_document(document), m_frameHost(new GameFrameHost(this))
 {
     setObjectName(QStringLiteral("GamePreview"));
     setWindowTitle(QStringLiteral("Game Preview"));
-    m_image.fill(Qt::black);
 
     // Made in the order the keyboard's focus goes through them.
     m_status = newStatusLabel(this);
@@ -140,10 +138,7 @@ GamePreview::GamePreview(const LayoutDocument& document, QWidget* parent)
     zoomLabel->setBuddy(m_zoom);
     connect(m_zoom, &QSpinBox::valueChanged, this, [this](int zoom) {
         m_picture->setZoom(zoom);
-        if (gameFrameShown())
-            m_picture->setImage(m_gameImage, m_gameImage.rect());
-        else if (m_haveFrame)
-            m_picture->setImage(m_image, m_image.rect());
+        showShownPicture();
         fitPicture();
         Q_EMIT zoomChanged(zoom);
     });
@@ -292,7 +287,6 @@ void GamePreview::showGame()
     if (hasPicture())
         m_renderer = std::make_unique<PartyScreenRenderer>(*m_graphics);
     m_picture->clearImage();
-    m_picture->setOutline(QRect());
     m_haveFrame = false;
     m_grabbing = false;
     showShownPicture();
@@ -361,21 +355,10 @@ void GamePreview::redraw()
     const PartyScreenRenderer::Changed changed = m_renderer->update(table, m_cursorCharacter);
     m_haveFrame = true;
     const PreviewFrame& frame = m_renderer->frame();
-    const std::uint32_t* colour = NesPalette::shownColours().data();
-    // Row pointers from the base: scanLine() checks and detaches for every line.
-    auto* image = reinterpret_cast<QRgb*>(m_image.bits());
-    const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    for (int y = changed.top; y <= changed.bottom; ++y) {
-        QRgb* line = image + y * stride;
-        const std::uint8_t* pixels = frame.pixels.data() + y * PreviewFrame::Width;
-        for (int x = changed.left; x <= changed.right; ++x) {
-            line[x] = colour[NesPalette::shownIndex(pixels[x], x, y)];
-        }
-    }
     if (!changed.empty() && !gameFrameShown())
-        m_picture->setImage(m_image,
-                            QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)),
-                            selectionArea());
+        m_picture->setPicture(frame.pixels.data(),
+                              QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)),
+                              selectionArea());
     else
         showSelection();
     compareFrames();
@@ -421,7 +404,16 @@ void GamePreview::showEvent(QShowEvent* event)
 
 QImage GamePreview::screenImage() const
 {
-    return gameFrameShown() ? m_gameImage.copy() : m_image.copy();
+    QImage image(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32);
+    const std::uint8_t* values = shownValues();
+    if (!values) {
+        image.fill(Qt::black);
+        return image;
+    }
+    NesPalette::showArea(values, PreviewFrame::Width, reinterpret_cast<std::uint32_t*>(image.bits()),
+                         image.bytesPerLine() / qsizetype(sizeof(QRgb)), 0, 0, PreviewFrame::Width - 1,
+                         PreviewFrame::Height - 1);
+    return image;
 }
 
 bool GamePreview::gameFrameShown() const
@@ -462,10 +454,8 @@ void GamePreview::setFrameStatus(const QString& text)
 // The picture the switch asks for, whole: the game's frame once one has arrived, else the drawn one.
 void GamePreview::showShownPicture()
 {
-    if (gameFrameShown())
-        m_picture->setImage(m_gameImage, m_gameImage.rect());
-    else if (m_haveFrame)
-        m_picture->setImage(m_image, m_image.rect());
+    if (const std::uint8_t* values = shownValues())
+        m_picture->setPicture(values, QRect(0, 0, PreviewFrame::Width, PreviewFrame::Height));
     if (wantsGameFrame() && m_gamePixels.empty() && m_frameStatus->text().isEmpty())
         setFrameStatus(QStringLiteral("Running the game\u2026"));
     m_frameStatus->setVisible(wantsGameFrame() && !m_frameStatus->text().isEmpty());
@@ -483,29 +473,25 @@ void GamePreview::gameFrameArrived(const std::vector<std::uint8_t>& edited,
                                    const std::vector<std::uint8_t>& pixels)
 {
     const bool first = m_gamePixels.empty();
-    if (m_gameImage.isNull())
-        m_gameImage = QImage(PreviewFrame::Width, PreviewFrame::Height, QImage::Format_RGB32);
+    // A colour index is 0-63: what the host sends past that is shown, and compared, as the console's
+    // colour of its low six bits.
+    std::vector<std::uint8_t> indices(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), indices.begin(), [](std::uint8_t p) { return p & 0x3F; });
     // Only the part that differs from the last frame is painted again.
     QRect changed;
-    const std::uint32_t* colour = NesPalette::shownColours().data();
-    for (int y = 0; y < PreviewFrame::Height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(m_gameImage.scanLine(y));
-        const std::uint8_t* in = pixels.data() + y * PreviewFrame::Width;
-        const std::uint8_t* before = first ? nullptr : m_gamePixels.data() + y * PreviewFrame::Width;
-        if (before && std::memcmp(before, in, PreviewFrame::Width) == 0)
+    for (int y = 0; !first && y < PreviewFrame::Height; ++y) {
+        const std::uint8_t* in = indices.data() + y * PreviewFrame::Width;
+        const std::uint8_t* before = m_gamePixels.data() + y * PreviewFrame::Width;
+        if (std::memcmp(before, in, PreviewFrame::Width) == 0)
             continue;
-        int left = -1, right = -1;
-        for (int x = 0; x < PreviewFrame::Width; ++x)
-            if (!before || before[x] != in[x]) {
-                line[x] = colour[in[x] & 0x3F];
-                if (left < 0)
-                    left = x;
-                right = x;
-            }
-        if (left >= 0)
-            changed |= QRect(left, y, right - left + 1, 1);
+        int left = 0, right = PreviewFrame::Width - 1;
+        while (before[left] == in[left])
+            ++left;
+        while (before[right] == in[right])
+            --right;
+        changed |= QRect(left, y, right - left + 1, 1);
     }
-    m_gamePixels = pixels;
+    m_gamePixels = std::move(indices);
     m_gameEdited = edited;
     if (!hasPicture()) {
         m_scroll->setVisible(true);
@@ -513,7 +499,8 @@ void GamePreview::gameFrameArrived(const std::vector<std::uint8_t>& edited,
         fitPicture();
     }
     if (gameFrameShown() && (first || !changed.isEmpty()))
-        m_picture->setImage(m_gameImage, first ? m_gameImage.rect() : changed);
+        m_picture->setPicture(m_gamePixels.data(),
+                              first ? QRect(0, 0, PreviewFrame::Width, PreviewFrame::Height) : changed);
     compareFrames();
 }
 
@@ -538,8 +525,10 @@ void GamePreview::compareFrames()
 
 const PreviewFrame& GamePreview::frame() const
 {
-    static const PreviewFrame none;
-    return m_renderer ? m_renderer->frame() : none;
+    // Made when first asked for: as a constant of its own, its 126 KiB sat in the program's data, which the
+    // start of every editor read in part.
+    static const std::unique_ptr<const PreviewFrame> none = std::make_unique<const PreviewFrame>();
+    return m_renderer ? m_renderer->frame() : *none;
 }
 
 QString GamePreview::describePixel(int x, int y) const
@@ -579,7 +568,16 @@ QString GamePreview::describePixel(int x, int y) const
 // The outline follows the selected object where the game draws it.
 void GamePreview::showSelection()
 {
-    m_picture->setOutline(selectionArea());
+    if (const std::uint8_t* values = shownValues())
+        m_picture->setPicture(values, QRect(), selectionArea());
+}
+
+// The colour values of the picture shown: the game's frame, or the drawn one; none before either.
+const std::uint8_t* GamePreview::shownValues() const
+{
+    if (gameFrameShown())
+        return m_gamePixels.data();
+    return m_haveFrame ? m_renderer->frame().pixels.data() : nullptr;
 }
 
 QRect GamePreview::selectionArea() const

@@ -124,6 +124,7 @@ private:
     void draggedTo(int x, int y);
     void showSelection();
     QRect selectionArea() const;
+    const std::uint8_t* shownValues() const;
     void chooseAndSavePicture();
     bool wantsGameFrame() const;
     void gameFrameArrived(const std::vector<std::uint8_t>& edited, const std::vector<std::uint8_t>& pixels);
@@ -139,8 +140,7 @@ private:
     bool m_haveRom = false;
     std::vector<std::uint8_t> m_edited;    // every place's bytes as last drawn
     std::vector<ColourSlot> m_colourSlots; // whose bytes follow the table's, one for each byte
-    QImage m_gameImage;
-    std::vector<std::uint8_t> m_gamePixels;
+    std::vector<std::uint8_t> m_gamePixels; // the game's frame, a colour index (0-63) a pixel
     std::optional<std::vector<std::uint8_t>> m_gameEdited; // what the game's frame shown was made of
     std::optional<FrameComparison> m_comparison;
     // The game drawn: the document's, kept while the renderer draws from its graphics.
@@ -150,7 +150,6 @@ private:
     std::vector<std::string> m_colourWarnings; // what the colours as set do beyond the screen
     std::unique_ptr<PartyScreenRenderer> m_renderer;
 
-    QImage m_image;
     int m_cursorCharacter = 0;
     bool m_stale = false;
     bool m_haveFrame = false;

@@ -1,6 +1,7 @@
 #include "PreviewPicture.h"
 
 #include "ArrowStep.h"
+#include "NesPalette.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace corvane {
 
@@ -19,6 +19,30 @@ namespace {
 // About what one more copy costs in pixels: gathering pieces into a rectangle with more than that
 // between them paints more than it saves.
 constexpr qint64 Spare = 1024;
+
+qint64 pixelCount(const QRect& r)
+{
+    return qint64(r.width()) * r.height();
+}
+
+// QRect's intersection and union, inline: Qt's are calls into its library, and a drag step asks for a
+// dozen of each.
+QRect meet(const QRect& a, const QRect& b)
+{
+    const QRect r(QPoint(std::max(a.left(), b.left()), std::max(a.top(), b.top())),
+                  QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
+    return a.isEmpty() || b.isEmpty() || r.isEmpty() ? QRect() : r;
+}
+
+QRect join(const QRect& a, const QRect& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return QRect(QPoint(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                 QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
 
 } // namespace
 
@@ -33,65 +57,81 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
     setFixedSize(sizeHint());
 }
 
-void PreviewPicture::setImage(const QImage& image, const QRect& changed)
+void PreviewPicture::setPicture(const std::uint8_t* values, const QRect& changed)
 {
-    copyImage(image, changed);
-    requestRepaint();
+    setPicture(values, changed, m_outline);
 }
 
-void PreviewPicture::setImage(const QImage& image, const QRect& changed, const QRect& outline)
+// The picture is kept at the zoom with the outline drawn into it, so that painting is a plain copy. What
+// a change reaches is made again from the values, the outline drawn in where it passes: the part of the
+// picture that changed, and where the outline was and where it goes. A drag step's pieces lie close
+// together and are made as one rectangle, which also puts back what the old outline covered.
+void PreviewPicture::setPicture(const std::uint8_t* values, const QRect& changed, const QRect& outline)
 {
-    copyImage(image, changed);
-    moveOutline(outline);
-    requestRepaint();
-}
-
-void PreviewPicture::copyImage(const QImage& image, const QRect& changed)
-{
-    QRect rect = changed.intersected(image.rect());
+    const QRect screen(0, 0, NesScreen::Width, NesScreen::Height);
     const QSize size(NesScreen::Width * m_zoom, NesScreen::Height * m_zoom);
-    if (m_scaled.size() != size) {
+    const bool whole = m_scaled.size() != size;
+    if (whole)
         m_scaled = QImage(size, QImage::Format_RGB32);
-        m_outlineDropped = false;
-        rect = image.rect();
-    }
-    if (rect.isEmpty())
-        return;
-    const int z = m_zoom;
-    repaintArea(QRect(rect.topLeft() * z, rect.size() * z));
-    liftOutline();
-    const int left = rect.left(), width = rect.width();
-    // Row pointers from the base, so that nothing is detached or checked for each line.
-    const auto* source = reinterpret_cast<const QRgb*>(image.constBits());
-    const qsizetype sourceStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    auto* target = reinterpret_cast<QRgb*>(m_scaled.bits());
-    const qsizetype targetStride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const QRgb* from = source + y * sourceStride + left;
-        QRgb* to = target + y * z * targetStride + left * z;
-        if (z == 2) {
-            // Both lines at once, a pixel's two copies in one store: a drag step's rows are short, and a
-            // copy of each line costs a call.
-            QRgb* below = to + targetStride;
-            for (int x = 0; x < width; ++x) {
-                const std::uint64_t twice = std::uint64_t(from[x]) * 0x100000001u;
-                std::memcpy(to + 2 * x, &twice, sizeof twice);
-                std::memcpy(below + 2 * x, &twice, sizeof twice);
+    std::array<QRect, 9> parts; // game pixels
+    int count = 0;
+    const qint64 spare = Spare / (m_zoom * m_zoom);
+    auto gather = [&](const QRect& piece) {
+        const QRect part = meet(piece, screen);
+        if (part.isEmpty())
+            return;
+        for (int i = 0; i < count; ++i) {
+            const QRect both = join(parts[std::size_t(i)], part);
+            if (pixelCount(both) <= pixelCount(parts[std::size_t(i)]) + pixelCount(part) + spare) {
+                parts[std::size_t(i)] = both;
+                return;
             }
-            continue;
         }
-        for (int x = 0; x < width; ++x)
-            std::fill_n(to + x * z, z, from[x]);
-        for (int dy = 1; dy < z; ++dy)
-            std::copy_n(to, width * z, to + dy * targetStride);
+        parts[std::size_t(count++)] = part;
+    };
+    // The game pixels an outline's screen pixels lie in: one around the area. Whole where it is small (a
+    // sprite's); else its four sides, so that the picture inside is not made again.
+    auto gatherOutline = [&](const QRect& area) {
+        if (area.isNull())
+            return;
+        const QRect ring = area.adjusted(-1, -1, 1, 1);
+        if (pixelCount(ring) <= 2 * (ring.width() + ring.height()) + spare) {
+            gather(ring);
+            return;
+        }
+        gather(QRect(ring.left(), ring.top(), ring.width(), 1));
+        gather(QRect(ring.left(), ring.bottom(), ring.width(), 1));
+        gather(QRect(ring.left(), ring.top(), 1, ring.height()));
+        gather(QRect(ring.right(), ring.top(), 1, ring.height()));
+    };
+    if (whole) {
+        gather(screen);
+    } else {
+        gather(changed);
+        if (outline != m_outline) {
+            gatherOutline(m_outline);
+            gatherOutline(outline);
+        }
     }
-    // The next paint drops the outline in again where it was: only the pixels asked above look different.
+    m_outline = outline;
+    const int z = m_zoom;
+    auto* picture = reinterpret_cast<std::uint32_t*>(m_scaled.bits());
+    const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int i = 0; i < count; ++i) {
+        const QRect& part = parts[std::size_t(i)];
+        NesPalette::showArea(values, NesScreen::Width, picture, stride, part.left(), part.top(), part.right(),
+                             part.bottom(), z);
+        const QRect onScreen(part.topLeft() * z, part.size() * z);
+        drawOutline(onScreen);
+        repaintArea(onScreen);
+    }
+    requestRepaint();
 }
 
 void PreviewPicture::clearImage()
 {
     m_scaled = QImage();
-    m_outlineDropped = false;
+    m_outline = QRect();
     update();
 }
 
@@ -103,24 +143,8 @@ void PreviewPicture::setZoom(int zoom)
     m_zoom = zoom;
     // The owner hands the picture over again for the new size.
     m_scaled = QImage();
-    m_outlineDropped = false;
     setFixedSize(sizeHint());
     update();
-}
-
-void PreviewPicture::setOutline(const QRect& area)
-{
-    moveOutline(area);
-    requestRepaint();
-}
-
-void PreviewPicture::moveOutline(const QRect& area)
-{
-    if (area == m_outline)
-        return;
-    liftOutline();
-    m_outline = area;
-    repaintOutline();
 }
 
 // One screen pixel outside the area's pixels, so that the frame covers none of them.
@@ -131,49 +155,14 @@ QRect PreviewPicture::outlineOnScreen() const
     return QRect(m_outline.topLeft() * m_zoom, m_outline.size() * m_zoom).adjusted(-1, -1, 1, 1);
 }
 
-// The outline's edges (screen pixels) where they lie on the picture, always in the same order.
-std::array<QRect, 4> PreviewPicture::outlineEdges() const
+// A thin frame over the picture, white dashes on black, seen on any colour of the game's, drawn into the
+// picture where it passes through `part` (screen pixels). Its pixels depend on its size alone: QPainter
+// draws it once into an image of that size, and a drag step only copies them, with no pen set up and no
+// dashes stroked.
+void PreviewPicture::drawOutline(const QRect& part)
 {
     const QRect r = outlineOnScreen();
-    const QRect on = m_scaled.rect();
-    return {QRect(r.left(), r.top(), r.width(), 1).intersected(on),
-            QRect(r.left(), r.bottom(), r.width(), 1).intersected(on),
-            QRect(r.left(), r.top() + 1, 1, r.height() - 2).intersected(on),
-            QRect(r.right(), r.top() + 1, 1, r.height() - 2).intersected(on)};
-}
-
-// The outline is kept in the picture itself: before the picture under it changes or the outline moves it
-// is lifted (the picture's pixels put back), and the next paint drops it in again, so that a drag step,
-// which changes both, lifts and drops it once.
-void PreviewPicture::liftOutline()
-{
-    if (!m_outlineDropped)
-        return;
-    m_outlineDropped = false;
-    auto* picture = reinterpret_cast<QRgb*>(m_scaled.bits());
-    const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const QRgb* under = m_underOutline.data();
-    for (const QRect& edge : outlineEdges()) {
-        QRgb* at = picture + edge.top() * stride + edge.left();
-        if (edge.height() == 1) {
-            std::copy_n(under, edge.width(), at);
-            under += edge.width();
-            continue;
-        }
-        // A side: one pixel a line, with no call to copy it.
-        for (int y = edge.top(); y <= edge.bottom(); ++y, at += stride)
-            *at = *under++;
-    }
-    repaintOutline();
-}
-
-// A thin frame over the picture, white dashes on black, seen on any colour of the game's. Its pixels
-// depend on its size alone: QPainter draws it once into an image of that size, and a drag step only
-// copies them, with no pen set up and no dashes stroked.
-void PreviewPicture::dropOutline()
-{
-    const QRect r = outlineOnScreen();
-    if (m_outlineDropped || r.isNull() || m_scaled.isNull())
+    if (r.isNull())
         return;
     if (m_frame.size() != r.size()) {
         m_frame = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
@@ -184,46 +173,30 @@ void PreviewPicture::dropOutline()
         frame.setPen(QPen(Qt::white, 0, Qt::DashLine));
         frame.drawRect(m_frame.rect().adjusted(0, 0, -1, -1));
     }
-    m_underOutline.resize(std::size_t(2 * (r.width() + r.height())));
     auto* picture = reinterpret_cast<QRgb*>(m_scaled.bits());
     const qsizetype stride = m_scaled.bytesPerLine() / qsizetype(sizeof(QRgb));
     const auto* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
     const qsizetype frameStride = m_frame.bytesPerLine() / qsizetype(sizeof(QRgb));
-    QRgb* under = m_underOutline.data();
-    // Drawn without smoothing, every pixel of the frame is either left alone or covered.
-    auto drop = [&under](QRgb& pixel, QRgb frame) {
-        *under++ = pixel;
-        if (qAlpha(frame) != 0)
-            pixel = frame;
-    };
-    for (const QRect& edge : outlineEdges()) {
+    const QRect within = meet(part, m_scaled.rect());
+    // Drawn without smoothing, black under the white dashes, every pixel of the frame's edges is opaque
+    // and covers the picture's: they are plain copies.
+    const std::array<QRect, 4> edges = {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                                        QRect(r.left(), r.top() + 1, 1, r.height() - 2),
+                                        QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
+    for (const QRect& side : edges) {
+        const QRect edge = meet(side, within);
+        if (edge.isEmpty())
+            continue;
         QRgb* to = picture + edge.top() * stride + edge.left();
         const QRgb* from = frame + (edge.top() - r.top()) * frameStride + (edge.left() - r.left());
         if (edge.height() == 1) {
-            for (int x = 0; x < edge.width(); ++x)
-                drop(to[x], from[x]);
+            std::copy_n(from, edge.width(), to);
             continue;
         }
-        for (int y = edge.top(); y <= edge.bottom() && edge.width() == 1;
-             ++y, to += stride, from += frameStride)
-            drop(*to, *from);
+        // A side: one pixel a line, with no call to copy it.
+        for (int y = edge.top(); y <= edge.bottom(); ++y, to += stride, from += frameStride)
+            *to = *from;
     }
-    m_outlineDropped = true;
-}
-
-// The whole frame where it is small (a sprite's), so that it joins the rest of a drag step; else only its
-// four edges, so that the picture inside is not painted again.
-void PreviewPicture::repaintOutline()
-{
-    const QRect r = outlineOnScreen();
-    if (qint64(r.width()) * r.height() <= 2 * (r.width() + r.height()) + Spare) {
-        repaintArea(r);
-        return;
-    }
-    repaintArea(QRect(r.left(), r.top(), r.width(), 1));
-    repaintArea(QRect(r.left(), r.bottom(), r.width(), 1));
-    repaintArea(QRect(r.left(), r.top(), 1, r.height()));
-    repaintArea(QRect(r.right(), r.top(), 1, r.height()));
 }
 
 // A drag step asks for the sprite's old and new place and the outline's old and new edges, all close
@@ -231,13 +204,12 @@ void PreviewPicture::repaintOutline()
 // piece. Pieces far apart (a jump across the screen) stay apart, so that nothing between them is painted.
 void PreviewPicture::repaintArea(const QRect& area)
 {
-    const QRect part = area.intersected(rect());
+    const QRect part = meet(area, rect());
     if (part.isEmpty())
         return;
-    auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
     if (!m_pending.isEmpty()) {
-        const QRect both = m_pending.united(part);
-        if (size(both) <= size(m_pending) + size(part) + Spare) {
+        const QRect both = join(m_pending, part);
+        if (pixelCount(both) <= pixelCount(m_pending) + pixelCount(part) + Spare) {
             m_pending = both;
             return;
         }
@@ -281,7 +253,6 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
         painter.fillRect(asked, palette().window());
         return;
     }
-    dropOutline();
     // In bands of a few lines, each its own clip: a copy of more than about a hundred lines or spans (a
     // whole picture, or pieces of a region far apart) Qt's raster engine splits among its thread pool,
     // whose wake-ups cost more than the copy itself. A single rectangle (a drag step's) is copied as it is.
@@ -310,7 +281,7 @@ void PreviewPicture::paintEvent(QPaintEvent* event)
         if (part.isEmpty())
             continue;
         painter.fillRect(part, bar);
-        if (m_outlineDropped && part.intersects(frame)) {
+        if (!frame.isNull() && part.intersects(frame)) {
             painter.setClipRect(part);
             painter.drawImage(frame.topLeft(), m_frame);
             painter.setClipping(false);

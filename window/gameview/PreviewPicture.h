@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace corvane {
 
@@ -23,19 +23,19 @@ class PreviewPicture : public QWidget
 public:
     explicit PreviewPicture(QWidget* parent);
 
-    // The picture itself, 256 x 240 in RGB32; `changed` (game pixels) is the part that differs from the
-    // last one shown, and only that is copied, enlarged, and painted again.
-    void setImage(const QImage& image, const QRect& changed);
-    // The same with the outline's new place (as setOutline): a drag step's picture and frame in one
-    // request to Qt.
-    void setImage(const QImage& image, const QRect& changed, const QRect& outline);
+    // The picture itself: the screen's 256 x 240 colour values, a byte a pixel, as NesPalette shows them
+    // (a console colour, or the hatch of an undefined one); `changed` (game pixels) is the part that
+    // differs from the last one shown, and only that is converted, enlarged and painted again.
+    void setPicture(const std::uint8_t* values, const QRect& changed);
+    // The same with the outline's new place: a drag step's picture and frame in one request to Qt.
+    void setPicture(const std::uint8_t* values, const QRect& changed, const QRect& outline);
     void clearImage();
     void setZoom(int zoom);
     int zoom() const { return m_zoom; }
     void setOverscanShown(bool shown);
     bool overscanShown() const { return m_overscanShown; }
-    // The frame drawn around `area` (game pixels, inclusive); a null rectangle for none.
-    void setOutline(const QRect& area);
+    // The frame drawn around the area `outline()` (game pixels, inclusive), set with the picture; a null
+    // rectangle for none.
     QRect outline() const { return m_outline; }
     // What assistive technology reads as the picture's description, asked only when read.
     void setDescriber(std::function<QString()> describer) { m_describer = std::move(describer); }
@@ -66,22 +66,14 @@ protected:
 private:
     QPoint gamePixel(QPointF at) const;
     QRect outlineOnScreen() const;
-    std::array<QRect, 4> outlineEdges() const;
-    void copyImage(const QImage& image, const QRect& changed);
-    void moveOutline(const QRect& area);
-    void liftOutline();
-    void dropOutline();
-    void repaintOutline();
+    void drawOutline(const QRect& part);
     void repaintArea(const QRect& area);
     void requestRepaint();
 
     // The picture at the zoom with the outline in it, so that painting is a plain copy.
     QImage m_scaled;
-    // The outline as QPainter draws it, made once for its size, and the picture's pixels it covers in
-    // m_scaled.
+    // The outline as QPainter draws it, made once for its size.
     QImage m_frame;
-    std::vector<QRgb> m_underOutline;
-    bool m_outlineDropped = false;
     // What was asked to be painted since the last paint, while it is one compact rectangle.
     QRect m_pending;
     int m_zoom = 2;

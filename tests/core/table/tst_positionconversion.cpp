@@ -98,6 +98,11 @@ void tst_PositionConversion::roundsHalvesToEven_data()
     QTest::newRow("-2.6") << -2.6 << -3.0;
     QTest::newRow("100.79") << 100.79 << 101.0;
     QTest::newRow("large half") << 4194304.5 << 4194304.0;
+    QTest::newRow("negative large half") << -4194305.5 << -4194306.0;
+    QTest::newRow("last with a half") << 4503599627370495.5 << 4503599627370496.0;
+    QTest::newRow("past 2^52") << 4503599627370497.0 << 4503599627370497.0;
+    QTest::newRow("past 2^63") << 1e300 << 1e300;
+    QTest::newRow("negative past 2^63") << -1e300 << -1e300;
 }
 
 void tst_PositionConversion::roundsHalvesToEven()
