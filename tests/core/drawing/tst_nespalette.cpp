@@ -3,7 +3,11 @@
 #include "NesPalette.h"
 
 #include <QColor>
+#include <QRect>
 #include <QTest>
+
+#include <array>
+#include <vector>
 
 using namespace corvane;
 
@@ -27,6 +31,8 @@ private Q_SLOTS:
     void exactColours_data();
     void exactColours();
     void shownPixels();
+    void shownArea_data();
+    void shownArea();
 };
 
 void tst_NesPalette::greysAndBlacks()
@@ -124,6 +130,47 @@ void tst_NesPalette::shownPixels()
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             QCOMPARE(shown(NesPalette::Undefined, x, y), stripes[y % 4][x % 4] == 'L' ? light : dark);
+}
+
+// A part of a picture converted at a zoom is each value's shown colour, as shownIndex() picks it at the
+// value's own place, over the whole square that pixel becomes; nothing outside the part is written.
+void tst_NesPalette::shownArea_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QRect>("part");
+    QTest::newRow("1x, odd start and width") << 1 << QRect(3, 2, 7, 5);
+    QTest::newRow("2x, odd start and width") << 2 << QRect(3, 2, 7, 5);
+    QTest::newRow("2x, even start and width") << 2 << QRect(4, 1, 8, 6);
+    QTest::newRow("2x, one pixel") << 2 << QRect(5, 5, 1, 1);
+    QTest::newRow("3x") << 3 << QRect(1, 3, 6, 4);
+    QTest::newRow("4x, whole picture") << 4 << QRect(0, 0, 16, 12);
+}
+
+void tst_NesPalette::shownArea()
+{
+    QFETCH(int, zoom);
+    QFETCH(QRect, part);
+    constexpr int Width = 16, Height = 12;
+    // Every colour, undefined ones among them at odd and even places, and bytes with their top bits set.
+    std::array<std::uint8_t, Width * Height> values{};
+    for (int i = 0; i < Width * Height; ++i)
+        values[std::size_t(i)] = i % 5 == 2 ? NesPalette::Undefined : std::uint8_t((i * 37) & 0xFF);
+    const long stride = Width * zoom + 3; // not the width: the lines' own stride is kept to
+    constexpr std::uint32_t Untouched = 0x12345678;
+    std::vector<std::uint32_t> shown(std::size_t(stride * Height * zoom), Untouched);
+    NesPalette::showArea(values.data(), Width, shown.data(), stride, part.left(), part.top(), part.right(),
+                         part.bottom(), zoom);
+    for (int y = 0; y < Height * zoom; ++y)
+        for (int x = 0; x < stride; ++x) {
+            const int gx = x / zoom, gy = y / zoom;
+            const std::uint32_t at = shown[std::size_t(y * stride + x)];
+            if (x >= Width * zoom || !part.contains(gx, gy)) {
+                QVERIFY2(at == Untouched, qPrintable(QStringLiteral("(%1, %2) written").arg(x).arg(y)));
+                continue;
+            }
+            const std::uint8_t value = values[std::size_t(gy * Width + gx)];
+            QCOMPARE(at, NesPalette::shownColours()[std::size_t(NesPalette::shownIndex(value, gx, gy))]);
+        }
 }
 
 QTEST_APPLESS_MAIN(tst_NesPalette)
