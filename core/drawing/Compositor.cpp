@@ -9,6 +9,9 @@ namespace corvane {
 namespace {
 
 constexpr std::uint64_t Ones = 0x0101010101010101;
+// Eight pixels go in a word, pixel i in byte i: the words are loaded and stored as a little-endian
+// machine lays them out.
+static_assert(std::endian::native == std::endian::little);
 
 // Spread[b] puts bit 7 - i of b into byte i: one bit plane of a tile row, a pixel a byte.
 constexpr std::array<std::uint64_t, 256> Spread = [] {
@@ -78,8 +81,8 @@ void makeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
     }
 }
 
-// One row of a sprite on a line, ready to be laid over columns: the byte masks of its opaque pixels and
-// of where it is behind the background, and its colours, pixel i in byte i.
+// One row of a sprite on a line, ready to be laid over columns: the byte mask of its opaque pixels and its
+// colours, pixel i in byte i, and whether it is behind the background.
 struct SpriteRow
 {
     int x;
@@ -232,7 +235,7 @@ inline std::pair<int, int> Compositor::composeColumns(PreviewFrame& frame, const
             shownSprite = (shownSprite & ~visible) | (row.index & visible);
         }
         if (compare) {
-            // Byte i of a word is pixel i (the words are little-endian).
+            // Byte i of a word is pixel i.
             if (const std::uint64_t differs = load(pixels + left) ^ now; differs != 0) {
                 first = std::min(first, left + std::countr_zero(differs) / 8);
                 last = left + (63 - std::countl_zero(differs)) / 8;

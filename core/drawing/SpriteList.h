@@ -42,11 +42,11 @@ public:
     int countOn(int y) const { return m_count[std::size_t(y)]; }
     // Whether some line holds more than eight sprites.
     bool crowded() const { return m_crowded; }
-    // The sprites whose entry the last build changed (all of them the first time).
-    LineSet changed() const { return m_changed; }
-    // The same for any list of sprites.
+    // on() for any list of sprites, and of a set the first eight, as shownOn() keeps them.
     static LineSet on(const Sprites& sprites, int y);
     static LineSet firstEight(LineSet sprites);
+    // The sprites whose entry the last build changed (all of them the first time).
+    LineSet changed() const { return m_changed; }
     // One line for the lines that hold more than eight sprites and what is not drawn there; empty when
     // there are none.
     std::string droppedWarning() const;
