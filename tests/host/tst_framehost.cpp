@@ -62,7 +62,7 @@ bool haveNestopia()
 }
 
 // Colours of the test ROM: backdrop, box, sprite.
-constexpr std::uint8_t Backdrop = 0x0F, Box = 0x11, Sprite = 0x38;
+constexpr std::uint8_t Backdrop = 0x0F, Box = 0x21, Sprite = 0x36;
 
 struct Edit
 {
@@ -410,7 +410,7 @@ private Q_SLOTS:
 
         // Another program (the box's colour changed in the code's palette): another boot, other colours.
         std::vector<std::uint8_t> recoloured = rom;
-        const std::uint8_t palette[] = {0x0F, Box, 0x15, 0x37, 0x0F, Box};
+        const std::uint8_t palette[] = {Backdrop, Box, 0x16, 0x3A, Backdrop, Box};
         const auto at = std::search(recoloured.begin() + 0x3C010, recoloured.end(), std::begin(palette),
                                     std::end(palette));
         QVERIFY(at != recoloured.end());
@@ -431,7 +431,7 @@ private Q_SLOTS:
         const std::vector<std::uint8_t> rom = readRom("party-screen.nes");
         if (rom.empty())
             QSKIP("needs the test ROM, which cc65 assembles");
-        const std::uint8_t palette[] = {0x0F, Box, 0x15, 0x37, 0x0F, Box};
+        const std::uint8_t palette[] = {Backdrop, Box, 0x16, 0x3A, Backdrop, Box};
         const auto at = std::search(rom.begin() + 0x3C010, rom.end(), std::begin(palette), std::end(palette));
         QVERIFY(at != rom.end());
         const auto colours = std::uint32_t(at - rom.begin());

@@ -312,10 +312,10 @@ private Q_SLOTS:
         View view;
         QVERIFY(view.open(path, QStringLiteral(CORVANE_FRAME_HOST), QStringLiteral(CORVANE_NES_CORE)));
         QTRY_VERIFY_WITH_TIMEOUT(!view.preview->gamePixels().empty(), 20000);
-        QCOMPARE(view.shownAt(40, 73), nes(0x38));
-        QCOMPARE(view.shownAt(16, 16), nes(0x11));
+        QCOMPARE(view.shownAt(40, 73), nes(0x36));
+        QCOMPARE(view.shownAt(16, 16), nes(0x21));
         view.document->setPosition(0, {100.0f, 100.0f});
-        QTRY_COMPARE(view.shownAt(100, 101), nes(0x38));
+        QTRY_COMPARE(view.shownAt(100, 101), nes(0x36));
         QCOMPARE(view.shownAt(40, 73), nes(0x0F));
     }
 };

@@ -18,6 +18,20 @@ PPUDATA   = $2007
 OAMDMA    = $4014
 JOYPAD1   = $4016
 
+; iNES: the mapper's number, its low four bits in the flags byte; MMC1, the board of the game's shape.
+MAPPER    = 1
+; An opcode at which the 6502 stops until reset.
+JAM       = $02
+
+; The test's own colours, console colour numbers chosen to be told apart in a frame.
+BLACK        = $0F
+BOX_COLOUR   = $21      ; tile 1's colour 1: the boxes
+BOX_SHADE    = $16
+BOX_LIGHT    = $3A
+SPRITE_DARK  = $04
+SPRITE_MID   = $2B
+SPRITE_COLOUR = $36     ; tile 2's colour 3: the sprites
+
 OAM       = $0200
 TABLE_RAM = $0300
 TABLE_ROM = $A0AE
@@ -30,7 +44,7 @@ BOX_Y     = 13
     .byte "NES", $1A
     .byte 16            ; program banks of 16 KiB
     .byte 0             ; character RAM
-    .byte $10           ; mapper 1
+    .byte (MAPPER & $0F) << 4
     .byte 0, 0, 0, 0, 0, 0, 0, 0, 0
 
 .segment "ZEROPAGE"
@@ -49,7 +63,7 @@ ptr:    .res 2
 
 reset:
 .if VARIANT = 1
-    .byte $02           ; a jam: the CPU stops
+    .byte JAM
 .elseif VARIANT = 2
     sei
 forever:
@@ -282,8 +296,12 @@ next_button:
     rts
 
 palette:
-    .byte $0F, $11, $15, $37,  $0F, $11, $15, $37,  $0F, $11, $15, $37,  $0F, $11, $15, $37
-    .byte $0F, $06, $19, $38,  $0F, $06, $19, $38,  $0F, $06, $19, $38,  $0F, $06, $19, $38
+.repeat 4
+    .byte BLACK, BOX_COLOUR, BOX_SHADE, BOX_LIGHT
+.endrepeat
+.repeat 4
+    .byte BLACK, SPRITE_DARK, SPRITE_MID, SPRITE_COLOUR
+.endrepeat
 .endif
 
 nmi:
