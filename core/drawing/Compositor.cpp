@@ -53,8 +53,8 @@ std::uint64_t pick(const std::array<std::uint64_t, 4>& words, std::uint64_t bit0
 // pixel's 2-bit value into `bg` (4 where the tile's pixels are unknown), for the sprites behind the
 // background to test.
 void makeBackground(const PreviewFrame& frame, const RomGraphics& graphics,
-                       const std::array<std::array<std::uint64_t, 4>, 4>& background, int y, int c0, int c1,
-                       std::uint8_t* out, std::uint8_t* bg)
+                    const std::array<std::array<std::uint64_t, 4>, 4>& background, int y, int c0, int c1,
+                    std::uint8_t* out, std::uint8_t* bg)
 {
     const std::uint8_t* chr = graphics.chr.data();
     const std::uint8_t* nametableRow = frame.nametable.data() + (y / 8) * 32;
@@ -93,8 +93,8 @@ struct SpriteRow
 
 // Of the sprites `sprites` keeps on line y, the rows of those that reach columns c0..c1, front to back;
 // gives how many (at most eight).
-int spriteRows(const PreviewFrame& frame, const SpriteList& sprites, const Compositor::SpriteLooks& looks, int y,
-               int c0, int c1, std::array<SpriteRow, SpriteList::SpritesPerLine>& rows)
+int spriteRows(const PreviewFrame& frame, const SpriteList& sprites, const Compositor::SpriteLooks& looks,
+               int y, int c0, int c1, std::array<SpriteRow, SpriteList::SpritesPerLine>& rows)
 {
     const int x0 = c0 * 8, x1 = c1 * 8 + 7;
     int count = 0;
@@ -105,8 +105,8 @@ int spriteRows(const PreviewFrame& frame, const SpriteList& sprites, const Compo
             continue;
         const auto row = std::size_t(y - 1 - entry.y);
         const Compositor::SpriteLook& look = looks[std::size_t(s)];
-        rows[std::size_t(count++)] = {entry.x, look.opaque[row], look.colour[row], (entry.attribute & 0x20) != 0,
-                                      std::uint64_t(s) * Ones};
+        rows[std::size_t(count++)] = {entry.x, look.opaque[row], look.colour[row],
+                                      (entry.attribute & 0x20) != 0, std::uint64_t(s) * Ones};
     }
     return count;
 }
@@ -169,17 +169,15 @@ void Compositor::composeBackground(const PreviewFrame& frame, Background& backgr
 
 Compositor::Area Compositor::composeLines(PreviewFrame& frame, const SpriteList& sprites,
                                           const Background& background, const SpriteLooks& looks, int top,
-                                          int bottom,
-                                          std::span<const int, PreviewFrame::Height> from,
+                                          int bottom, std::span<const int, PreviewFrame::Height> from,
                                           std::span<const int, PreviewFrame::Height> to, bool compare)
 {
     Area area;
     for (int y = top; y <= bottom; ++y) {
         if (to[std::size_t(y)] < 0)
             continue;
-        const auto [first, last] =
-            composeColumns(frame, sprites, background, looks, y, from[std::size_t(y)] / 8, to[std::size_t(y)] / 8,
-                           compare);
+        const auto [first, last] = composeColumns(frame, sprites, background, looks, y,
+                                                  from[std::size_t(y)] / 8, to[std::size_t(y)] / 8, compare);
         if (first > last)
             continue;
         area.left = std::min(area.left, first);

@@ -54,9 +54,9 @@ public:
     };
     // Composes into `frame`, on each line y from `top` to `bottom` where to[y] >= 0, the 8-pixel columns
     // that hold pixels from[y]..to[y]: `background` there (made from the frame's nametable), and over it
-    // the sprites `sprites` keeps on the line (which `frame` holds too, and whose `looks` are made). With `compare`, gives the
-    // smallest area that holds every pixel that differs from what the frame held; without, every pixel
-    // composed.
+    // the sprites `sprites` keeps on the line (which `frame` holds too, and whose `looks` are made). With
+    // `compare`, gives the smallest area that holds every pixel that differs from what the frame held;
+    // without, every pixel composed.
     static Area composeLines(PreviewFrame& frame, const SpriteList& sprites, const Background& background,
                              const SpriteLooks& looks, int top, int bottom,
                              std::span<const int, PreviewFrame::Height> from,

@@ -75,8 +75,8 @@ const std::array<std::uint32_t, 66>& NesPalette::shownColours()
     return table;
 }
 
-void NesPalette::showArea(const std::uint8_t* values, int valuesStride, std::uint32_t* shown, long shownStride,
-                          int left, int top, int right, int bottom, int zoom)
+void NesPalette::showArea(const std::uint8_t* values, int valuesStride, std::uint32_t* shown,
+                          long shownStride, int left, int top, int right, int bottom, int zoom)
 {
     // Every byte value's colour, so that the loop below has no test: an undefined colour's hatch depends
     // on the place, and is put in afterwards where the line has one (most have none).
@@ -113,7 +113,8 @@ void NesPalette::showArea(const std::uint8_t* values, int valuesStride, std::uin
                 put(x, plain[in[x]]);
         }
         for (auto* at = static_cast<const std::uint8_t*>(std::memchr(in + left, Undefined, width)); at;
-             at = static_cast<const std::uint8_t*>(std::memchr(at + 1, Undefined, std::size_t(in + right - at)))) {
+             at = static_cast<const std::uint8_t*>(
+                 std::memchr(at + 1, Undefined, std::size_t(in + right - at)))) {
             const int x = int(at - in);
             put(x, shownColours()[std::size_t(shownIndex(Undefined, x, y))]);
         }

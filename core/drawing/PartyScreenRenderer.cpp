@@ -184,8 +184,8 @@ PartyScreenRenderer::Changed PartyScreenRenderer::draw(TableView table, int curs
                 m_compositor.composeBackground(m_frame, m_background, y, lines.from[std::size_t(y)],
                                                lines.to[std::size_t(y)]);
     m_compositor.updateLooks(m_frame, m_sprites.changed(), m_looks);
-    const Compositor::Area area = Compositor::composeLines(m_frame, m_sprites, m_background, m_looks, lines.first,
-                                                           lines.last, lines.from, lines.to, !whole);
+    const Compositor::Area area = Compositor::composeLines(
+        m_frame, m_sprites, m_background, m_looks, lines.first, lines.last, lines.from, lines.to, !whole);
     const Changed changed{area.left, area.top, area.right, area.bottom};
 
     // The background is looked at again only when a tile or a colour byte changed.

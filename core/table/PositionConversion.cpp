@@ -34,7 +34,8 @@ std::optional<std::uint8_t> canvasToByte(float v, PositionUnit unit)
     if (v >= 0.0f && v <= 2048.0f) {
         const int whole = static_cast<int>(v);
         const bool tile = unit == PositionUnit::Tile;
-        if (static_cast<float>(whole) == v && (!tile || (whole & 7) == 0) && (tile ? whole >> 3 : whole) <= 255)
+        if (static_cast<float>(whole) == v && (!tile || (whole & 7) == 0) &&
+            (tile ? whole >> 3 : whole) <= 255)
             return static_cast<std::uint8_t>(tile ? whole >> 3 : whole);
     }
     if (!std::isfinite(v))

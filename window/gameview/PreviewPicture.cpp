@@ -180,9 +180,9 @@ void PreviewPicture::drawOutline(const QRect& part)
     const QRect within = meet(part, m_scaled.rect());
     // Drawn without smoothing, black under the white dashes, every pixel of the frame's edges is opaque
     // and covers the picture's: they are plain copies.
-    const std::array<QRect, 4> edges = {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
-                                        QRect(r.left(), r.top() + 1, 1, r.height() - 2),
-                                        QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
+    const std::array<QRect, 4> edges = {
+        QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+        QRect(r.left(), r.top() + 1, 1, r.height() - 2), QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
     for (const QRect& side : edges) {
         const QRect edge = meet(side, within);
         if (edge.isEmpty())

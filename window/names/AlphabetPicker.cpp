@@ -84,12 +84,10 @@ void AlphabetPicker::redraw()
 {
     const NameInputPicture picture =
         NameInputPicture::draw(*m_graphics, m_game->alphabet(), m_name, m_row, m_column);
-    const std::uint32_t* colour = NesPalette::shownColours().data();
-    for (int y = 0; y < NameInputPicture::Height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
-        for (int x = 0; x < NameInputPicture::Width; ++x)
-            line[x] = colour[NesPalette::shownIndex(picture.pixel(x, y), x, y)];
-    }
+    NesPalette::showArea(picture.pixels.data(), NameInputPicture::Width,
+                         reinterpret_cast<std::uint32_t*>(m_image.bits()),
+                         m_image.bytesPerLine() / qsizetype(sizeof(QRgb)), 0, 0, NameInputPicture::Width - 1,
+                         NameInputPicture::Height - 1);
     m_scaled = m_image.scaled(m_image.size() * Zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     update();
 }
